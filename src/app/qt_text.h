@@ -1,0 +1,17 @@
+#pragma once
+
+// The window's edge of the text conversion: code page 1251 core text to QString and back, over
+// the same code page table as every other conversion.
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/text_encoding.h"
+
+QString ToQString(std::string_view cp1251);
+
+// The code page text of what the user typed, or the first character that does not fit.
+std::optional<std::string> FromQString(const QString& text, TEncodingProblem* problem = nullptr);

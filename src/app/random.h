@@ -1,0 +1,23 @@
+#pragma once
+
+// The one process-wide random sequence every generator draws from: a ChaCha20 keystream keyed
+// from the operating system. Used from the user-interface thread only.
+
+#include <cstdint>
+#include <functional>
+
+// A uniform integer in [0, n), without modulo bias; n must be at least 1.
+std::uint32_t RandomBelow(std::uint32_t n);
+
+// Folds fresh material (a counter, the clock, and at a bounded rate operating-system bytes)
+// into the key, so two reseeds in a row never give the same state.
+void ReseedRandom();
+
+// Tests only: while set, every draw comes from this function and reseeding does nothing.
+// An empty function restores the secure source.
+using TTestRandom = std::function<std::uint32_t(std::uint32_t n)>;
+void SetTestRandom(TTestRandom source);
+
+// A repeatable source for tests and benchmarks of code that draws: the same seed, the same
+// sequence of draws.
+TTestRandom SeededTestRandom(std::uint64_t seed);

@@ -1,0 +1,26 @@
+#pragma once
+
+// Settings with built-in defaults, optionally overridden by veltrane.ini. The window and the
+// command-line tool read the same file the same way.
+
+#include <string>
+
+struct TSettings {
+    std::string SupportAddress;  // code page 1251
+};
+
+TSettings DefaultSettings();
+
+inline constexpr const char* SettingsFileName = "veltrane.ini";
+
+// The settings file in use: the one beside the executable, else the one in the user's
+// configuration folder; empty when there is neither.
+std::string FindSettingsFile(const std::string& executableDirectory,
+                             const std::string& userConfigDirectory);
+
+// Reads `path` over `base`. A file that cannot be read, a malformed line, an unknown setting or
+// a value the code page cannot hold throws a VeltraneError naming the file and the line.
+TSettings ReadSettingsFile(const std::string& path, TSettings base = DefaultSettings());
+
+// The defaults, overridden by the settings file that FindSettingsFile picks.
+TSettings LoadSettings();

@@ -1,0 +1,38 @@
+#pragma once
+
+// Core text is code page 1251: one byte per character. These helpers are the only way text
+// crosses into Unicode (window, terminal, files of other programs) and back.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The Unicode character of one code page byte. Byte 0x98, which the code page leaves undefined,
+// stands for U+0098 so that every byte string survives a round trip through Unicode unchanged.
+char32_t Cp1251ToUnicode(unsigned char byte);
+
+// The code page byte of a Unicode character, or nothing when the code page cannot hold it.
+std::optional<unsigned char> UnicodeToCp1251(char32_t character);
+
+std::string Cp1251ToUtf8(std::string_view text);
+
+// Where outside text did not fit the code page: the first character that cannot be held
+// (U+FFFD for a broken UTF-8 sequence) and its zero-based character position.
+struct TEncodingProblem {
+    char32_t Character = 0;
+    std::size_t Position = 0;
+};
+
+// Converts UTF-8 to code page 1251, or reports the first character it cannot hold; nothing is
+// ever replaced silently.
+std::optional<std::string> Utf8ToCp1251(std::string_view utf8, TEncodingProblem* problem = nullptr);
+
+// As above, but a character that does not fit throws a VeltraneError naming it; for text that
+// becomes a key, a stored record or a file name.
+std::string Utf8ToCp1251OrThrow(std::string_view utf8);
+
+// A character the code page cannot hold, named for a message in code page text: "U+1F600".
+std::string DescribeCharacter(char32_t character);
+
+// Appends the UTF-8 form of one Unicode character.
+void AppendUtf8(std::string& out, char32_t character);

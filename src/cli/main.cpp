@@ -1,0 +1,20 @@
+#include <csignal>
+#include <iostream>
+
+#include "app/language.h"
+#include "cli/cli.h"
+#include "platform/locale.h"
+
+int main(int argc, char* argv[]) {
+    // A closed pipe must end in an error message and exit code 1, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::ios::sync_with_stdio(false);
+    const TLanguage system = LanguageOf(SystemLanguage());
+    try {
+        return RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                      system);
+    } catch (const std::exception& error) {
+        std::cerr << "veltrane-cli: " << error.what() << '\n';
+        return CliExitFailure;
+    }
+}

@@ -1,0 +1,53 @@
+#include "generate/random_password.h"
+
+#include "app/errors.h"
+#include "app/random.h"
+#include "generate/charsets.h"
+
+std::string BuildCharacterPool(const TRandomPasswordSettings& settings) {
+    const bool reduced = settings.ExcludeLookAlike;
+    std::string pool;
+    if (settings.Digits) {
+        pool += reduced ? ReducedDigitSet : DigitSet;
+    }
+    if (settings.LowerLatin) {
+        pool += LowerLatinSet;
+    }
+    if (settings.UpperLatin) {
+        pool += reduced ? ReducedUpperLatinSet : UpperLatinSet;
+    }
+    if (settings.Symbols) {
+        pool += reduced ? ReducedSymbolSet : SymbolSet;
+    }
+    if (settings.UpperCyrillic) {
+        pool += UpperCyrillicSet;
+    }
+    if (settings.LowerCyrillic) {
+        pool += LowerCyrillicSet;
+    }
+    if (settings.Other) {
+        pool += settings.OtherText;
+    }
+    return pool;
+}
+
+std::string DrawFromPool(const std::string& pool, int length) {
+    std::string result(static_cast<std::size_t>(length), '\0');
+    const auto size = static_cast<std::uint32_t>(pool.size());
+    for (char& ch : result) {
+        ch = pool[RandomBelow(size)];
+    }
+    return result;
+}
+
+std::optional<std::string> GenerateRandomPassword(const TRandomPasswordSettings& settings) {
+    if (settings.Length < 1) {
+        throw VeltraneError(TExtraText::LengthBelowOne);
+    }
+    ReseedRandom();
+    const std::string pool = BuildCharacterPool(settings);
+    if (pool.empty()) {
+        return std::nullopt;
+    }
+    return DrawFromPool(pool, settings.Length);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Passwords of characters drawn at random from the chosen character sets.
+
+#include <optional>
+#include <string>
+
+struct TLengthRange {
+    int Min;
+    int Max;
+};
+
+// The length ranges of the two random-character modes; both start at 8.
+inline constexpr TLengthRange NormalPasswordLengths{1, 50};
+inline constexpr TLengthRange WifiPasswordLengths{8, 63};
+inline constexpr int DefaultPasswordLength = 8;
+
+// Which sets are ticked and how long the password is; the defaults are the window's ticks when
+// it opens.
+struct TRandomPasswordSettings {
+    bool Digits = true;
+    bool LowerLatin = true;
+    bool UpperLatin = true;
+    bool Symbols = true;
+    bool UpperCyrillic = false;
+    bool LowerCyrillic = false;
+    bool Other = false;
+    std::string OtherText;  // code page 1251, used whole: repetitions and spaces count
+    bool ExcludeLookAlike = true;
+    int Length = DefaultPasswordLength;
+};
+
+// The ticked sets joined in their fixed order: digits, lower Latin, upper Latin, symbols, upper
+// Cyrillic, lower Cyrillic, Other text.
+std::string BuildCharacterPool(const TRandomPasswordSettings& settings);
+
+// Reseeds, then draws Length characters from the pool. Nothing when the pool is empty (the caller
+// tells the user to choose characters); a length below 1 throws a VeltraneError.
+std::optional<std::string> GenerateRandomPassword(const TRandomPasswordSettings& settings);
+
+// Draws `length` characters (at least 1) from a non-empty pool, without reseeding.
+std::string DrawFromPool(const std::string& pool, int length);

@@ -1,0 +1,12 @@
+#pragma once
+
+// Where the program finds itself and its user's configuration.
+
+#include <string>
+
+// The folder of the running executable, with a trailing separator; empty if it cannot be found.
+std::string ExecutableDirectory();
+
+// The user's configuration folder for this program (XDG_CONFIG_HOME/veltrane or
+// ~/.config/veltrane), with a trailing separator; empty when no home is known.
+std::string UserConfigDirectory();

@@ -1,0 +1,142 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/random.h"
+#include "app/text_encoding.h"
+#include "generate/charsets.h"
+
+namespace {
+
+struct TRun {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunTool(std::vector<std::string> arguments, TLanguage system = TLanguage::English) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunCli(arguments, out, err, system);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Cli, GenerateDefaults) {
+    const TRun run = RunTool({"generate"});
+    EXPECT_EQ(run.Code, CliExitOk) << run.Err;
+    ASSERT_EQ(run.Out.size(), 9u);
+    EXPECT_EQ(run.Out.back(), '\n');
+    const std::string pool = std::string(ReducedDigitSet) + std::string(LowerLatinSet) +
+                             std::string(ReducedUpperLatinSet) + std::string(ReducedSymbolSet);
+    for (const char ch : run.Out.substr(0, 8)) {
+        EXPECT_NE(pool.find(ch), std::string::npos) << ch;
+    }
+}
+
+TEST(Cli, CountLengthAndSetsInBothOptionForms) {
+    const TRun run =
+        RunTool({"generate", "-n", "500", "--length=16", "--sets=digits", "--all-characters"});
+    ASSERT_EQ(run.Code, CliExitOk) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 500u);
+    std::string seen;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 16u);
+        seen += line;
+    }
+    // Without the look-alike option all ten digits occur; with it, only 3, 4, 7, 8 and 9.
+    EXPECT_EQ(seen.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_NE(seen.find('0'), std::string::npos);
+    const TRun reduced = RunTool({"generate", "--count", "200", "--sets", "digits"});
+    EXPECT_EQ(reduced.Out.find_first_not_of("34789\n"), std::string::npos);
+}
+
+TEST(Cli, CyrillicIsOneByteInsideAndUtf8Outside) {
+    const TRun run = RunTool({"generate", "-L", "10", "--sets", "upper-cyrillic,lower-cyrillic"});
+    ASSERT_EQ(run.Code, CliExitOk) << run.Err;
+    const std::optional<std::string> bytes = Utf8ToCp1251(run.Out);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->size(), 11u);
+    for (const char ch : bytes->substr(0, 10)) {
+        EXPECT_GE(static_cast<unsigned char>(ch), 0xC0u);
+    }
+    const TRun other = RunTool({"generate", "--sets", "none", "--other", "ж", "-L", "3"});
+    EXPECT_EQ(other.Out, "жжж\n");
+}
+
+TEST(Cli, WifiLengths) {
+    EXPECT_EQ(Lines(RunTool({"generate", "--wifi"}).Out).at(0).size(), 8u);
+    EXPECT_EQ(Lines(RunTool({"generate", "--wifi", "-L", "63"}).Out).at(0).size(), 63u);
+    EXPECT_EQ(RunTool({"generate", "--wifi", "-L", "7"}).Code, CliExitUsage);
+    EXPECT_EQ(RunTool({"generate", "-L", "51"}).Code, CliExitUsage);
+}
+
+TEST(Cli, WrongInputGetsOneLineAndCodeTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"generate", "--count", "0"},
+        {"generate", "-n", "100000"},
+        {"generate", "-n", "ten"},
+        {"generate", "-L", "0"},
+        {"generate", "--length"},
+        {"generate", "--sets", "none,digits"},
+        {"generate", "--sets", "digits,greek"},
+        {"generate", "--sets", ""},
+        {"generate", "--other", "\xF0\x9F\x98\x80"},
+        {"generate", "--bogus"},
+        {"generate", "--lang", "de"},
+        {"frobnicate"},
+        {},
+    };
+    for (const auto& arguments : cases) {
+        const TRun run = RunTool(arguments);
+        EXPECT_EQ(run.Code, CliExitUsage) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.Out, "") << ::testing::PrintToString(arguments);
+        EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_EQ(run.Err.rfind("veltrane-cli: ", 0), 0u) << run.Err;
+    }
+    EXPECT_NE(RunTool({"generate", "-L", "0"}).Err.find("--length"), std::string::npos);
+    EXPECT_NE(RunTool({"generate", "--sets", "digits,greek"}).Err.find("greek"), std::string::npos);
+}
+
+TEST(Cli, EmptyPoolIsAFailureInTheChosenLanguage) {
+    const TRun en = RunTool({"generate", "--sets", "none"});
+    EXPECT_EQ(en.Code, CliExitFailure);
+    EXPECT_EQ(en.Out, "");
+    EXPECT_EQ(en.Err, "Select the characters you want to use!\n");
+    const TRun ru = RunTool({"generate", "--sets=none", "--other="}, TLanguage::English);
+    EXPECT_EQ(ru.Code, CliExitFailure);
+    EXPECT_EQ(RunTool({"--lang", "ru", "generate", "--sets", "none"}).Err,
+              "Выберите символы, которые вы хотите использовать!\n");
+    EXPECT_EQ(RunTool({"generate", "--sets", "none", "--lang=ru"}).Err,
+              "Выберите символы, которые вы хотите использовать!\n");
+    EXPECT_EQ(RunTool({"generate", "--sets", "none"}, TLanguage::Russian).Err,
+              "Выберите символы, которые вы хотите использовать!\n");
+}
+
+TEST(Cli, HelpSucceeds) {
+    const TRun run = RunTool({"generate", "--help"});
+    EXPECT_EQ(run.Code, CliExitOk);
+    EXPECT_NE(run.Out.find("--all-characters"), std::string::npos);
+    EXPECT_NE(RunTool({"--help", "--lang", "ru"}).Out.find("generate"), std::string::npos);
+}
+
+TEST(Cli, AFailedWriteIsReportedNotCrashed) {
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"generate", "-n", "3"}, out, err, TLanguage::English), CliExitFailure);
+    EXPECT_NE(err.str().find("Cannot write the output"), std::string::npos);
+}
+
+}  // namespace
