@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "app/text_encoding.h"
 
 namespace {
@@ -76,6 +78,34 @@ TEST(TextTables, FormatFillsPlaceholdersInOrder) {
     EXPECT_EQ(FormatText("a%sb%sc", {"\n\r", "\n\r\n\r"}), "a\n\rb\n\r\n\rc");
     EXPECT_EQ(FormatText("%s and %s", {"one"}), "one and ");
     EXPECT_EQ(FormatText("100%", {}), "100%");
+}
+
+}  // namespace
+
+namespace {
+
+// A fingerprint of all four tables, byte for byte, entry boundaries included: any edit to a
+// text, an index or an encoding shows here.
+std::uint64_t Fingerprint() {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](const std::string& text) {
+        for (const char ch : text + '\0') {
+            hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        }
+    };
+    for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
+        for (const std::string& text : MessageTexts(language)) {
+            add(text);
+        }
+        for (const std::string& text : CaptionTexts(language)) {
+            add(text);
+        }
+    }
+    return hash;
+}
+
+TEST(TextTables, TablesAreUnchanged) {
+    EXPECT_EQ(Fingerprint(), 4236183667618762771u);
 }
 
 }  // namespace
