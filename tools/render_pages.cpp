@@ -11,6 +11,7 @@
 
 #include "app/language.h"
 #include "app/main_form.h"
+#include "app/qt_dialogs.h"
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(folder);
     for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
         Services services;
+        services.Dialog = std::make_shared<TQtDialogs>();
         services.SystemLanguage = language;
         services.Language = SelectLanguage(language, {});
         TMainForm form(std::move(services));

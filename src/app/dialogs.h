@@ -1,0 +1,31 @@
+#pragma once
+
+// Every message box (and, later, file dialog) the program shows goes through this interface:
+// the program shows real boxes owned by the main window, tests queue the answers.
+
+#include <string>
+
+enum class TDialogKind { Question, Warning, Information, Error };
+enum class TDialogAnswer { Ok, Yes, No };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Texts and titles are code page 1251, as the tables hold them; "\n\r" pairs are line breaks.
+    // A question offers Yes and No; the other kinds offer OK.
+    virtual TDialogAnswer Show(TDialogKind kind, const std::string& text,
+                               const std::string& title) = 0;
+
+    bool Ask(const std::string& text, const std::string& title) {
+        return Show(TDialogKind::Question, text, title) == TDialogAnswer::Yes;
+    }
+    void Warn(const std::string& text, const std::string& title) {
+        Show(TDialogKind::Warning, text, title);
+    }
+    void Inform(const std::string& text, const std::string& title) {
+        Show(TDialogKind::Information, text, title);
+    }
+    void Fail(const std::string& text, const std::string& title) {
+        Show(TDialogKind::Error, text, title);
+    }
+};

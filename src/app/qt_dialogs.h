@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "app/dialogs.h"
+
+// Code page text as it shows on screen: "\n\r" pairs become plain line breaks.
+QString DisplayText(const std::string& cp1251);
+
+// The real boxes, owned by the main window once it exists (by none before).
+class TQtDialogs : public Dialogs {
+public:
+    void SetOwner(QWidget* owner) { Owner_ = owner; }
+    TDialogAnswer Show(TDialogKind kind, const std::string& text,
+                       const std::string& title) override;
+
+private:
+    QPointer<QWidget> Owner_;
+};

@@ -1,0 +1,21 @@
+#include "app/startup.h"
+
+#include "app/text_tables.h"
+
+std::string ReadOnlyWarningText(const std::string& supportAddress) {
+    return FormatText(MessageTable()[56], {"\n\r", "\n\r\n\r"}) + supportAddress;
+}
+
+int RunStartRoutine(TStartSteps& steps) {
+    steps.SelectLanguage();
+    steps.WarnIfVaultReadOnly();
+    steps.RegisterActivation();
+    if (steps.OtherInstanceRunning()) {
+        steps.ActivateOtherInstance();
+        return 0;
+    }
+    steps.SetApplicationTitle();
+    steps.CreateMainWindow();
+    steps.Pause(StartPauseMs);
+    return steps.RunMessageLoop();
+}
