@@ -1,13 +1,12 @@
 #include <QApplication>
-#include <QFont>
-
+#include "app/look.h"
 #include "app/program.h"
 
 int main(int argc, char* argv[]) {
     // The application object exists from the start, as the read-only warning needs it; it
     // opens no window by itself.
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    SetUpApplicationLook(app);
     TProgramSteps steps(RealServices(argc, argv));
     return RunStartRoutine(steps);
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+
+class QApplication;
+
+// The program's fonts and style, the same on every machine (the set-up installs DejaVu).
+void SetUpApplicationLook(QApplication& app);
+
+// The bold fixed-pitch font of the result box and the password fields.
+QFont FixedPitchFont(int pixelSize = 13);

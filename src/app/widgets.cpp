@@ -1,0 +1,112 @@
+#include "app/widgets.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextBlock>
+
+#include <algorithm>
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+}
+
+void TButton::SetImageIndex(int index) {
+    ImageIndex_ = index;
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TClickEdit::TClickEdit(QWidget* parent) : QLineEdit(parent) {
+    setReadOnly(true);
+    setCursor(Qt::PointingHandCursor);
+    SetPromptLook(true);
+}
+
+void TClickEdit::SetPromptLook(bool prompt) {
+    Prompt_ = prompt;
+    QFont f = font();
+    f.setItalic(prompt);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, prompt ? palette().color(QPalette::Dark).darker(130)
+                                      : palette().color(QPalette::WindowText));
+    setPalette(p);
+}
+
+void TClickEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit clicked();
+    }
+}
+
+void TClickEdit::keyPressEvent(QKeyEvent* event) {
+    // The keyboard chooses a file too: Enter or Space on the focused field.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        emit clicked();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+TResultBox::TResultBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    document()->setDefaultTextOption(option);
+}
+
+void TResultBox::SetText(const QString& text) {
+    if (toPlainText() != text) {
+        setPlainText(text);
+    }
+}
+
+QString TResultBox::FirstLine() const {
+    return document()->firstBlock().text();
+}
+
+void TResultBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+TBlockBar::TBlockBar(QWidget* parent) : QWidget(parent) {}
+
+void TBlockBar::setMaximum(int maximum) {
+    Maximum_ = maximum;
+    update();
+}
+
+void TBlockBar::setPosition(int position) {
+    Position_ = position;
+    update();
+}
+
+double TBlockBar::FilledShare() const {
+    if (Maximum_ <= 0 || Position_ <= 0) {
+        return 0.0;
+    }
+    return std::min(1.0, static_cast<double>(Position_) / Maximum_);
+}
+
+void TBlockBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const int filled = static_cast<int>(FilledShare() * width());
+    painter.fillRect(QRect(0, 0, filled, height()), QColor(0, 179, 45));
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// Small widgets the window needs beyond Qt's own: buttons that Enter presses, click-to-choose
+// fields, the result box, and the block bar under it.
+
+#include <QColor>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+// A push button that Return or keypad Enter presses when it has the focus, as Space does.
+// ImageIndex is the picture it shows from the window's image list (-1: none).
+class TButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit TButton(QWidget* parent = nullptr);
+
+    int ImageIndex() const { return ImageIndex_; }
+    void SetImageIndex(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int ImageIndex_ = -1;
+};
+
+// A read-only field that chooses a file when clicked; it shows a grey italic prompt until a
+// file is chosen.
+class TClickEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TClickEdit(QWidget* parent = nullptr);
+
+    // The prompt look (grey, italic) or the chosen-file look (window text, upright).
+    void SetPromptLook(bool prompt);
+    bool HasPromptLook() const { return Prompt_; }
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool Prompt_ = true;
+};
+
+// The result box: plain text, no line wrapping (a line is always one whole result), centred,
+// Enter not accepted. SetText changes nothing, and so signals nothing, when the text is the
+// same.
+class TResultBox : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TResultBox(QWidget* parent = nullptr);
+
+    void SetText(const QString& text);
+    QString Text() const { return toPlainText(); }
+    // The text up to the first line break.
+    QString FirstLine() const;
+    QString SelectedText() const { return textCursor().selectedText(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A bar of blocks. The position is kept exactly as given: above the maximum it draws full, at
+// zero or below empty, and reading it back gives the value set.
+class TBlockBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TBlockBar(QWidget* parent = nullptr);
+
+    int maximum() const { return Maximum_; }
+    void setMaximum(int maximum);
+    int position() const { return Position_; }
+    void setPosition(int position);
+
+    // The share of the bar that is filled, 0 to 1.
+    double FilledShare() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int Maximum_ = 100;
+    int Position_ = 0;
+};
+
+// Creates a child control at a fixed place, under its name. PLACE keeps the member's name and
+// the object name the same.
+template <typename W>
+W* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+#define PLACE(member, Type, parent, left, top, width, height) \
+    member = Place<Type>(parent, #member, left, top, width, height)
