@@ -16,8 +16,8 @@ void TButton::SetImageIndex(int index) {
 
 void TButton::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
-        animateClick();
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
         return;
     }
     QPushButton::keyPressEvent(event);
