@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
@@ -25,6 +28,56 @@ bool Save(TMainForm& form, const QString& folder, const QString& name) {
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// Both looks of the block bar at empty, half, full and above full, one row each.
+bool SaveBarLooks(const QString& folder) {
+    QWidget sheet;
+    sheet.setFixedSize(600, 2 * 4 * 24 + 16);
+    sheet.setAutoFillBackground(true);
+    int row = 0;
+    for (const bool strength : {true, false}) {
+        for (const int percent : {0, 50, 100, 150}) {
+            const int top = 8 + row++ * 24;
+            auto* label = new QLabel(&sheet);
+            label->setGeometry(8, top, 140, 16);
+            label->setText(
+                QStringLiteral("%1, %2 %").arg(strength ? "strength" : "list").arg(percent));
+            auto* bar = new TBlockBar(&sheet);
+            bar->setGeometry(150, top + 2, 438, 12);
+            strength ? ApplyStrengthLook(*bar) : ApplyListLook(*bar);
+            bar->resize(438, 12);
+            bar->setMaximum(strength ? 14 : 200);
+            bar->setPosition(bar->maximum() * percent / 100);
+        }
+    }
+    sheet.show();
+    QApplication::processEvents();
+    const QString path = folder + QStringLiteral("/bar_looks.png");
+    std::printf("%s\n", qPrintable(path));
+    return sheet.grab().save(path);
+}
+
+// The two popup menus side by side, as they open.
+bool SaveMenus(TMainForm& form, const QString& path) {
+    QList<QPixmap> shots;
+    for (QMenu* menu : {form.PopupMenu1, form.AdvPopupMenu2}) {
+        menu->ensurePolished();
+        menu->adjustSize();
+        menu->show();
+        QApplication::processEvents();
+        shots << menu->grab();
+        menu->hide();
+    }
+    QPixmap sheet(shots[0].width() + shots[1].width() + 24,
+                  std::max(shots[0].height(), shots[1].height()) + 16);
+    sheet.fill(QColor(210, 214, 220));
+    QPainter painter(&sheet);
+    painter.drawPixmap(8, 8, shots[0]);
+    painter.drawPixmap(16 + shots[0].width(), 8, shots[1]);
+    painter.end();
+    std::printf("%s\n", qPrintable(path));
+    return sheet.save(path);
 }
 
 }  // namespace
@@ -78,6 +131,27 @@ int main(int argc, char* argv[]) {
         }
         render(QStringLiteral("about"),
                [](TMainForm& form) { form.PageControl1->setCurrentWidget(form.TabSheet3); });
+        render(QStringLiteral("list_running"), [](TMainForm& form) {
+            // The busy state: page content disabled, animation shown, Cancel in place of Exit.
+            form.CheckBox10->setChecked(true);
+            form.SpinEdit4->setEnabled(true);
+            form.TabSheet1->setEnabled(false);
+            form.Label2->move(28, form.Label2->y());
+            form.rkGlassButton5->SetImageIndex(10);
+            ApplyListLook(*form.StrengthBar);
+            form.StrengthBar->setMaximum(50);
+            form.StrengthBar->setPosition(20);
+            form.PageControl1Change();
+        });
+        {
+            Services services;
+            services.Dialog = std::make_shared<TQtDialogs>();
+            services.SystemLanguage = language;
+            services.Language = SelectLanguage(language, {});
+            TMainForm form(std::move(services));
+            ok = SaveMenus(form, QStringLiteral("%1/%2_menus.png").arg(folder, lang)) && ok;
+        }
     }
+    ok = SaveBarLooks(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -4,10 +4,13 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 
 #include "app/errors.h"
+#include "app/image_list.h"
 #include "app/look.h"
 #include "app/qt_text.h"
 #include "platform/files.h"
@@ -71,6 +74,8 @@ void TMainForm::BuildWindow() {
     BuildAboutPage();
     BuildStripAndButtons();
     BuildMenus();
+    ApplyPictures();
+    setStyleSheet(WindowStyleSheet());
     // The pages lie above the strip, so the tall pages cover it.
     PageControl1->raise();
 
@@ -118,10 +123,8 @@ void TMainForm::BuildStripAndButtons() {
     Label5->setAlignment(Qt::AlignCenter);
 
     PLACE(Image4, QLabel, this, 8, 205, 433, 20);
-    Image4->setAutoFillBackground(true);
-    Image4->setStyleSheet(QStringLiteral("background: #e4e4e4;"));
     PLACE(Image3, QLabel, this, 8, 205, 0, 20);
-    Image3->setStyleSheet(QStringLiteral("background: #3d7fd9;"));
+    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     PLACE(GeneredPassText, TResultBox, this, 8, 192, 433, 23);
     GeneredPassText->setFont(FixedPitchFont());
@@ -129,6 +132,7 @@ void TMainForm::BuildStripAndButtons() {
 
     PLACE(StrengthBar, TBlockBar, this, 6, 215, 438, 12);
     PLACE(FileProgressBar, TBlockBar, this, 8, 205, 433, 20);
+    FileProgressBar->setMaximum(433);
     FileProgressBar->hide();
 
     constexpr int Top = 243;
@@ -182,6 +186,78 @@ void TMainForm::BuildMenus() {
     N3 = item(AdvPopupMenu2, "N3");
 }
 
+void TMainForm::ApplyPictures() {
+    setWindowIcon(ProgramIcon());
+    const QWidget* pages[] = {TabSheet1, TabSheet2, TabSheet4, TabSheet3};
+    const int tabImages[] = {Images::TabGenerator, Images::TabEncryption, Images::TabAccounts,
+                             Images::TabAbout};
+    for (int i = 0; i < 4; ++i) {
+        PageControl1->setTabIcon(PageControl1->indexOf(pages[i]), ImageListIcon(tabImages[i]));
+    }
+    for (int mode = 0; mode < cb_Mode->count(); ++mode) {
+        cb_Mode->setItemIcon(mode, ImageListIcon(ModeImage(mode)));
+    }
+    const std::pair<TButton*, int> buttons[] = {
+        {BitBtn1, Images::Copy},
+        {Button1, Images::Generate},
+        {Button4, Images::Encrypt},
+        {Button3, Images::Decrypt},
+        {btn_AddRecord, Images::Add},
+        {btn_ChangeRecord, Images::Edit},
+        {btn_Remove, Images::Remove},
+        {btn_OK, Images::Ok},
+        {btn_Cancel, Images::Cancel},
+        {rkGlassButton5, Images::Exit},
+        {btn_PasteURL, Images::Paste},
+        {btn_PasteLogin, Images::Paste},
+        {btn_PastePassword, Images::Paste},
+        {btn_NewAddGenerate, Images::Generate},
+    };
+    for (const auto& [button, image] : buttons) {
+        button->SetImageIndex(image);
+    }
+    for (TButton* small : {btn_PasteURL, btn_PasteLogin, btn_PastePassword, btn_NewAddGenerate}) {
+        small->setProperty("iconOnly", true);
+    }
+    const std::pair<QAction*, int> items[] = {
+        {N13, Images::NotSignedIn}, {N8, Images::Copy},       {N16, Images::Paste},
+        {N15, Images::Remove},      {N11, Images::SelectAll}, {N10, Images::Save},
+        {N7, Images::Add},          {N5, Images::Website},    {N1, Images::Copy},
+        {N2, Images::Edit},         {N3, Images::Remove},
+    };
+    for (const auto& [item, image] : items) {
+        item->setIcon(ImageListIcon(image));
+    }
+    for (int k = 0; k < AnimationFrameCount; ++k) {
+        img_Anim_Frames[static_cast<std::size_t>(k)]->setPixmap(AnimationFrame(k));
+    }
+    img_Anim->setPixmap(AnimationFrame(0));
+    Image2->setPixmap(ProgramPicture(48));
+    Image6->setPixmap(ImageListPixmap(Images::Encrypt, 48));
+    Image7->setPixmap(DonationPicture(Image7->size()));
+    Image5->setPixmap(BadgePicture(Image5->size()));
+    Image4->setPixmap(ProgressTrackPicture(Image4->size()));
+    Image3->setPixmap(ProgressFillPicture(Image4->size()));
+}
+
+void TMainForm::paintEvent(QPaintEvent*) {
+    // Where the glass frame would be on other systems (a band behind the tabs and one behind
+    // the buttons), a soft gradient with a hairline edge.
+    QPainter painter(this);
+    const QRect top(0, 0, width(), 25);
+    QLinearGradient topShade(top.topLeft(), top.bottomLeft());
+    topShade.setColorAt(0, QColor(246, 248, 251));
+    topShade.setColorAt(1, QColor(232, 237, 243));
+    painter.fillRect(top, topShade);
+    const QRect bottom(0, height() - 40, width(), 40);
+    QLinearGradient bottomShade(bottom.topLeft(), bottom.bottomLeft());
+    bottomShade.setColorAt(0, QColor(234, 239, 245));
+    bottomShade.setColorAt(1, QColor(219, 227, 236));
+    painter.fillRect(bottom, bottomShade);
+    painter.setPen(QColor(201, 210, 220));
+    painter.drawLine(bottom.topLeft(), bottom.topRight());
+}
+
 void TMainForm::RunHandler(const std::function<void()>& handler) {
     const std::string title = ApplicationName;
     try {
@@ -228,7 +304,9 @@ void TMainForm::FormCreate() {
     Label13->setText(version);
     Label6->setText(QString::fromLatin1(ApplicationName));
 
-    StrengthBar->setAutoFillBackground(true);
+    StrengthBar->backgroundColor = Qt::white;
+    StrengthBar->setGeometry(6, 215, 438, 12);
+    ApplyStrengthLook(*StrengthBar);
     StrengthBar->show();
     FileProgressBar->setPosition(0);
     FileProgressBar->hide();

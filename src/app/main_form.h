@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 
+#include "app/block_bar.h"
 #include "app/services.h"
 #include "app/widgets.h"
 
@@ -232,6 +233,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -242,6 +244,8 @@ private:
     void BuildAboutPage();
     void BuildStripAndButtons();
     void BuildMenus();
+    // Gives the tabs, mode items, buttons, menus and pictures their images.
+    void ApplyPictures();
     // Writes one caption table into the controls.
     void WriteCaptions(const TCaptionTexts& captions);
     // Closes the gaps the Cyrillic options leave on a system without Cyrillic.

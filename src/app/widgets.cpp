@@ -1,10 +1,9 @@
 #include "app/widgets.h"
 
-#include <QKeyEvent>
-#include <QPainter>
-#include <QTextBlock>
+#include "app/image_list.h"
 
-#include <algorithm>
+#include <QKeyEvent>
+#include <QTextBlock>
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
@@ -12,6 +11,7 @@ TButton::TButton(QWidget* parent) : QPushButton(parent) {
 
 void TButton::SetImageIndex(int index) {
     ImageIndex_ = index;
+    setIcon(index >= 0 ? ImageListIcon(index) : QIcon());
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
@@ -81,32 +81,4 @@ void TResultBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
-}
-
-TBlockBar::TBlockBar(QWidget* parent) : QWidget(parent) {}
-
-void TBlockBar::setMaximum(int maximum) {
-    Maximum_ = maximum;
-    update();
-}
-
-void TBlockBar::setPosition(int position) {
-    Position_ = position;
-    update();
-}
-
-double TBlockBar::FilledShare() const {
-    if (Maximum_ <= 0 || Position_ <= 0) {
-        return 0.0;
-    }
-    return std::min(1.0, static_cast<double>(Position_) / Maximum_);
-}
-
-void TBlockBar::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    const int filled = static_cast<int>(FilledShare() * width());
-    painter.fillRect(QRect(0, 0, filled, height()), QColor(0, 179, 45));
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

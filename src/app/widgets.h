@@ -1,9 +1,8 @@
 #pragma once
 
 // Small widgets the window needs beyond Qt's own: buttons that Enter presses, click-to-choose
-// fields, the result box, and the block bar under it.
+// fields and the result box.
 
-#include <QColor>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,30 +66,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-};
-
-// A bar of blocks. The position is kept exactly as given: above the maximum it draws full, at
-// zero or below empty, and reading it back gives the value set.
-class TBlockBar : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit TBlockBar(QWidget* parent = nullptr);
-
-    int maximum() const { return Maximum_; }
-    void setMaximum(int maximum);
-    int position() const { return Position_; }
-    void setPosition(int position);
-
-    // The share of the bar that is filled, 0 to 1.
-    double FilledShare() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int Maximum_ = 100;
-    int Position_ = 0;
 };
 
 // Creates a child control at a fixed place, under its name. PLACE keeps the member's name and
