@@ -28,6 +28,22 @@ enum class TExtraText {
     CliUnknownSet,    // %s = the name
     CliOptionValue,   // %s = option, %s = what is wrong
     CliOutputFailed,  // %s = reason
+    FileUnreadable,   // %s = path, %s = reason
+    CliModeHelp,
+    CliWordsHelp,
+    CliWordListHelp,
+    CliWordCountHelp,
+    CliNoMirrorHelp,
+    CliCyrillicHelp,
+    CliNumberMaxHelp,
+    CliNoNumberHelp,
+    CliMaskHelp,
+    CliTextHelp,
+    CliMemorableNoResult,
+    CliFilePasswordDescription,
+    CliFilesHelp,
+    CliOptionNotForMode,  // %s = option, %s = mode
+    CliWordsConflict,
     Count
 };
 

@@ -168,6 +168,19 @@ std::string Utf8ToCp1251OrThrow(std::string_view utf8) {
     return std::move(*text);
 }
 
+std::string Utf8ToCp1251ForDisplay(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        bool ok = true;
+        const char32_t cp = DecodeUtf8(utf8, pos, ok);
+        const std::optional<unsigned char> byte = ok ? UnicodeToCp1251(cp) : std::nullopt;
+        out += byte ? static_cast<char>(*byte) : '?';
+    }
+    return out;
+}
+
 std::string DescribeCharacter(char32_t character) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(character));

@@ -31,6 +31,10 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8, TEncodingProblem*
 // becomes a key, a stored record or a file name.
 std::string Utf8ToCp1251OrThrow(std::string_view utf8);
 
+// For text that is only shown (a file's path in a message): characters the code page cannot
+// hold become '?'.
+std::string Utf8ToCp1251ForDisplay(std::string_view utf8);
+
 // A character the code page cannot hold, named for a message in code page text: "U+1F600".
 std::string DescribeCharacter(char32_t character);
 

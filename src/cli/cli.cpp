@@ -5,18 +5,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <sstream>
 
 #include "app/errors.h"
 #include "app/extra_texts.h"
 #include "app/text_encoding.h"
+#include "generate/file_password.h"
+#include "generate/login.h"
+#include "generate/masks.h"
+#include "generate/memorable.h"
+#include "generate/modes.h"
 #include "generate/random_password.h"
+#include "generate/word_lists.h"
 
 namespace {
 
 // A problem with what the user typed: exit code 2, one line naming the option.
 struct TUsageError {
+    std::string Line;  // UTF-8
+};
+
+// A failure of the work itself: exit code 1, the message as it stands.
+struct TWorkFailure {
     std::string Line;  // UTF-8
 };
 
@@ -46,6 +58,18 @@ TLanguage LanguageOfArguments(const std::vector<std::string>& arguments, TLangua
         }
     }
     return language;
+}
+
+// Outside text that becomes a generator's input must fit the code page whole.
+std::string CodePageOption(const std::string& option, const std::string& utf8, TLanguage language) {
+    TEncodingProblem problem;
+    std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
+    if (!text) {
+        throw TUsageError{option + ": " +
+                          Utf8Text(TExtraText::CharacterNotInCodePage, language,
+                                   {DescribeCharacter(problem.Character)})};
+    }
+    return std::move(*text);
 }
 
 void ApplySets(const std::string& list, TRandomPasswordSettings& settings, TLanguage language) {
@@ -81,60 +105,242 @@ void ApplySets(const std::string& list, TRandomPasswordSettings& settings, TLang
     }
 }
 
+const std::map<std::string, TGeneratorMode> ModeNames = {
+    {"normal", ModeNormal},       {"wifi", ModeWifi},     {"login", ModeLogins},
+    {"memorable", ModeMemorable}, {"serial", ModeSerial}, {"mask", ModeOwnMask},
+    {"invert", ModeInversion},
+};
+
 struct TGenerateOptions {
+    std::string Mode = "normal";
     int Count = 1;
     int Length = DefaultPasswordLength;
     std::optional<std::string> Sets;
     std::optional<std::string> Other;
     bool AllCharacters = false;
     bool Wifi = false;
+    std::optional<std::string> Words;
+    int WordList = 0;
+    int WordCount = 2;
+    bool NoMirror = false;
+    bool Cyrillic = false;
+    int NumberMax = 50;
+    bool NoNumber = false;
+    std::optional<std::string> Mask;
+    std::optional<std::string> Text;
 };
 
-int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err,
-                TLanguage language) {
-    TRandomPasswordSettings settings;
-    if (options.Sets) {
-        ApplySets(*options.Sets, settings, language);
-    }
-    if (options.Other) {
-        TEncodingProblem problem;
-        std::optional<std::string> other = Utf8ToCp1251(*options.Other, &problem);
-        if (!other) {
-            throw TUsageError{"--other: " + Utf8Text(TExtraText::CharacterNotInCodePage, language,
-                                                     {DescribeCharacter(problem.Character)})};
+class TGenerateCommand {
+public:
+    TGenerateCommand(CLI::App& app, TLanguage language) : Language_(language) {
+        Command = app.add_subcommand("generate",
+                                     Utf8Text(TExtraText::CliGenerateDescription, language) + ' ' +
+                                         Utf8Text(TExtraText::CliMemorableNoResult, language));
+        const auto help = [language](TExtraText id) { return Utf8Text(id, language); };
+        std::vector<std::string> modes;
+        for (const auto& [name, mode] : ModeNames) {
+            modes.push_back(name);
         }
-        settings.Other = true;
-        settings.OtherText = std::move(*other);
+        Command->add_option("--mode", O.Mode, help(TExtraText::CliModeHelp))
+            ->check(CLI::IsMember(modes))
+            ->capture_default_str();
+        Command->add_option("-n,--count", O.Count, help(TExtraText::CliCountHelp))
+            ->check(CLI::Range(1, 99999))
+            ->capture_default_str();
+        Add(Command->add_option("-L,--length", O.Length, help(TExtraText::CliLengthHelp))
+                ->capture_default_str(),
+            {ModeNormal, ModeWifi});
+        Add(Command->add_option("--sets", O.Sets, help(TExtraText::CliSetsHelp)),
+            {ModeNormal, ModeWifi});
+        Add(Command->add_option("--other", O.Other, help(TExtraText::CliOtherHelp)),
+            {ModeNormal, ModeWifi});
+        Add(Command->add_flag("--all-characters", O.AllCharacters,
+                              help(TExtraText::CliAllCharactersHelp)),
+            {ModeNormal, ModeWifi});
+        Command->add_flag("--wifi", O.Wifi, help(TExtraText::CliWifiHelp));
+        Add(Command->add_option("--words", O.Words, help(TExtraText::CliWordsHelp)),
+            {ModeMemorable, ModeOwnMask});
+        Add(Command->add_option("--word-list", O.WordList, help(TExtraText::CliWordListHelp))
+                ->check(CLI::Range(0, 2))
+                ->capture_default_str(),
+            {ModeMemorable, ModeOwnMask});
+        Add(Command->add_option("--word-count", O.WordCount, help(TExtraText::CliWordCountHelp))
+                ->check(CLI::Range(2, 10))
+                ->capture_default_str(),
+            {ModeMemorable, ModeOwnMask});
+        Add(Command->add_flag("--no-mirror", O.NoMirror, help(TExtraText::CliNoMirrorHelp)),
+            {ModeMemorable});
+        Add(Command->add_flag("--cyrillic", O.Cyrillic, help(TExtraText::CliCyrillicHelp)),
+            {ModeLogins});
+        Add(Command->add_option("--number-max", O.NumberMax, help(TExtraText::CliNumberMaxHelp))
+                ->check(CLI::Range(1, 99999))
+                ->capture_default_str(),
+            {ModeLogins});
+        Add(Command->add_flag("--no-number", O.NoNumber, help(TExtraText::CliNoNumberHelp)),
+            {ModeLogins});
+        Add(Command->add_option("--mask", O.Mask, help(TExtraText::CliMaskHelp)),
+            {ModeSerial, ModeOwnMask});
+        Add(Command->add_option("--text", O.Text, help(TExtraText::CliTextHelp)), {ModeInversion});
     }
-    settings.ExcludeLookAlike = !options.AllCharacters;
-    const TLengthRange range = options.Wifi ? WifiPasswordLengths : NormalPasswordLengths;
-    if (options.Length < range.Min || options.Length > range.Max) {
-        throw TUsageError{"--length: " +
-                          Utf8Text(TExtraText::LengthOutOfRange, language,
-                                   {std::to_string(range.Min), std::to_string(range.Max)})};
-    }
-    settings.Length = options.Length;
 
-    std::string text;
-    text.reserve(static_cast<std::size_t>(options.Count) *
-                 static_cast<std::size_t>(settings.Length + 1));
-    for (int i = 0; i < options.Count; ++i) {
-        const std::optional<std::string> password = GenerateRandomPassword(settings);
-        if (!password) {
-            err << Cp1251ToUtf8(MessageTexts(language)[7]) << '\n';
-            return CliExitFailure;
+    int Run(std::ostream& out) const {
+        TGeneratorMode mode = ModeNames.at(O.Mode);
+        if (O.Wifi) {
+            mode = ModeWifi;
         }
-        text += *password;
-        text += '\n';
+        CheckOptionsFitTheMode(mode);
+        std::string text;
+        switch (mode) {
+            case ModeNormal:
+            case ModeWifi:
+                text = RandomPasswords(mode);
+                break;
+            case ModeLogins:
+                text = Logins();
+                break;
+            case ModeMemorable:
+                text = MemorablePasswords();
+                break;
+            case ModeSerial:
+            case ModeOwnMask:
+                text = FromMasks(mode);
+                break;
+            case ModeInversion:
+                text = InvertText(O.Text ? CodePageOption("--text", *O.Text, Language_)
+                                         : CaptionTexts(Language_)[26]) +
+                       '\n';
+                break;
+            case ModeFile:
+                break;
+        }
+        return Write(out, Cp1251ToUtf8(text));
     }
-    const std::string utf8 = Cp1251ToUtf8(text);
-    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+
+    CLI::App* Command = nullptr;
+
+private:
+    void Add(CLI::Option* option, std::initializer_list<TGeneratorMode> modes) {
+        ModeOptions_.push_back({option, modes});
+    }
+
+    void CheckOptionsFitTheMode(TGeneratorMode mode) const {
+        for (const auto& [option, modes] : ModeOptions_) {
+            if (option->count() > 0 && std::find(modes.begin(), modes.end(), mode) == modes.end()) {
+                throw TUsageError{Utf8Text(TExtraText::CliOptionNotForMode, Language_,
+                                           {option->get_name(), O.Wifi ? "wifi" : O.Mode})};
+            }
+        }
+        if (mode == ModeInversion && O.Count > 1) {
+            throw TUsageError{
+                Utf8Text(TExtraText::CliOptionNotForMode, Language_, {"--count", "invert"})};
+        }
+        if (O.Words && Command->get_option("--word-list")->count() > 0) {
+            throw TUsageError{Utf8Text(TExtraText::CliWordsConflict, Language_)};
+        }
+    }
+
+    std::string RandomPasswords(TGeneratorMode mode) const {
+        TRandomPasswordSettings settings;
+        if (O.Sets) {
+            ApplySets(*O.Sets, settings, Language_);
+        }
+        if (O.Other) {
+            settings.Other = true;
+            settings.OtherText = CodePageOption("--other", *O.Other, Language_);
+        }
+        settings.ExcludeLookAlike = !O.AllCharacters;
+        const TLengthRange range = mode == ModeWifi ? WifiPasswordLengths : NormalPasswordLengths;
+        if (O.Length < range.Min || O.Length > range.Max) {
+            throw TUsageError{"--length: " +
+                              Utf8Text(TExtraText::LengthOutOfRange, Language_,
+                                       {std::to_string(range.Min), std::to_string(range.Max)})};
+        }
+        settings.Length = O.Length;
+        return Repeat([&settings, this] {
+            std::optional<std::string> password = GenerateRandomPassword(settings);
+            if (!password) {
+                throw TWorkFailure{Cp1251ToUtf8(MessageTexts(Language_)[7])};
+            }
+            return std::move(*password);
+        });
+    }
+
+    std::string Logins() const {
+        const TLoginSettings settings{!O.Cyrillic, !O.NoNumber, O.NumberMax};
+        return Repeat([&settings] { return GenerateLogin(settings); });
+    }
+
+    std::string WordsText() const {
+        return O.Words ? CodePageOption("--words", *O.Words, Language_)
+                       : PresetWordLists().at(static_cast<std::size_t>(O.WordList));
+    }
+
+    std::string MemorablePasswords() const {
+        const TMemorableSettings settings{WordsText(), O.WordCount, !O.NoMirror};
+        // The window's checks of the words text, with its own messages.
+        if (settings.Words.empty()) {
+            throw TWorkFailure{Cp1251ToUtf8(MessageTexts(Language_)[13])};
+        }
+        if (settings.Words.size() < MinimumWordsTextLength) {
+            throw TWorkFailure{Cp1251ToUtf8(MessageTexts(Language_)[14])};
+        }
+        return Repeat([&settings] { return RetryMemorablePassword(settings).value_or(""); });
+    }
+
+    std::string FromMasks(TGeneratorMode mode) const {
+        const std::string mask =
+            O.Mask ? CodePageOption("--mask", *O.Mask, Language_)
+                   : std::string(mode == ModeSerial ? DefaultSerialMask : DefaultOwnMask);
+        if (mode == ModeSerial) {
+            return Repeat([&mask] { return GenerateSerialNumber(mask); });
+        }
+        const TMemorableSettings words{WordsText(), O.WordCount, true};
+        return Repeat([&mask, &words] { return GenerateFromMask(mask, words); });
+    }
+
+    template <typename Make>
+    std::string Repeat(const Make& make) const {
+        std::string text;
+        for (int i = 0; i < O.Count; ++i) {
+            text += make();
+            text += '\n';
+        }
+        return text;
+    }
+
+    int Write(std::ostream& out, const std::string& utf8) const {
+        out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+        out.flush();
+        if (!out) {
+            throw TWorkFailure{
+                Utf8Text(TExtraText::CliOutputFailed, Language_, {std::strerror(errno)})};
+        }
+        return CliExitOk;
+    }
+
+    TLanguage Language_;
+    TGenerateOptions O;
+    std::vector<std::pair<CLI::Option*, std::vector<TGeneratorMode>>> ModeOptions_;
+};
+
+int RunFilePassword(const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
+                    TLanguage language) {
+    int code = CliExitOk;
+    for (const std::string& file : files) {
+        try {
+            const std::string line = FilePassword(file) + '\n';
+            out << line;  // the password is ASCII
+        } catch (const VeltraneError& error) {
+            err << Cp1251ToUtf8(error.Text(language)) << '\n';
+            code = CliExitFailure;
+        }
+    }
     out.flush();
     if (!out) {
         err << Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(errno)}) << '\n';
         return CliExitFailure;
     }
-    return CliExitOk;
+    return code;
 }
 
 std::string OneLine(std::string text) {
@@ -159,20 +365,12 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         ->check(CLI::IsMember({"en", "ru"}));
     app.fallthrough();
 
-    TGenerateOptions options;
-    CLI::App* generate =
-        app.add_subcommand("generate", Utf8Text(TExtraText::CliGenerateDescription, language));
-    generate->add_option("-n,--count", options.Count, Utf8Text(TExtraText::CliCountHelp, language))
-        ->check(CLI::Range(1, 99999))
-        ->capture_default_str();
-    generate
-        ->add_option("-L,--length", options.Length, Utf8Text(TExtraText::CliLengthHelp, language))
-        ->capture_default_str();
-    generate->add_option("--sets", options.Sets, Utf8Text(TExtraText::CliSetsHelp, language));
-    generate->add_option("--other", options.Other, Utf8Text(TExtraText::CliOtherHelp, language));
-    generate->add_flag("--all-characters", options.AllCharacters,
-                       Utf8Text(TExtraText::CliAllCharactersHelp, language));
-    generate->add_flag("--wifi", options.Wifi, Utf8Text(TExtraText::CliWifiHelp, language));
+    TGenerateCommand generate(app, language);
+    std::vector<std::string> files;
+    CLI::App* filePassword = app.add_subcommand(
+        "file-password", Utf8Text(TExtraText::CliFilePasswordDescription, language));
+    filePassword->add_option("files", files, Utf8Text(TExtraText::CliFilesHelp, language))
+        ->required();
 
     // "--other=" means an empty value, as it does to the shell's user; the parser alone would
     // take it for a missing one.
@@ -192,12 +390,14 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     }
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
-        if (generate->parsed()) {
-            return RunGenerate(options, out, err, language);
+        if (generate.Command->parsed()) {
+            return generate.Run(out);
         }
-        return CliExitOk;
+        return RunFilePassword(files, out, err, language);
     } catch (const CLI::CallForHelp&) {
-        out << (generate->parsed() ? generate->help() : app.help());
+        out << (generate.Command->parsed() ? generate.Command->help()
+                : filePassword->parsed()   ? filePassword->help()
+                                           : app.help());
         return CliExitOk;
     } catch (const CLI::ParseError& error) {
         err << "veltrane-cli: " << OneLine(error.what()) << '\n';
@@ -205,6 +405,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     } catch (const TUsageError& error) {
         err << "veltrane-cli: " << error.Line << '\n';
         return CliExitUsage;
+    } catch (const TWorkFailure& error) {
+        err << error.Line << '\n';
+        return CliExitFailure;
     } catch (const VeltraneError& error) {
         err << Cp1251ToUtf8(error.Text(language)) << '\n';
         return CliExitFailure;

@@ -51,3 +51,15 @@ std::optional<std::string> GenerateRandomPassword(const TRandomPasswordSettings&
     }
     return DrawFromPool(pool, settings.Length);
 }
+
+char DrawCharacter(std::string_view set) {
+    return set[RandomBelow(static_cast<std::uint32_t>(set.size()))];
+}
+
+char LatinUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char LatinLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct TLengthRange {
     int Min;
@@ -37,6 +38,13 @@ std::string BuildCharacterPool(const TRandomPasswordSettings& settings);
 // Reseeds, then draws Length characters from the pool. Nothing when the pool is empty (the caller
 // tells the user to choose characters); a length below 1 throws a VeltraneError.
 std::optional<std::string> GenerateRandomPassword(const TRandomPasswordSettings& settings);
+
+// One character at a uniformly drawn position of a non-empty set.
+char DrawCharacter(std::string_view set);
+
+// Latin letters only change case; every other byte, Cyrillic letters among them, stays.
+char LatinUpper(char c);
+char LatinLower(char c);
 
 // Draws `length` characters (at least 1) from a non-empty pool, without reseeding.
 std::string DrawFromPool(const std::string& pool, int length);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/extra_texts.h"
 #include "app/text_encoding.h"
 
 namespace {
@@ -62,6 +63,14 @@ TEST(TextTables, TextsAreOneBytePerCharacter) {
     for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
         for (std::size_t i = 0; i < MessageCount; ++i) {
             EXPECT_FALSE(MessageTexts(language)[i].empty()) << i;
+        }
+    }
+}
+
+TEST(TextTables, EveryAddedTextExistsInBothLanguages) {
+    for (int id = 0; id < static_cast<int>(TExtraText::Count); ++id) {
+        for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
+            EXPECT_FALSE(ExtraText(static_cast<TExtraText>(id), language).empty()) << id;
         }
     }
 }

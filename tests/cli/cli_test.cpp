@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "app/random.h"
@@ -129,6 +131,84 @@ TEST(Cli, HelpSucceeds) {
     EXPECT_EQ(run.Code, CliExitOk);
     EXPECT_NE(run.Out.find("--all-characters"), std::string::npos);
     EXPECT_NE(RunTool({"--help", "--lang", "ru"}).Out.find("generate"), std::string::npos);
+}
+
+TEST(Cli, EveryModeAndItsInputs) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        const char* Allowed;  // every character of the output but the line ends is one of these
+        std::size_t Lines;
+    };
+    const Case cases[] = {
+        {{"generate", "--mode", "login", "-n", "20", "--no-number"},
+         "abcdefghijklmnopqrstuvwxyz ",
+         20},
+        {{"generate", "--mode=login", "--number-max", "1", "-n", "5"},
+         "abcdefghijklmnopqrstuvwxyz 0",
+         5},
+        {{"generate", "--mode", "memorable", "--words", "cyber tornado", "--no-mirror", "-n", "9"},
+         "cyberCtornadoT",
+         9},
+        {{"generate", "--mode", "serial", "--mask", "[9]-[9]", "-n", "4"}, "0123456789-", 4},
+        {{"generate", "--mode", "mask", "--mask", "x[b]", "--words", "ab", "--word-count", "3"},
+         "xabA",
+         1},
+        {{"generate", "--mode", "invert", "--text", "abc"}, "cba", 1},
+        {{"generate", "--mode", "wifi", "-L", "63", "--sets", "digits"}, "34789", 1},
+    };
+    for (const Case& c : cases) {
+        const TRun run = RunTool(c.Arguments);
+        EXPECT_EQ(run.Code, CliExitOk) << run.Err;
+        const std::vector<std::string> lines = Lines(run.Out);
+        EXPECT_EQ(lines.size(), c.Lines) << run.Out;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find_first_not_of(c.Allowed), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(RunTool({"generate", "--mode", "invert", "--text", "пароль"}).Out, "ьлорап\n");
+    EXPECT_EQ(RunTool({"--lang", "ru", "generate", "--mode", "invert"}).Out, "ьлорапйом\n");
+    EXPECT_EQ(Lines(RunTool({"generate", "--mode", "serial"}).Out).at(0).size(), 25u);
+    EXPECT_EQ(Lines(RunTool({"generate", "--mode", "mask"}).Out).at(0).size(), 25u);
+}
+
+TEST(Cli, ModeMistakes) {
+    const std::vector<std::vector<std::string>> usage = {
+        {"generate", "--mode", "login", "--mask", "x"},
+        {"generate", "--mode", "serial", "--length", "9"},
+        {"generate", "--mode", "memorable", "--words", "a", "--word-list", "1"},
+        {"generate", "--mode", "memorable", "--word-count", "11"},
+        {"generate", "--mode", "invert", "-n", "2"},
+        {"generate", "--mode", "login", "--number-max", "0"},
+        {"generate", "--mode", "nonsense"},
+        {"generate", "--mode", "memorable", "--words", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& arguments : usage) {
+        const TRun run = RunTool(arguments);
+        EXPECT_EQ(run.Code, CliExitUsage) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_EQ(RunTool({"generate", "--mode", "login", "--mask", "x"}).Err,
+              "veltrane-cli: --mask does not apply to the login mode\n");
+    // The memorable mode's own messages, as the window shows them.
+    const TRun empty = RunTool({"generate", "--mode", "memorable", "--words", ""});
+    EXPECT_EQ(empty.Code, CliExitFailure);
+    EXPECT_EQ(empty.Err, "Type the words to generate\n");
+    EXPECT_EQ(RunTool({"generate", "--mode", "memorable", "--words", "abc"}).Err,
+              "Enter more words to generate\n");
+    // Words that can never make five characters: every item is an empty line.
+    EXPECT_EQ(RunTool({"generate", "--mode", "memorable", "--words", "ab c", "-n", "2"}).Out,
+              "\n\n");
+}
+
+TEST(Cli, FilePasswords) {
+    const std::string path = ::testing::TempDir() + "veltrane-cli-check.txt";
+    std::ofstream(path, std::ios::binary) << "123456789";
+    const TRun run = RunTool({"file-password", path, "/nonexistent/file", path});
+    EXPECT_EQ(run.Code, CliExitFailure);
+    EXPECT_EQ(run.Out, "MzQyMTc%MDI#Mg\nMzQyMTc%MDI#Mg\n");
+    EXPECT_EQ(run.Err, "Cannot read the file /nonexistent/file: No such file or directory\n");
+    EXPECT_EQ(RunTool({"file-password"}).Code, CliExitUsage);
+    std::remove(path.c_str());
 }
 
 TEST(Cli, AFailedWriteIsReportedNotCrashed) {

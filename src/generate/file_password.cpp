@@ -1,0 +1,87 @@
+#include "generate/file_password.h"
+
+#include <fcntl.h>
+#include <isa-l/crc.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "app/errors.h"
+#include "app/text_encoding.h"
+
+namespace {
+
+[[noreturn]] void ThrowUnreadable(const std::string& path, int error) {
+    throw VeltraneError(TExtraText::FileUnreadable, {Utf8ToCp1251ForDisplay(path),
+                                                     Utf8ToCp1251ForDisplay(std::strerror(error))});
+}
+
+}  // namespace
+
+std::uint32_t Crc32Update(std::uint32_t value, const std::uint8_t* block, std::size_t count) {
+    // ISA-L complements on the way in and out; the running value here is the plain register.
+    return ~crc32_gzip_refl(~value, block, count);
+}
+
+std::uint32_t FileCrc32(const std::string& path, const std::function<void()>& beforeBlock) {
+    if (beforeBlock) {
+        beforeBlock();
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ThrowUnreadable(path, errno);
+    }
+    // The buffer belongs to this call, so two derivations never share one.
+    auto buffer = std::make_unique<std::array<std::uint8_t, FileReadBlock>>();
+    std::uint32_t value = 0xFFFFFFFFu;
+    while (true) {
+        if (beforeBlock) {
+            beforeBlock();
+        }
+        ssize_t n = ::read(fd, buffer->data(), buffer->size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            ThrowUnreadable(path, error);
+        }
+        if (n == 0) {
+            break;
+        }
+        value = Crc32Update(value, buffer->data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ~value;
+}
+
+std::string EncodeText64(std::string_view text) {
+    std::string out;
+    out.reserve((text.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < text.size(); i += 3) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        const bool has1 = i + 1 < text.size();
+        const bool has2 = i + 2 < text.size();
+        const auto b1 = has1 ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        const auto b2 = has2 ? static_cast<unsigned char>(text[i + 2]) : 0u;
+        out += Text64Alphabet[b0 >> 2];
+        out += Text64Alphabet[((b0 & 3u) << 4) | (b1 >> 4)];
+        out += has1 ? Text64Alphabet[((b1 & 15u) << 2) | (b2 >> 6)] : '=';
+        out += has2 ? Text64Alphabet[b2 & 63u] : '=';
+    }
+    return out;
+}
+
+std::string PasswordFromCrc(std::uint32_t crc) {
+    std::string encoded = EncodeText64(std::to_string(crc));
+    std::erase(encoded, '=');
+    return encoded;
+}
+
+std::string FilePassword(const std::string& path, const std::function<void()>& beforeBlock) {
+    return PasswordFromCrc(FileCrc32(path, beforeBlock));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Logins: a first and a second syllable part from fixed tables, an optional number below a
+// bound, all lower case.
+
+#include <string>
+#include <vector>
+
+struct TLoginSettings {
+    bool Latin = true;
+    bool Number = true;
+    int NumberMax = 50;  // the number is 0 to NumberMax - 1; at least 1
+};
+
+struct TLoginTables {
+    std::vector<std::string> LatinFirst;      // 123 entries
+    std::vector<std::string> LatinSecond;     // 89
+    std::vector<std::string> CyrillicFirst;   // 38
+    std::vector<std::string> CyrillicSecond;  // 45
+};
+
+// The four tables in code page 1251.
+const TLoginTables& LoginTables();
+
+std::string GenerateLogin(const TLoginSettings& settings);

@@ -1,0 +1,46 @@
+#pragma once
+
+// Memorable passwords: words joined at random, some capitalised, optionally framed in mirror
+// characters, as in "+(zelmorik1990)+".
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TMemorableSettings {
+    std::string Words;  // code page 1251, words separated by single spaces
+    int WordCount = 2;
+    bool Mirror = true;
+};
+
+inline constexpr std::string_view MirrorOpening = "(\\<[{";
+inline constexpr std::string_view MirrorClosing = ")/>]}";
+inline constexpr std::string_view MirrorFrames = "!@#$%^&*+-=";
+
+// How many passes each routine makes. Only tests change them, to shrink the routines until
+// every draw sequence can be enumerated.
+struct TMemorablePasses {
+    int Join = 101;
+    int Generate = 11;
+    int Retry = 101;
+};
+
+// Every space ends an entry: double and leading spaces give empty entries, one trailing space
+// gives none.
+std::vector<std::string> SplitWords(std::string_view words);
+
+// `count` words drawn from the words text, each reseeded, each kept or capitalised by a coin.
+// A words text without entries gives the empty text.
+std::string JoinRandomWords(std::string_view words, int count, int passes = 101);
+
+// One decorated attempt: no result when no pass gives more than 4 characters.
+std::optional<std::string> GenerateMemorablePassword(const TMemorableSettings& settings,
+                                                     const TMemorablePasses& passes = {});
+
+// Up to 101 attempts; the first result longer than 4 characters, or none.
+std::optional<std::string> RetryMemorablePassword(const TMemorableSettings& settings,
+                                                  const TMemorablePasses& passes = {});
+
+// The shortest a words text may be before the callers ask for more words.
+inline constexpr std::size_t MinimumWordsTextLength = 4;
