@@ -86,6 +86,10 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "%s не применяется в режиме %s"},
     {"--words and --word-list cannot be used together",
      "--words и --word-list нельзя использовать вместе"},
+    {"Rate passwords: score, strength level and crack time, tab-separated, one line each.",
+     "Оценить пароли: баллы, надежность и время взлома через табуляцию, по строке на пароль."},
+    {"The texts to rate; without them, each line of standard input.",
+     "Тексты для оценки; без них каждая строка стандартного ввода."},
 }};
 // clang-format on
 

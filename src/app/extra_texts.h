@@ -44,6 +44,8 @@ enum class TExtraText {
     CliFilesHelp,
     CliOptionNotForMode,  // %s = option, %s = mode
     CliWordsConflict,
+    CliRateDescription,
+    CliRateTextsHelp,
     Count
 };
 

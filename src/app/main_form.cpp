@@ -95,6 +95,7 @@ void TMainForm::BuildWindow() {
     Timer2->start();
     tmr_Animate->start();
 
+    ConnectStrengthHandlers();
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
 

@@ -54,6 +54,11 @@ public:
     void tmr_AnimateTimer();
     void ApplyCaptions();
 
+    // Strength rating.
+    void GeneredPassTextChange();
+    void Label3MouseEnter();
+    void Label3MouseLeave();
+
     // Generator page.
     void CheckBox7Click();
     // Shows the control group of a mode (0 to 7) and hides the others.
@@ -232,6 +237,7 @@ public:
     bool CopyAttached = true;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -253,6 +259,8 @@ private:
     // Sets the client height and moves what is anchored to the bottom with it.
     void SetClientHeight(int height);
     void SetKeyEditFromResult();
+    void ConnectStrengthHandlers();
+    void SetLabel3Colour(const QColor& colour);
 
     // Connects a Qt signal to a handler through RunHandler.
     template <typename Sender, typename Signal>

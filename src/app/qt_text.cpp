@@ -30,3 +30,12 @@ std::optional<std::string> FromQString(const QString& text, TEncodingProblem* pr
     }
     return out;
 }
+
+std::string FromQStringForDisplay(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t character : text.toUcs4()) {
+        out += static_cast<char>(UnicodeToCp1251(character).value_or('?'));
+    }
+    return out;
+}

@@ -15,3 +15,6 @@ QString ToQString(std::string_view cp1251);
 
 // The code page text of what the user typed, or the first character that does not fit.
 std::optional<std::string> FromQString(const QString& text, TEncodingProblem* problem = nullptr);
+
+// For text that is only read, never kept: characters the code page cannot hold become '?'.
+std::string FromQStringForDisplay(const QString& text);

@@ -19,6 +19,7 @@
 #include "generate/modes.h"
 #include "generate/random_password.h"
 #include "generate/word_lists.h"
+#include "strength/rating.h"
 
 namespace {
 
@@ -343,6 +344,45 @@ int RunFilePassword(const std::vector<std::string>& files, std::ostream& out, st
     return code;
 }
 
+// Rates each text as the window rates the result box: score, level and crack time.
+int RunRate(const std::vector<std::string>& texts, bool fromInput, std::istream& in,
+            std::ostream& out, std::ostream& err, TLanguage language) {
+    int code = CliExitOk;
+    const auto rate = [&](const std::string& utf8) {
+        TEncodingProblem problem;
+        const std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
+        if (!text) {
+            err << Utf8Text(TExtraText::CharacterNotInCodePage, language,
+                            {DescribeCharacter(problem.Character)})
+                << '\n';
+            code = CliExitFailure;
+            return;
+        }
+        const std::string_view first = FirstLineOf(*text);
+        const TRating rating = RatePassword(*text, first, false, language);
+        out << StrengthScore(first) << '\t' << Cp1251ToUtf8(rating.LevelText) << '\t'
+            << Cp1251ToUtf8(rating.CrackTimeText) << '\n';
+    };
+    if (fromInput) {
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            rate(line);
+        }
+    } else {
+        for (const std::string& text : texts) {
+            rate(text);
+        }
+    }
+    out.flush();
+    if (!out) {
+        err << Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(errno)}) << '\n';
+        return CliExitFailure;
+    }
+    return code;
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     while (!text.empty() && text.back() == ' ') {
@@ -353,8 +393,8 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-           TLanguage systemLanguage) {
+int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+           std::ostream& err, TLanguage systemLanguage) {
     const TLanguage language = LanguageOfArguments(arguments, systemLanguage);
     SetMessageLanguage(language);
 
@@ -371,6 +411,10 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         "file-password", Utf8Text(TExtraText::CliFilePasswordDescription, language));
     filePassword->add_option("files", files, Utf8Text(TExtraText::CliFilesHelp, language))
         ->required();
+    std::vector<std::string> texts;
+    CLI::App* rate = app.add_subcommand("rate", Utf8Text(TExtraText::CliRateDescription, language));
+    CLI::Option* textsOption =
+        rate->add_option("texts", texts, Utf8Text(TExtraText::CliRateTextsHelp, language));
 
     // "--other=" means an empty value, as it does to the shell's user; the parser alone would
     // take it for a missing one.
@@ -392,6 +436,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         app.parse(static_cast<int>(argv.size()), argv.data());
         if (generate.Command->parsed()) {
             return generate.Run(out);
+        }
+        if (rate->parsed()) {
+            return RunRate(texts, textsOption->count() == 0, in, out, err, language);
         }
         return RunFilePassword(files, out, err, language);
     } catch (const CLI::CallForHelp&) {

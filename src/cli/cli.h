@@ -3,6 +3,7 @@
 // veltrane-cli: the command-line face of the core generators, for scripts, checks and
 // benchmarks.
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ inline constexpr int CliExitOk = 0;
 inline constexpr int CliExitFailure = 1;
 inline constexpr int CliExitUsage = 2;
 
-// Runs one command. `arguments` are those after the program name, in UTF-8; results go to `out`
-// as UTF-8, all at once, so a failure never leaves partial output; messages go to `err`.
-int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-           TLanguage systemLanguage);
+// Runs one command. `arguments` are those after the program name, in UTF-8; `in` is read when a
+// command takes its texts from standard input; results go to `out` as UTF-8, all at once for
+// generated passwords, so a failure never leaves partial output; messages go to `err`.
+int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+           std::ostream& err, TLanguage systemLanguage);

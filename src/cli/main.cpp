@@ -11,8 +11,8 @@ int main(int argc, char* argv[]) {
     std::ios::sync_with_stdio(false);
     const TLanguage system = LanguageOf(SystemLanguage());
     try {
-        return RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                      system);
+        return RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                      std::cerr, system);
     } catch (const std::exception& error) {
         std::cerr << "veltrane-cli: " << error.what() << '\n';
         return CliExitFailure;

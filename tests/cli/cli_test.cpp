@@ -19,9 +19,10 @@ struct TRun {
 };
 
 TRun RunTool(std::vector<std::string> arguments, TLanguage system = TLanguage::English) {
+    std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunCli(arguments, out, err, system);
+    const int code = RunCli(arguments, in, out, err, system);
     return {code, out.str(), err.str()};
 }
 
@@ -211,11 +212,32 @@ TEST(Cli, FilePasswords) {
     std::remove(path.c_str());
 }
 
+TEST(Cli, RateTextsAndInputLines) {
+    EXPECT_EQ(RunTool({"rate", "qwerty", "Tr0ub4dor&3"}).Out,
+              "60\tStrength: Low\tCommon password or word :(\n"
+              "110\tStrength: High+\tEstimated time to crack the password: 10000+ centuries\n");
+    EXPECT_EQ(RunTool({"rate", "--lang", "ru", "xyZ"}).Out,
+              "30\tНадежность: Низкая\tПриблизительное время для взлома пароля: 17 секунд\n");
+    // Lines of standard input, without their line ends, spaces kept.
+    std::istringstream in("house     \r\n\nабвгде\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"rate"}, in, out, err, TLanguage::English), CliExitOk);
+    EXPECT_EQ(out.str(),
+              "80\tStrength: Low\tCommon password or word :(\n"
+              "0\t\tNo generated passwords.\n"
+              "84\tStrength: High\tEstimated time to crack the password: 10 centuries\n");
+    const TRun bad = RunTool({"rate", "ok", "\xF0\x9F\x98\x80"});
+    EXPECT_EQ(bad.Code, CliExitFailure);
+    EXPECT_EQ(Lines(bad.Out).size(), 1u);
+}
+
 TEST(Cli, AFailedWriteIsReportedNotCrashed) {
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     std::ostringstream err;
-    EXPECT_EQ(RunCli({"generate", "-n", "3"}, out, err, TLanguage::English), CliExitFailure);
+    std::istringstream in;
+    EXPECT_EQ(RunCli({"generate", "-n", "3"}, in, out, err, TLanguage::English), CliExitFailure);
     EXPECT_NE(err.str().find("Cannot write the output"), std::string::npos);
 }
 

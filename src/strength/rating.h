@@ -1,0 +1,38 @@
+#pragma once
+
+// The strength rating of the result box: a score of the first line, the common-password check,
+// and the level, crack-time text, colour and bar that follow from them.
+
+#include <string>
+#include <string_view>
+
+#include "app/text_tables.h"
+
+// 8 for every character, plus 2 for a Latin letter, 4 for a digit, 6 for anything else, minus 10
+// for every repetition of a character already seen in the line.
+int StrengthScore(std::string_view line);
+
+enum class TRatingColour { Red, Orange, Green };
+
+struct TRating {
+    enum TKind {
+        Empty,        // nothing to rate: the bar empties, the level clears
+        ListRunning,  // a list is being made: only the crack-time label changes
+        Common,       // found in the common-password list
+        Scored,
+    };
+    TKind Kind = Empty;
+    int Score = 0;
+    int BarMaximum = 0;
+    int BarPosition = 0;
+    std::string LevelText;      // code page 1251; Label3
+    std::string CrackTimeText;  // code page 1251; Label2
+    TRatingColour Colour = TRatingColour::Red;
+};
+
+// `wholeText` is the box's whole text and `firstLine` its text up to the first line break.
+TRating RatePassword(std::string_view wholeText, std::string_view firstLine, bool listRunning,
+                     TLanguage language);
+
+// The first line of a text: up to the first line break.
+std::string_view FirstLineOf(std::string_view text);
