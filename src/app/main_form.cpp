@@ -95,12 +95,14 @@ void TMainForm::BuildWindow() {
     Timer2->start();
     tmr_Animate->start();
 
+    // The window carries the Russian captions until ApplyCaptions writes the chosen ones; they
+    // are its built-in texts, so writing them starts no handler.
+    WriteCaptions(CaptionTexts(TLanguage::Russian));
+
     ConnectStrengthHandlers();
+    ConnectGeneratorHandlers();
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
-
-    // The window carries the Russian captions until ApplyCaptions writes the chosen ones.
-    WriteCaptions(CaptionTexts(TLanguage::Russian));
     SetClientHeight(SingleLayoutHeight);
 }
 
@@ -313,6 +315,8 @@ void TMainForm::FormCreate() {
     FileProgressBar->hide();
 
     ApplyCaptions();
+    // The first generation; its result is rated at once.
+    Button1Click();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

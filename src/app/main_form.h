@@ -20,11 +20,15 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/block_bar.h"
 #include "app/services.h"
 #include "app/widgets.h"
+#include "generate/login.h"
+#include "generate/memorable.h"
+#include "generate/random_password.h"
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -60,6 +64,18 @@ public:
     void Label3MouseLeave();
 
     // Generator page.
+    void Button1Click();
+    void cb_ModeSelect();
+    void CheckBox10Click();
+    void CheckBox9Click();
+    void Edit8Change();
+    // One random-character password from the ticked sets and the length box; with no set
+    // ticked, the warning (Label3 and the box) and no password.
+    std::optional<std::string> GenerateRandomPassword();
+    // The generator settings as the controls hold them now.
+    TRandomPasswordSettings RandomPasswordSettings() const;
+    TMemorableSettings MemorableSettings() const;
+    TLoginSettings LoginSettings() const;
     void CheckBox7Click();
     // Shows the control group of a mode (0 to 7) and hides the others.
     void ShowModeGroup(int mode);
@@ -260,6 +276,16 @@ private:
     void SetClientHeight(int height);
     void SetKeyEditFromResult();
     void ConnectStrengthHandlers();
+    void ConnectGeneratorHandlers();
+    // A list run: items one after another, events let through once per time slice.
+    void RunList();
+    void RestoreAfterList();
+    // Adds the lines made since the last flush to the box, in one change.
+    void FlushListLines();
+    // Lets pending events through when a time slice has passed (or always, when forced).
+    void LetEventsThrough(bool force);
+    // The Generator page's busy state: content disabled, animation running.
+    void SetGeneratorBusy(bool busy);
     void SetLabel3Colour(const QColor& colour);
 
     // Connects a Qt signal to a handler through RunHandler.
@@ -271,6 +297,13 @@ private:
 
     Services Services_;
     bool Shown_ = false;
+    // The list run's lines not yet in the box, and how many lines the box holds.
+    QString PendingLines_;
+    int PendingCount_ = 0;
+    int ListLines_ = 0;
+    std::int64_t LastEventsMs_ = 0;
+    int ListItem_ = 0;
+    int ListTotal_ = 0;
 };
 
 // A component's tag, as the window's handlers use it to keep a small number on a control.

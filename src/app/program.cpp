@@ -8,6 +8,7 @@
 
 #include "app/errors.h"
 #include "app/language.h"
+#include "app/taskbar_progress_dbus.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/paths.h"
@@ -81,6 +82,7 @@ Services RealServices(int argc, char* argv[]) {
     services.Arguments.assign(argv + 1, argv + argc);
     services.Dialog = std::make_shared<TQtDialogs>();
     services.VaultPath = ExecutableDirectory() + VaultFileName;
+    services.Taskbar = std::make_shared<TLauncherEntryProgress>();
     services.EndProgram = [](int code) {
         std::fflush(stdout);
         std::fflush(stderr);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QWidget>
 
 // A push button that Return or keypad Enter presses when it has the focus, as Space does.
@@ -60,6 +61,8 @@ public:
 
     void SetText(const QString& text);
     QString Text() const { return toPlainText(); }
+    // The length of Text(), without building it.
+    qsizetype TextLength() const { return document()->characterCount() - 1; }
     // The text up to the first line break.
     QString FirstLine() const;
     QString SelectedText() const { return textCursor().selectedText(); }

@@ -358,9 +358,8 @@ int RunRate(const std::vector<std::string>& texts, bool fromInput, std::istream&
             code = CliExitFailure;
             return;
         }
-        const std::string_view first = FirstLineOf(*text);
-        const TRating rating = RatePassword(*text, first, false, language);
-        out << StrengthScore(first) << '\t' << Cp1251ToUtf8(rating.LevelText) << '\t'
+        const TRating rating = RateText(*text, false, language);
+        out << StrengthScore(FirstLineOf(*text)) << '\t' << Cp1251ToUtf8(rating.LevelText) << '\t'
             << Cp1251ToUtf8(rating.CrackTimeText) << '\n';
     };
     if (fromInput) {

@@ -1,11 +1,35 @@
 // The Generator page: its controls and its handlers.
 
+#include <QApplication>
+
+#include "app/block_bar.h"
+#include "app/errors.h"
+#include "app/image_list.h"
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "generate/login.h"
+#include "generate/masks.h"
+#include "generate/memorable.h"
+#include "generate/modes.h"
 #include "generate/random_password.h"
 #include "generate/word_lists.h"
 
 namespace {
+
+// What the user typed becomes a generator's input only when the code page can hold it whole.
+std::string CodePageText(const QString& text) {
+    TEncodingProblem problem;
+    std::optional<std::string> bytes = FromQString(text, &problem);
+    if (!bytes) {
+        throw VeltraneError(TExtraText::CharacterNotInCodePage,
+                            {DescribeCharacter(problem.Character)});
+    }
+    return std::move(*bytes);
+}
+
+QString Message(int index) {
+    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
+}
 
 // Help texts wrap inside their place, from the top.
 void MakeHelpText(QLabel* label) {
@@ -149,6 +173,294 @@ void TMainForm::ShowModeGroup(int mode) {
     for (QWidget* w : groups[mode]) {
         w->show();
     }
+}
+
+void TMainForm::ConnectGeneratorHandlers() {
+    Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
+    // Only the user's choice of an item runs the mode change, as with the original selection
+    // event; setting the index in code does not.
+    Handle(cb_Mode, &QComboBox::activated, &TMainForm::cb_ModeSelect);
+    Handle(CheckBox10, &QCheckBox::clicked, &TMainForm::CheckBox10Click);
+    Handle(CheckBox9, &QCheckBox::clicked, &TMainForm::CheckBox9Click);
+    Handle(Edit8, &QLineEdit::textChanged, &TMainForm::Edit8Change);
+}
+
+TRandomPasswordSettings TMainForm::RandomPasswordSettings() const {
+    TRandomPasswordSettings s;
+    s.Digits = CheckBox4->isChecked();
+    s.LowerLatin = CheckBox2->isChecked();
+    s.UpperLatin = CheckBox3->isChecked();
+    s.Symbols = CheckBox1->isChecked();
+    s.UpperCyrillic = CheckBox5->isChecked();
+    s.LowerCyrillic = CheckBox6->isChecked();
+    s.Other = CheckBox7->isChecked();
+    s.OtherText = s.Other ? CodePageText(Edit2->text()) : std::string();
+    s.ExcludeLookAlike = CheckBox8->isChecked();
+    s.Length = SpinEdit1->value();
+    return s;
+}
+
+TMemorableSettings TMainForm::MemorableSettings() const {
+    return {CodePageText(ComboBox1->currentText()), SpinEdit2->value(), CheckBox11->isChecked()};
+}
+
+TLoginSettings TMainForm::LoginSettings() const {
+    return {RadioButton1->isChecked(), CheckBox9->isChecked(), SpinEdit3->value()};
+}
+
+std::optional<std::string> TMainForm::GenerateRandomPassword() {
+    std::optional<std::string> password = ::GenerateRandomPassword(RandomPasswordSettings());
+    if (!password) {
+        SetLabel3Colour(QColor(224, 46, 1));
+        Label3->setText(Message(6));
+        Services_.Dialog->Warn(MessageTable()[7], MessageTable()[8]);
+    }
+    return password;
+}
+
+void TMainForm::Button1Click() {
+    // A list already running keeps its own pace; another Generate waits for it to end.
+    if (ListJobActive) {
+        return;
+    }
+    const int mode = cb_Mode->currentIndex();
+    if (mode == ModeInversion) {
+        GeneredPassText->SetText(ToQString(InvertText(CodePageText(Edit8->text()))));
+        return;
+    }
+    if (CheckBox10->isChecked() || !OwnEnabled(CheckBox10)) {
+        RunList();
+        return;
+    }
+    switch (mode) {
+        case ModeMemorable: {
+            const TMemorableSettings settings = MemorableSettings();
+            if (settings.Words.empty()) {
+                GeneredPassText->SetText(Message(13));
+            } else if (settings.Words.size() < MinimumWordsTextLength) {
+                GeneredPassText->SetText(Message(14));
+            } else if (const std::optional<std::string> password =
+                           RetryMemorablePassword(settings)) {
+                GeneredPassText->SetText(ToQString(*password));
+            }
+            break;
+        }
+        case ModeLogins:
+            GeneredPassText->SetText(ToQString(GenerateLogin(LoginSettings())));
+            break;
+        case ModeSerial:
+            GeneredPassText->SetText(ToQString(GenerateSerialNumber(CodePageText(Edit12->text()))));
+            break;
+        case ModeFile:
+            GeneredPassText->SetText(Message(15));
+            break;
+        case ModeOwnMask:
+            GeneredPassText->SetText(
+                ToQString(GenerateFromMask(CodePageText(Edit4->text()), MemorableSettings())));
+            break;
+        default:
+            GeneredPassText->SetText(ToQString(GenerateRandomPassword().value_or("")));
+            break;
+    }
+}
+
+void TMainForm::SetGeneratorBusy(bool busy) {
+    TabSheet1->setEnabled(!busy);
+    if (busy) {
+        tmr_Animate->start();
+    } else {
+        tmr_Animate->stop();
+    }
+    Label2->move(busy ? 28 : 8, Label2->y());
+    img_Anim->setVisible(busy);
+}
+
+void TMainForm::FlushListLines() {
+    if (PendingCount_ == 0) {
+        return;
+    }
+    // One insertion for the whole batch: one change for the rating, one layout for the box.
+    QTextCursor cursor(GeneredPassText->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(ListLines_ > 0 ? QLatin1Char('\n') + PendingLines_ : PendingLines_);
+    ListLines_ += PendingCount_;
+    PendingLines_.clear();
+    PendingCount_ = 0;
+}
+
+void TMainForm::LetEventsThrough(bool force) {
+    const std::int64_t now = Services_.NowMs();
+    if (!force && now - LastEventsMs_ < Services_.TimeSliceMs) {
+        return;
+    }
+    FlushListLines();
+    StrengthBar->setPosition(ListItem_);
+    Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(ListItem_, 0)),
+                                static_cast<std::uint64_t>(std::max(ListTotal_, 0)));
+    QApplication::processEvents();
+    LastEventsMs_ = Services_.NowMs();
+}
+
+void TMainForm::RunList() {
+    QApplication::processEvents();
+    // Everything the items need is read once: the page is disabled while the list runs.
+    const int mode = cb_Mode->currentIndex();
+    std::optional<TRandomPasswordSettings> random;
+    std::optional<TMemorableSettings> memorable;
+    std::string mask;
+    if (mode == ModeNormal || mode == ModeWifi) {
+        random = RandomPasswordSettings();
+    }
+    if (mode == ModeMemorable || mode == ModeOwnMask) {
+        memorable = MemorableSettings();
+    }
+    if (mode == ModeSerial || mode == ModeOwnMask) {
+        mask = CodePageText((mode == ModeSerial ? Edit12 : Edit4)->text());
+    }
+    const TLoginSettings login = LoginSettings();
+
+    Services_.Taskbar->SetState(TaskbarProgress::Normal);
+    GeneredPassText->SetText(QString());
+    SetGeneratorBusy(true);
+    ListJobActive = true;
+    StrengthBar->setMaximum(SpinEdit4->value());
+    rkGlassButton5->setText(Message(16));
+    rkGlassButton5->SetImageIndex(Images::Cancel);
+    ApplyListLook(*StrengthBar);
+    PendingLines_.clear();
+    PendingCount_ = 0;
+    ListLines_ = 0;
+    ListItem_ = 0;
+    ListTotal_ = SpinEdit4->value();
+    LastEventsMs_ = Services_.NowMs() - Services_.TimeSliceMs;
+
+    // Whatever happens inside, the window comes back from the busy state.
+    try {
+        for (int i = 1; i <= ListTotal_; ++i) {
+            LetEventsThrough(false);
+            if (CancelRequested) {
+                CancelRequested = false;
+                break;
+            }
+            ListItem_ = i;
+            StrengthBar->setPosition(i);
+            std::optional<std::string> line;
+            switch (mode) {
+                case ModeMemorable:
+                    if (memorable->Words.empty()) {
+                        GeneredPassText->SetText(Message(13));
+                        continue;
+                    }
+                    if (memorable->Words.size() < MinimumWordsTextLength) {
+                        GeneredPassText->SetText(Message(14));
+                        i = ListTotal_;
+                        continue;
+                    }
+                    // An item with no result is an empty line, so the list keeps its length.
+                    line = RetryMemorablePassword(*memorable).value_or("");
+                    break;
+                case ModeLogins:
+                    line = GenerateLogin(login);
+                    break;
+                case ModeSerial:
+                    line = GenerateSerialNumber(mask);
+                    break;
+                case ModeFile:
+                    GeneredPassText->SetText(Message(15));
+                    continue;
+                case ModeOwnMask:
+                    line = GenerateFromMask(mask, *memorable);
+                    break;
+                default:
+                    line = ::GenerateRandomPassword(*random);
+                    if (!line) {
+                        // One warning for the whole list, not one per item.
+                        FlushListLines();
+                        GenerateRandomPassword();
+                        i = ListTotal_;
+                        continue;
+                    }
+                    break;
+            }
+            if (PendingCount_ > 0) {
+                PendingLines_ += QLatin1Char('\n');
+            }
+            PendingLines_ += ToQString(*line);
+            ++PendingCount_;
+        }
+        LetEventsThrough(true);
+    } catch (...) {
+        RestoreAfterList();
+        throw;
+    }
+    RestoreAfterList();
+}
+
+void TMainForm::RestoreAfterList() {
+    FlushListLines();
+    CancelRequested = false;
+    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+    rkGlassButton5->setText(Message(17));
+    rkGlassButton5->SetImageIndex(Images::Exit);
+    ApplyStrengthLook(*StrengthBar);
+    SetGeneratorBusy(false);
+    ListJobActive = false;
+    GeneredPassTextChange();
+}
+
+void TMainForm::cb_ModeSelect() {
+    const int mode = cb_Mode->currentIndex();
+    if (const std::optional<TModeLength> length = ModeLength(mode)) {
+        // The range comes first, so the value always fits it.
+        SpinEdit1->setRange(length->Range.Min, length->Range.Max);
+        SpinEdit1->setValue(length->Value);
+    }
+    ShowModeGroup(mode);
+    if (ModeMakesLists(mode)) {
+        Button1->show();
+        CheckBox10->setEnabled(true);
+        GeneredPassText->SetText(QString());
+        CheckBox10Click();
+        if (CheckBox10->isChecked()) {
+            GeneredPassText->SetText(Message(19));
+        } else {
+            Button1Click();
+        }
+        return;
+    }
+    Button1->hide();
+    SetClientHeight(SingleLayoutHeight);
+    CheckBox10->setEnabled(false);
+    SpinEdit4->setEnabled(false);
+    if (mode == ModeFile) {
+        GeneredPassText->SetText(LastFilePassword.empty() ? Message(2)
+                                                          : ToQString(LastFilePassword));
+    } else {
+        Button1Click();
+    }
+}
+
+void TMainForm::CheckBox10Click() {
+    SpinEdit4->setEnabled(CheckBox10->isChecked());
+    if (CheckBox10->isChecked()) {
+        if (ModeMakesLists(cb_Mode->currentIndex())) {
+            GeneredPassText->SetText(Message(19));
+        }
+        SetClientHeight(ListLayoutHeight);
+        return;
+    }
+    SetClientHeight(SingleLayoutHeight);
+    if (GeneredPassText->Text() == Message(19)) {
+        Button1Click();
+    }
+}
+
+void TMainForm::CheckBox9Click() {
+    SpinEdit3->setEnabled(CheckBox9->isChecked());
+}
+
+void TMainForm::Edit8Change() {
+    Button1Click();
 }
 
 void TMainForm::CheckBox7Click() {

@@ -77,11 +77,21 @@ std::string_view FirstLineOf(std::string_view text) {
     return end == std::string_view::npos ? text : text.substr(0, end);
 }
 
-TRating RatePassword(std::string_view wholeText, std::string_view firstLine, bool listRunning,
+bool IsNoResultPrompt(std::string_view wholeText, TLanguage language) {
+    const TMessageTexts& m = MessageTexts(language);
+    return wholeText == m[19] || wholeText == m[2];
+}
+
+TRating RateText(std::string_view wholeText, bool listRunning, TLanguage language) {
+    return RatePassword(FirstLineOf(wholeText), IsNoResultPrompt(wholeText, language), listRunning,
+                        language);
+}
+
+TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool listRunning,
                      TLanguage language) {
     const TMessageTexts& m = MessageTexts(language);
     TRating rating;
-    if (wholeText == m[19] || firstLine.empty() || wholeText == m[2]) {
+    if (wholeTextIsPrompt || firstLine.empty()) {
         rating.Kind = TRating::Empty;
         rating.BarMaximum = 14;
         rating.BarPosition = 0;

@@ -30,9 +30,16 @@ struct TRating {
     TRatingColour Colour = TRatingColour::Red;
 };
 
-// `wholeText` is the box's whole text and `firstLine` its text up to the first line break.
-TRating RatePassword(std::string_view wholeText, std::string_view firstLine, bool listRunning,
+// True when the box's whole text is one of the two prompts that mean nothing was generated
+// (message entries 19 and 2).
+bool IsNoResultPrompt(std::string_view wholeText, TLanguage language);
+
+// `firstLine` is the box's text up to the first line break; `wholeTextIsPrompt` as above.
+TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool listRunning,
                      TLanguage language);
+
+// The same for a whole text.
+TRating RateText(std::string_view wholeText, bool listRunning, TLanguage language);
 
 // The first line of a text: up to the first line break.
 std::string_view FirstLineOf(std::string_view text);

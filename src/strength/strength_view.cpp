@@ -40,10 +40,18 @@ void TMainForm::SetLabel3Colour(const QColor& colour) {
 }
 
 void TMainForm::GeneredPassTextChange() {
-    // The rating only reads: a character the code page cannot hold counts as a symbol.
-    const std::string whole = FromQStringForDisplay(GeneredPassText->Text());
+    // The rating only reads: a character the code page cannot hold counts as a symbol. The
+    // whole text matters only when it could be one of the two prompts, so a long list is never
+    // copied out just to be compared.
+    const TLanguage language = MessageLanguage();
+    const qsizetype length = GeneredPassText->TextLength();
+    const bool couldBePrompt =
+        length == static_cast<qsizetype>(MessageTexts(language)[19].size()) ||
+        length == static_cast<qsizetype>(MessageTexts(language)[2].size());
+    const bool prompt =
+        couldBePrompt && IsNoResultPrompt(FromQStringForDisplay(GeneredPassText->Text()), language);
     const std::string first = FromQStringForDisplay(GeneredPassText->FirstLine());
-    const TRating rating = RatePassword(whole, first, ListJobActive, MessageLanguage());
+    const TRating rating = RatePassword(first, prompt, ListJobActive, language);
     Label2->setText(ToQString(rating.CrackTimeText));
     if (rating.Kind == TRating::ListRunning) {
         return;

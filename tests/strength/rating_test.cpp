@@ -20,8 +20,7 @@ struct TVerdict {
 };
 
 TRating Rate(const std::string& utf8, TLanguage language, bool listRunning = false) {
-    const std::string text = *Utf8ToCp1251(utf8);
-    return RatePassword(text, FirstLineOf(text), listRunning, language);
+    return RateText(*Utf8ToCp1251(utf8), listRunning, language);
 }
 
 TEST(Rating, TheExamples) {
@@ -128,7 +127,7 @@ TEST(Rating, EveryBandBoundary) {
         ASSERT_EQ(StrengthScore(text), score) << text;
         ASSERT_FALSE(IsCommonPassword(text)) << text;
         const std::string shown =
-            Cp1251ToUtf8(RatePassword(text, text, false, TLanguage::English).CrackTimeText);
+            Cp1251ToUtf8(RateText(text, false, TLanguage::English).CrackTimeText);
         EXPECT_EQ(shown,
                   crack == nullptr
                       ? std::string("Your password is hacked faster than you can say \"Ouch!\"")
@@ -141,18 +140,18 @@ TEST(Rating, EmptyAndListRunning) {
     for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
         const TMessageTexts& m = MessageTexts(language);
         for (const std::string& text : {std::string(), std::string("\nsecond"), m[19], m[2]}) {
-            const TRating r = RatePassword(text, FirstLineOf(text), false, language);
+            const TRating r = RateText(text, false, language);
             EXPECT_EQ(r.Kind, TRating::Empty) << text;
             EXPECT_EQ(r.BarMaximum, 14);
             EXPECT_EQ(r.BarPosition, 0);
             EXPECT_EQ(r.CrackTimeText, m[20]);
             EXPECT_EQ(r.LevelText, "");
         }
-        const TRating running = RatePassword("abc\ndef", "abc", true, language);
+        const TRating running = RateText("abc\ndef", true, language);
         EXPECT_EQ(running.Kind, TRating::ListRunning);
         EXPECT_EQ(running.CrackTimeText, m[21]);
         // Other messages in the box are rated like passwords.
-        EXPECT_EQ(RatePassword(m[13], m[13], false, language).Kind, TRating::Scored);
+        EXPECT_EQ(RateText(m[13], false, language).Kind, TRating::Scored);
     }
 }
 

@@ -40,7 +40,9 @@ private slots:
         QCOMPARE(form.size(), QSize(449, 273));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(form.Label13->text(), QStringLiteral(VELTRANE_VERSION));
-        QCOMPARE(form.Label2->text(), QStringLiteral("---"));
+        // The first generation is made and rated while the window is created.
+        QCOMPARE(form.GeneredPassText->Text().size(), qsizetype{8});
+        QVERIFY(form.Label2->text().startsWith(QStringLiteral("Estimated time")));
         QCOMPARE(form.SpinEdit1->value(), 8);
         QCOMPARE(form.SpinEdit4->value(), 50);
         QCOMPARE(form.SpinEdit4->singleStep(), 15);

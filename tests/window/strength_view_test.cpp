@@ -16,17 +16,11 @@ class StrengthViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void labelsStartEmptyOfVerdicts() {
-        TTestServices test;
-        TMainForm form(test.Make());
-        QCOMPARE(form.Label2->text(), QStringLiteral("---"));
-        QCOMPARE(form.Label3->text(), QStringLiteral("---"));
-    }
-
     void typedTextIsRatedAtOnce() {
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
+        form.GeneredPassText->clear();
         form.GeneredPassText->setFocus();
         QTest::keyClicks(form.GeneredPassText, QStringLiteral("Passw0rd"));
         QCOMPARE(form.Label3->text(), Message(24));

@@ -1,0 +1,56 @@
+// A list of 99999 passwords of length 16 in mode 0, through the real window shown offscreen:
+// once as built (lines added in batches, events once per time slice) and once with batching
+// off (every item added on its own and events let through at every item), in the same run.
+//   veltrane_list_bench [ITEMS]
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/language.h"
+#include "app/look.h"
+#include "app/main_form.h"
+#include "app/qt_dialogs.h"
+
+namespace {
+
+double RunListMs(int items, int timeSliceMs) {
+    Services services;
+    services.Dialog = std::make_shared<TQtDialogs>();
+    services.Language = SelectLanguage(TLanguage::English, {});
+    services.TimeSliceMs = timeSliceMs;
+    TMainForm form(std::move(services));
+    form.show();
+    QApplication::processEvents();
+    form.SpinEdit1->setValue(16);
+    form.CheckBox10->setChecked(true);
+    form.CheckBox10Click();
+    form.SpinEdit4->setValue(items);
+    QElapsedTimer timer;
+    timer.start();
+    form.Button1Click();
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const auto lines = form.GeneredPassText->document()->blockCount();
+    if (lines != items) {
+        std::fprintf(stderr, "expected %d lines, got %lld\n", items, static_cast<long long>(lines));
+        std::exit(1);
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetUpApplicationLook(app);
+    const int items = argc > 1 ? std::atoi(argv[1]) : 99999;
+    const double batched = RunListMs(items, 15);
+    const double unbatched = RunListMs(items, 0);
+    std::printf("list of %d, batched (time slice 15 ms): %.0f ms\n", items, batched);
+    std::printf("list of %d, batching off (every item):  %.0f ms\n", items, unbatched);
+    std::printf("batched is %.1f times faster\n", unbatched / batched);
+    return 0;
+}
