@@ -107,8 +107,7 @@ int main(int argc, char* argv[]) {
         for (int mode = 0; mode < 8; ++mode) {
             render(QStringLiteral("generator_mode%1").arg(mode), [mode](TMainForm& form) {
                 form.cb_Mode->setCurrentIndex(mode);
-                form.ShowModeGroup(mode);
-                form.PageControl1Change();
+                form.cb_ModeSelect();
             });
         }
         render(QStringLiteral("generator_list"), [](TMainForm& form) {

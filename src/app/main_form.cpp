@@ -116,10 +116,15 @@ void TMainForm::BuildStripAndButtons() {
         img_Anim_Frames[k]->hide();
     }
 
-    PLACE(Label2, QLabel, this, 8, 173, 300, 16);
-    PLACE(Label3, QLabel, this, 241, 173, 200, 16);
+    // A size smaller than the window's, so the longest crack time and the longest level fit
+    // side by side in both languages.
+    PLACE(Label2, QLabel, this, 8, 173, 295, 16);
+    PLACE(Label3, QLabel, this, 305, 173, 136, 16);
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* label : {Label2, Label3}) {
+        QFont small = label->font();
+        small.setPixelSize(10);
+        label->setFont(small);
         label->setText(QStringLiteral("---"));
     }
     PLACE(Label5, QLabel, this, 8, 180, 433, 16);
