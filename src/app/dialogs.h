@@ -3,10 +3,18 @@
 // Every message box (and, later, file dialog) the program shows goes through this interface:
 // the program shows real boxes owned by the main window, tests queue the answers.
 
+#include <optional>
 #include <string>
 
 enum class TDialogKind { Question, Warning, Information, Error };
 enum class TDialogAnswer { Ok, Yes, No };
+
+// A file chosen in a save dialog: its path (as the system spells it) and the chosen filter,
+// counted from 1.
+struct TSaveChoice {
+    std::string Path;
+    int FilterIndex = 1;
+};
 
 class Dialogs {
 public:
@@ -15,6 +23,11 @@ public:
     // A question offers Yes and No; the other kinds offer OK.
     virtual TDialogAnswer Show(TDialogKind kind, const std::string& text,
                                const std::string& title) = 0;
+
+    // File dialogs. The filter is "Description|pattern|Description|pattern" in code page 1251.
+    // Nothing when the user cancels.
+    virtual std::optional<std::string> OpenFile(const std::string& filter) = 0;
+    virtual std::optional<TSaveChoice> SaveFile(const std::string& filter) = 0;
 
     bool Ask(const std::string& text, const std::string& title) {
         return Show(TDialogKind::Question, text, title) == TDialogAnswer::Yes;

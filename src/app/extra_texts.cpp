@@ -90,6 +90,8 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Оценить пароли: баллы, надежность и время взлома через табуляцию, по строке на пароль."},
     {"The texts to rate; without them, each line of standard input.",
      "Тексты для оценки; без них каждая строка стандартного ввода."},
+    {"Cannot save the file %s: %s",
+     "Не удаётся сохранить файл %s: %s"},
 }};
 // clang-format on
 

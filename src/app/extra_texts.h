@@ -46,6 +46,7 @@ enum class TExtraText {
     CliWordsConflict,
     CliRateDescription,
     CliRateTextsHelp,
+    FileNotSaved,  // %s = path, %s = reason
     Count
 };
 

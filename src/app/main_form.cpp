@@ -101,6 +101,7 @@ void TMainForm::BuildWindow() {
 
     ConnectStrengthHandlers();
     ConnectGeneratorHandlers();
+    ConnectResultBoxHandlers();
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
     SetClientHeight(SingleLayoutHeight);

@@ -77,6 +77,20 @@ public:
     TMemorableSettings MemorableSettings() const;
     TLoginSettings LoginSettings() const;
     void CheckBox7Click();
+
+    // Passwords from files.
+    void Edit1Click();
+    // Derives the password of a file into the result box; a file that cannot be read throws.
+    void DeriveFilePassword(const std::string& path);
+
+    // The result box: copy button and menu.
+    void BitBtn1Click();
+    void PopupMenu1Popup();
+    void N8Click();
+    void N16Click();
+    void N15Click();
+    void N11Click();
+    void N10Click();
     // Shows the control group of a mode (0 to 7) and hides the others.
     void ShowModeGroup(int mode);
 
@@ -282,8 +296,13 @@ private:
     void RestoreAfterList();
     // Adds the lines made since the last flush to the box, in one change.
     void FlushListLines();
-    // Lets pending events through when a time slice has passed (or always, when forced).
+    // Lets pending events through when a time slice has passed (or always, when forced),
+    // after showing the list's latest lines and progress.
     void LetEventsThrough(bool force);
+    // True when a time slice has passed since events were last let through.
+    bool EventsDue() const;
+    void PassEvents();
+    void ConnectResultBoxHandlers();
     // The Generator page's busy state: content disabled, animation running.
     void SetGeneratorBusy(bool busy);
     void SetLabel3Colour(const QColor& colour);

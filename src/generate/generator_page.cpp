@@ -183,6 +183,7 @@ void TMainForm::ConnectGeneratorHandlers() {
     Handle(CheckBox10, &QCheckBox::clicked, &TMainForm::CheckBox10Click);
     Handle(CheckBox9, &QCheckBox::clicked, &TMainForm::CheckBox9Click);
     Handle(Edit8, &QLineEdit::textChanged, &TMainForm::Edit8Change);
+    Handle(Edit1, &TClickEdit::clicked, &TMainForm::Edit1Click);
 }
 
 TRandomPasswordSettings TMainForm::RandomPasswordSettings() const {
@@ -288,17 +289,24 @@ void TMainForm::FlushListLines() {
     PendingCount_ = 0;
 }
 
+bool TMainForm::EventsDue() const {
+    return Services_.NowMs() - LastEventsMs_ >= Services_.TimeSliceMs;
+}
+
+void TMainForm::PassEvents() {
+    QApplication::processEvents();
+    LastEventsMs_ = Services_.NowMs();
+}
+
 void TMainForm::LetEventsThrough(bool force) {
-    const std::int64_t now = Services_.NowMs();
-    if (!force && now - LastEventsMs_ < Services_.TimeSliceMs) {
+    if (!force && !EventsDue()) {
         return;
     }
     FlushListLines();
     StrengthBar->setPosition(ListItem_);
     Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(ListItem_, 0)),
                                 static_cast<std::uint64_t>(std::max(ListTotal_, 0)));
-    QApplication::processEvents();
-    LastEventsMs_ = Services_.NowMs();
+    PassEvents();
 }
 
 void TMainForm::RunList() {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,36 @@ public:
         return next.Answer;
     }
 
-    // True when every queued box has been shown.
-    bool AllShown() const { return Queue_.empty(); }
+    // The next open dialog gives this file, or a cancel when empty.
+    void ExpectOpen(std::optional<std::string> path) { Opens_.push_back(std::move(path)); }
+    void ExpectSave(std::optional<TSaveChoice> choice) { Saves_.push_back(std::move(choice)); }
+
+    std::optional<std::string> OpenFile(const std::string& filter) override {
+        Filters.push_back(filter);
+        if (Opens_.empty()) {
+            QTest::qFail("unexpected open dialog", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        std::optional<std::string> next = Opens_.front();
+        Opens_.pop_front();
+        return next;
+    }
+
+    std::optional<TSaveChoice> SaveFile(const std::string& filter) override {
+        Filters.push_back(filter);
+        if (Saves_.empty()) {
+            QTest::qFail("unexpected save dialog", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        std::optional<TSaveChoice> next = Saves_.front();
+        Saves_.pop_front();
+        return next;
+    }
+
+    // True when every queued box and dialog has been shown.
+    bool AllShown() const { return Queue_.empty() && Opens_.empty() && Saves_.empty(); }
+
+    std::vector<std::string> Filters;
 
     std::vector<TBox> Shown;
 
@@ -50,4 +79,6 @@ private:
         TDialogAnswer Answer;
     };
     std::deque<TExpected> Queue_;
+    std::deque<std::optional<std::string>> Opens_;
+    std::deque<std::optional<TSaveChoice>> Saves_;
 };
