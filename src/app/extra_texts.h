@@ -15,6 +15,7 @@ enum class TExtraText {
     SettingsBadLine,         // %s = path, %s = line number, %s = what is wrong
     SettingsUnknownKey,      // %s = section.key
     SettingsSyntax,
+    SettingsBadDigestInit,
     CliDescription,
     CliGenerateDescription,
     CliCountHelp,
@@ -47,6 +48,13 @@ enum class TExtraText {
     CliRateDescription,
     CliRateTextsHelp,
     FileNotSaved,  // %s = path, %s = reason
+    CliDigestDescription,
+    CliDigestFileHelp,
+    CliEncryptDescription,
+    CliDecryptDescription,
+    CliFastHelp,
+    CliSecureHelp,
+    CliPasswordFileHelp,
     Count
 };
 

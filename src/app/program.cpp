@@ -9,6 +9,7 @@
 #include "app/errors.h"
 #include "app/language.h"
 #include "app/taskbar_progress_dbus.h"
+#include "crypto/digest.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/paths.h"
@@ -25,6 +26,7 @@ void TProgramSteps::SelectLanguage() {
     } catch (const VeltraneError& error) {
         Services_.Dialog->Fail(error.Text(Services_.Language.Language), ApplicationTitle);
     }
+    SetDigestInit(Services_.Settings.DigestInit);
 }
 
 void TProgramSteps::WarnIfVaultReadOnly() {

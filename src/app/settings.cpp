@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -25,6 +26,33 @@ constexpr TSettingKey SettingKeys[] = {
     {"contact", "support", &TSettings::SupportAddress},
 };
 
+// Four 32-bit words in hexadecimal, separated by spaces.
+bool ParseWords(const char* value, std::array<std::uint32_t, 4>& words) {
+    std::array<std::uint32_t, 4> parsed{};
+    const char* p = value;
+    for (std::uint32_t& word : parsed) {
+        while (*p == ' ') {
+            ++p;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = std::strtoull(p, &end, 16);
+        if (end == p || errno != 0 || v > 0xFFFFFFFFull) {
+            return false;
+        }
+        word = static_cast<std::uint32_t>(v);
+        p = end;
+    }
+    while (*p == ' ') {
+        ++p;
+    }
+    if (*p != '\0') {
+        return false;
+    }
+    words = parsed;
+    return true;
+}
+
 struct TParseState {
     TSettings* Settings;
     std::string Problem;  // code page 1251; empty while all is well
@@ -32,6 +60,13 @@ struct TParseState {
 
 int OnSetting(void* user, const char* section, const char* name, const char* value) {
     auto* state = static_cast<TParseState*>(user);
+    if (std::string_view(section) == "crypto" && std::string_view(name) == "digest_init") {
+        if (ParseWords(value, state->Settings->DigestInit)) {
+            return 1;
+        }
+        state->Problem = ExtraText(TExtraText::SettingsBadDigestInit, MessageLanguage());
+        return 0;
+    }
     for (const TSettingKey& key : SettingKeys) {
         if (key.Section == section && key.Name == name) {
             TEncodingProblem problem;
@@ -56,6 +91,7 @@ int OnSetting(void* user, const char* section, const char* name, const char* val
 TSettings DefaultSettings() {
     TSettings settings;
     settings.SupportAddress = std::string(DefaultSupportAddress);
+    settings.DigestInit = DefaultDigestInit;
     return settings;
 }
 

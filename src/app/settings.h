@@ -3,10 +3,14 @@
 // Settings with built-in defaults, optionally overridden by veltrane.ini. The window and the
 // command-line tool read the same file the same way.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 struct TSettings {
     std::string SupportAddress;  // code page 1251
+    // The digest's start words; changing them makes every encrypted file unreadable.
+    std::array<std::uint32_t, 4> DigestInit{};
 };
 
 TSettings DefaultSettings();

@@ -2,7 +2,15 @@
 
 // Built-in values of every setting; veltrane.ini may override each of them.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 // The maker's support address, shown at the end of the read-only vault warning.
 inline constexpr std::string_view DefaultSupportAddress = "support@veltrane.app";
+
+// The words every digest starts from. Chosen once and never to be changed: every file and vault
+// encrypted by this program depends on them, and under other words none of it can be decrypted
+// again. (The first words of SHA-256's start value, so nothing is hidden in them.)
+inline constexpr std::array<std::uint32_t, 4> DefaultDigestInit = {0x6A09E667u, 0xBB67AE85u,
+                                                                   0x3C6EF372u, 0xA54FF53Au};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -12,6 +14,8 @@
 #include "app/errors.h"
 #include "app/extra_texts.h"
 #include "app/text_encoding.h"
+#include "crypto/cipher.h"
+#include "crypto/digest.h"
 #include "generate/file_password.h"
 #include "generate/login.h"
 #include "generate/masks.h"
@@ -382,6 +386,69 @@ int RunRate(const std::vector<std::string>& texts, bool fromInput, std::istream&
     return code;
 }
 
+// The digest of a file, or of standard input for "-", as 32 lower-case hex digits.
+int RunDigest(const std::string& file, std::istream& in, std::ostream& out, std::ostream& err,
+              TLanguage language) {
+    std::string data;
+    if (file == "-") {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream input(file, std::ios::binary);
+        if (!input) {
+            err << Utf8Text(TExtraText::FileUnreadable, language, {file, std::strerror(errno)})
+                << '\n';
+            return CliExitFailure;
+        }
+        data.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    }
+    if (data.size() > 0xFFFFFFFFull) {
+        err << Utf8Text(TExtraText::FileUnreadable, language, {file, "too large"}) << '\n';
+        return CliExitFailure;
+    }
+    const auto bytes = DigestBytes(HashBuffer(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                              static_cast<std::uint32_t>(data.size())));
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string line;
+    for (const std::uint8_t b : bytes) {
+        line += Hex[b >> 4];
+        line += Hex[b & 15];
+    }
+    out << line << '\n';
+    return CliExitOk;
+}
+
+// The password for a file job: the first line of standard input or of a file, never an
+// argument, which other users could read.
+std::string ReadPassword(const std::optional<std::string>& passwordFile, std::istream& in,
+                         TLanguage language) {
+    std::string line;
+    if (passwordFile) {
+        std::ifstream input(*passwordFile, std::ios::binary);
+        if (!input) {
+            throw TWorkFailure{Utf8Text(TExtraText::FileUnreadable, language,
+                                        {*passwordFile, std::strerror(errno)})};
+        }
+        std::getline(input, line);
+    } else {
+        std::getline(in, line);
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return CodePageOption("password", line, language);
+}
+
+int RunCipher(unsigned direction, const std::string& file, bool fast,
+              const std::optional<std::string>& passwordFile, std::istream& in, std::ostream& err,
+              TLanguage language) {
+    const Digest128 key = HashText(ReadPassword(passwordFile, in, language));
+    if (!CipherFile(file, key, direction | CipherSpeeds[fast ? 0 : 1])) {
+        err << Cp1251ToUtf8(MessageTexts(language)[37]) << '\n';
+        return CliExitFailure;
+    }
+    return CliExitOk;
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     while (!text.empty() && text.back() == ' ') {
@@ -410,6 +477,28 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         "file-password", Utf8Text(TExtraText::CliFilePasswordDescription, language));
     filePassword->add_option("files", files, Utf8Text(TExtraText::CliFilesHelp, language))
         ->required();
+    std::string digestFile = "-";
+    CLI::App* digest =
+        app.add_subcommand("digest", Utf8Text(TExtraText::CliDigestDescription, language));
+    digest->add_option("file", digestFile, Utf8Text(TExtraText::CliDigestFileHelp, language));
+    std::string cipherFile;
+    bool fast = false;
+    bool secure = false;
+    std::optional<std::string> passwordFile;
+    CLI::App* encrypt =
+        app.add_subcommand("encrypt", Utf8Text(TExtraText::CliEncryptDescription, language));
+    CLI::App* decrypt =
+        app.add_subcommand("decrypt", Utf8Text(TExtraText::CliDecryptDescription, language));
+    for (CLI::App* command : {encrypt, decrypt}) {
+        command->add_option("file", cipherFile, Utf8Text(TExtraText::CliFilesHelp, language))
+            ->required();
+        CLI::Option* fastFlag =
+            command->add_flag("--fast", fast, Utf8Text(TExtraText::CliFastHelp, language));
+        command->add_flag("--secure", secure, Utf8Text(TExtraText::CliSecureHelp, language))
+            ->excludes(fastFlag);
+        command->add_option("--password-file", passwordFile,
+                            Utf8Text(TExtraText::CliPasswordFileHelp, language));
+    }
     std::vector<std::string> texts;
     CLI::App* rate = app.add_subcommand("rate", Utf8Text(TExtraText::CliRateDescription, language));
     CLI::Option* textsOption =
@@ -435,6 +524,13 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         app.parse(static_cast<int>(argv.size()), argv.data());
         if (generate.Command->parsed()) {
             return generate.Run(out);
+        }
+        if (digest->parsed()) {
+            return RunDigest(digestFile, in, out, err, language);
+        }
+        if (encrypt->parsed() || decrypt->parsed()) {
+            return RunCipher(encrypt->parsed() ? CipherEncrypt : CipherDecrypt, cipherFile, fast,
+                             passwordFile, in, err, language);
         }
         if (rate->parsed()) {
             return RunRate(texts, textsOption->count() == 0, in, out, err, language);

@@ -1,8 +1,12 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/errors.h"
 #include "app/language.h"
+#include "app/settings.h"
+#include "app/text_encoding.h"
 #include "cli/cli.h"
+#include "crypto/digest.h"
 #include "platform/locale.h"
 
 int main(int argc, char* argv[]) {
@@ -10,6 +14,13 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const TLanguage system = LanguageOf(SystemLanguage());
+    try {
+        // The same settings file as the window's, read the same way.
+        SetDigestInit(LoadSettings().DigestInit);
+    } catch (const VeltraneError& error) {
+        std::cerr << Cp1251ToUtf8(error.Text(system)) << '\n';
+        return CliExitFailure;
+    }
     try {
         return RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
                       std::cerr, system);

@@ -62,6 +62,18 @@ TEST_F(SettingsTest, ValuesOverrideDefaultsAsCodePageText) {
     EXPECT_EQ(ReadSettingsFile(Write("empty.ini", "")).SupportAddress, DefaultSupportAddress);
 }
 
+TEST_F(SettingsTest, DigestInitWords) {
+    EXPECT_EQ(DefaultSettings().DigestInit, DefaultDigestInit);
+    const std::string path = Write("d.ini", "[crypto]\ndigest_init = 1 2 ABCDEF01 ffffffff\n");
+    EXPECT_EQ(ReadSettingsFile(path).DigestInit,
+              (std::array<std::uint32_t, 4>{1, 2, 0xABCDEF01u, 0xFFFFFFFFu}));
+    for (const char* bad : {"1 2 3", "1 2 3 4 5", "1 2 3 100000000", "1 2 3 x"}) {
+        const std::string file =
+            Write("bad.ini", std::string("[crypto]\ndigest_init = ") + bad + "\n");
+        EXPECT_NE(ErrorOf(file).find("digest_init must be"), std::string::npos) << bad;
+    }
+}
+
 TEST_F(SettingsTest, ProblemsNameTheFileAndLine) {
     const std::string unknown = Write("a.ini", "[contact]\nsuport = x\n");
     EXPECT_EQ(ErrorOf(unknown),

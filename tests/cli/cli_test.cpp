@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/random.h"
@@ -230,6 +231,45 @@ TEST(Cli, RateTextsAndInputLines) {
     const TRun bad = RunTool({"rate", "ok", "\xF0\x9F\x98\x80"});
     EXPECT_EQ(bad.Code, CliExitFailure);
     EXPECT_EQ(Lines(bad.Out).size(), 1u);
+}
+
+TEST(Cli, DigestAndFileCipher) {
+    const std::string path = ::testing::TempDir() + "veltrane-cli-cipher.bin";
+    std::ofstream(path, std::ios::binary) << "hello";
+    // The empty input's digest is the start words, each little-endian.
+    std::istringstream none;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"digest", "-"}, none, out, err, TLanguage::English), CliExitOk);
+    EXPECT_EQ(out.str(), "67e6096a85ae67bb72f36e3c3af54fa5\n");
+
+    const auto cipher = [&path](const std::string& command, const std::string& password,
+                                std::vector<std::string> options = {}) {
+        std::istringstream in(password);
+        std::ostringstream o;
+        std::ostringstream e;
+        std::vector<std::string> arguments = {command, path};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return std::pair{RunCli(arguments, in, o, e, TLanguage::English), e.str()};
+    };
+    const auto contents = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(cipher("encrypt", "пароль\nignored\n").first, CliExitOk);
+    EXPECT_NE(contents(), "hello");
+    EXPECT_EQ(cipher("decrypt", "wrong\n", {"--fast"}).first, CliExitOk);  // no way to tell
+    EXPECT_EQ(cipher("encrypt", "wrong\n", {"--fast"}).first, CliExitOk);
+    EXPECT_EQ(cipher("decrypt", "пароль\r\n", {"--secure"}).first, CliExitOk);
+    EXPECT_EQ(contents(), "hello");
+    EXPECT_EQ(cipher("encrypt", "x", {"--fast", "--secure"}).first, CliExitUsage);
+    EXPECT_EQ(cipher("encrypt", "\xF0\x9F\x98\x80").first, CliExitUsage);
+    std::ofstream(path, std::ios::trunc);
+    const auto empty = cipher("encrypt", "x\n");
+    EXPECT_EQ(empty.first, CliExitFailure);
+    EXPECT_EQ(empty.second,
+              "Error encrypt/decrypt the file, verify that the password is correct.\n");
+    std::remove(path.c_str());
 }
 
 TEST(Cli, AFailedWriteIsReportedNotCrashed) {

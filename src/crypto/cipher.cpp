@@ -1,0 +1,400 @@
+#include "crypto/cipher.h"
+
+#include <fcntl.h>
+#include <immintrin.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "crypto/keystream.h"
+#include "platform/files.h"
+
+namespace {
+
+std::uint8_t RotateLeft(std::uint8_t x, unsigned s) {
+    return static_cast<std::uint8_t>((x << s) | (x >> ((8 - s) & 7)));
+}
+
+std::uint8_t RotateRight(std::uint8_t x, unsigned s) {
+    return static_cast<std::uint8_t>((x >> s) | (x << ((8 - s) & 7)));
+}
+
+// The byte every keystream digest is folded into before the key's part joins it.
+std::uint8_t KeyByte(const Digest128& key) {
+    return static_cast<std::uint8_t>((key[0] % 255) ^ (key[1] % 255) ^ (key[2] % 255) ^
+                                     (key[3] % 255));
+}
+
+// The counter whose digest a byte uses in fast mode: 0 for bytes 0 to 253, then every 255th.
+std::uint32_t FastDigestCounter(std::uint32_t c) {
+    return c < 254 ? 0 : static_cast<std::uint32_t>((std::uint64_t{c} + 1) / 255 * 255 - 1);
+}
+
+// Rotation tables for the eight amounts: one lookup per byte.
+struct TRotations {
+    std::array<std::array<std::uint8_t, 256>, 8> Left{};
+    std::array<std::array<std::uint8_t, 256>, 8> Right{};
+    TRotations() {
+        for (unsigned s = 0; s < 8; ++s) {
+            for (unsigned x = 0; x < 256; ++x) {
+                Left[s][x] = RotateLeft(static_cast<std::uint8_t>(x), s);
+                Right[s][x] = RotateRight(static_cast<std::uint8_t>(x), s);
+            }
+        }
+    }
+};
+
+const TRotations& Rotations() {
+    static const TRotations tables;
+    return tables;
+}
+
+// XOR with the keystream and rotate: each byte's keystream byte (when given) and a constant byte
+// (the key's part) are both XORed in.
+void ApplyScalar(std::uint8_t* data, std::size_t count, std::uint32_t first,
+                 const std::uint8_t* stream, std::uint8_t constant, unsigned rotationKey,
+                 bool encrypt) {
+    const TRotations& r = Rotations();
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned s = rotationKey ^ ((first + static_cast<std::uint32_t>(i)) & 7u);
+        const std::uint8_t k =
+            stream != nullptr ? static_cast<std::uint8_t>(stream[i] ^ constant) : constant;
+        data[i] = encrypt ? r.Left[s][static_cast<std::uint8_t>(data[i] ^ k)]
+                          : static_cast<std::uint8_t>(r.Right[s][data[i]] ^ k);
+    }
+}
+
+// The vector form of Apply. A byte rotated left by a is the low byte of b * 2^a or-ed with its
+// high byte, so 16-bit multiplies rotate every byte by its own amount. Vectors advance by a
+// multiple of 8 counters, so the amounts of one call form one fixed pattern.
+#define VELTRANE_APPLY_BODY(V, WIDTH, LOAD, STOREU, SET1_8, SET1_16, XOR, AND, OR, SRLI16, SLLI16, \
+                            MULLO16)                                                               \
+    std::uint16_t evenFactors[WIDTH / 2];                                                          \
+    std::uint16_t oddFactors[WIDTH / 2];                                                           \
+    for (unsigned lane = 0; lane < WIDTH / 2; ++lane) {                                            \
+        const auto amount = [&](unsigned i) {                                                      \
+            const unsigned s = rotationKey ^ ((first + i) & 7u);                                   \
+            return encrypt ? s : (8u - s) & 7u;                                                    \
+        };                                                                                         \
+        evenFactors[lane] = static_cast<std::uint16_t>(1u << amount(2 * lane));                    \
+        oddFactors[lane] = static_cast<std::uint16_t>(1u << amount(2 * lane + 1));                 \
+    }                                                                                              \
+    V evenFactor;                                                                                  \
+    V oddFactor;                                                                                   \
+    std::memcpy(&evenFactor, evenFactors, sizeof evenFactor);                                      \
+    std::memcpy(&oddFactor, oddFactors, sizeof oddFactor);                                         \
+    const V lowBytes = SET1_16(0x00FF);                                                            \
+    const V constantKey = SET1_8(static_cast<char>(constant));                                     \
+    std::size_t i = 0;                                                                             \
+    for (; i + WIDTH <= count; i += WIDTH) {                                                       \
+        V x = LOAD(data + i);                                                                      \
+        const V k = stream != nullptr ? XOR(LOAD(stream + i), constantKey) : constantKey;          \
+        if (encrypt) {                                                                             \
+            x = XOR(x, k);                                                                         \
+        }                                                                                          \
+        const V even = MULLO16(AND(x, lowBytes), evenFactor);                                      \
+        const V odd = MULLO16(SRLI16(x, 8), oddFactor);                                            \
+        const V evenRotated = AND(OR(even, SRLI16(even, 8)), lowBytes);                            \
+        const V oddRotated = AND(OR(odd, SRLI16(odd, 8)), lowBytes);                               \
+        x = OR(evenRotated, SLLI16(oddRotated, 8));                                                \
+        if (!encrypt) {                                                                            \
+            x = XOR(x, k);                                                                         \
+        }                                                                                          \
+        STOREU(data + i, x);                                                                       \
+    }                                                                                              \
+    ApplyScalar(data + i, count - i, static_cast<std::uint32_t>(first + i),                        \
+                stream != nullptr ? stream + i : nullptr, constant, rotationKey, encrypt);
+
+#define SSE_LOAD(p) _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))
+#define SSE_STOREU(p, v) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v)
+__attribute__((target("sse2"))) void ApplySse2(std::uint8_t* data, std::size_t count,
+                                               std::uint32_t first, const std::uint8_t* stream,
+                                               std::uint8_t constant, unsigned rotationKey,
+                                               bool encrypt) {
+    VELTRANE_APPLY_BODY(__m128i, 16, SSE_LOAD, SSE_STOREU, _mm_set1_epi8, _mm_set1_epi16,
+                        _mm_xor_si128, _mm_and_si128, _mm_or_si128, _mm_srli_epi16, _mm_slli_epi16,
+                        _mm_mullo_epi16)
+}
+
+#define AVX2_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+#define AVX2_STOREU(p, v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v)
+__attribute__((target("avx2"))) void ApplyAvx2(std::uint8_t* data, std::size_t count,
+                                               std::uint32_t first, const std::uint8_t* stream,
+                                               std::uint8_t constant, unsigned rotationKey,
+                                               bool encrypt) {
+    VELTRANE_APPLY_BODY(__m256i, 32, AVX2_LOAD, AVX2_STOREU, _mm256_set1_epi8, _mm256_set1_epi16,
+                        _mm256_xor_si256, _mm256_and_si256, _mm256_or_si256, _mm256_srli_epi16,
+                        _mm256_slli_epi16, _mm256_mullo_epi16)
+}
+
+void Apply(std::uint8_t* data, std::size_t count, std::uint32_t first, const std::uint8_t* stream,
+           std::uint8_t constant, unsigned rotationKey, bool encrypt, TKeystreamPath path) {
+    switch (path) {
+        case TKeystreamPath::Scalar:
+            ApplyScalar(data, count, first, stream, constant, rotationKey, encrypt);
+            return;
+        case TKeystreamPath::Sse2:
+            ApplySse2(data, count, first, stream, constant, rotationKey, encrypt);
+            return;
+        case TKeystreamPath::Avx2:
+        case TKeystreamPath::Avx512:
+            ApplyAvx2(data, count, first, stream, constant, rotationKey, encrypt);
+            return;
+    }
+}
+
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : Fd_(fd) {}
+    ~TFileDescriptor() {
+        if (Fd_ >= 0) {
+            ::close(Fd_);
+        }
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Get() const { return Fd_; }
+
+private:
+    int Fd_;
+};
+
+bool ReadFully(int fd, std::uint8_t* data, std::size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, data, count, offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;  // an error, or the file shrank under us
+        }
+        data += n;
+        count -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, data, count, offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        count -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Calls the progress procedure at the points where its callers act, for bytes (from, to].
+void ReportProgress(const TCipherProgress& progress, std::uint64_t from, std::uint64_t to,
+                    std::uint64_t total) {
+    if (!progress) {
+        return;
+    }
+    for (std::uint64_t done = (from / CipherProgressStep + 1) * CipherProgressStep; done <= to;
+         done += CipherProgressStep) {
+        if (done != total) {
+            progress(done, total);
+        }
+    }
+    if (to == total) {
+        progress(total, total);
+    }
+}
+
+}  // namespace
+
+bool ValidCipherFlags(unsigned flags) {
+    const bool encrypt = (flags & CipherEncrypt) != 0;
+    const bool decrypt = (flags & CipherDecrypt) != 0;
+    const bool fast = (flags & CipherFast) != 0;
+    const bool secure = (flags & CipherSecure) != 0;
+    return encrypt != decrypt && fast != secure;
+}
+
+std::vector<TKeystreamPath> AvailableKeystreamPaths() {
+    std::vector<TKeystreamPath> paths = {TKeystreamPath::Scalar};
+    if (__builtin_cpu_supports("sse2")) {
+        paths.push_back(TKeystreamPath::Sse2);
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        paths.push_back(TKeystreamPath::Avx2);
+    }
+    if (__builtin_cpu_supports("avx512f")) {
+        paths.push_back(TKeystreamPath::Avx512);
+    }
+    return paths;
+}
+
+void CipherSpan(std::uint8_t* data, std::size_t count, std::uint32_t first, const Digest128& key,
+                unsigned flags, TKeystreamPath path) {
+    const std::uint8_t keyByte = KeyByte(key);
+    const unsigned rotationKey = key[1] & 7u;
+    const bool encrypt = (flags & CipherEncrypt) != 0;
+    const bool fast = (flags & CipherFast) != 0;
+    const Digest128& init = DigestInit();
+    // The keystream of each piece is laid out byte by byte, then applied in one vector pass.
+    constexpr std::size_t Chunk = 4096;
+    constexpr std::size_t MaxSpans = Chunk / 254 + 2;
+    std::array<std::uint8_t, Chunk> stream;
+    std::array<std::uint8_t, MaxSpans> spanBytes;
+    for (std::size_t done = 0; done < count; done += Chunk) {
+        const std::size_t n = std::min(Chunk, count - done);
+        const auto c = static_cast<std::uint32_t>(first + done);
+        if (!fast) {
+            KeystreamBytes(c, n, stream.data(), init, path);
+        } else {
+            // One keystream byte per span of 255 counters (254 for the first span): the digest
+            // counters of one piece are 0 or 254 + 255 j, computed together.
+            const std::uint32_t last = static_cast<std::uint32_t>(c + n - 1);
+            const std::uint32_t firstDigest = FastDigestCounter(c);
+            const std::uint32_t lastDigest = FastDigestCounter(last);
+            std::size_t spans = 0;
+            if (firstDigest == 0) {
+                spanBytes[spans++] = CounterKeystream(0, init);
+            }
+            if (lastDigest >= 254) {
+                const std::uint32_t from = firstDigest == 0 ? 254 : firstDigest;
+                const std::size_t more = (lastDigest - from) / 255 + 1;
+                KeystreamBytes(from, more, spanBytes.data() + spans, init, path, 255);
+                spans += more;
+            }
+            std::size_t at = 0;
+            for (std::size_t span = 0; span < spans; ++span) {
+                const std::uint32_t counter = static_cast<std::uint32_t>(c + at);
+                const std::uint64_t nextChange =
+                    (std::uint64_t{FastDigestCounter(counter)} + 1) / 255 * 255 + 254;
+                const std::size_t run =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(n - at, nextChange - counter));
+                std::memset(stream.data() + at, spanBytes[span], run);
+                at += run;
+            }
+        }
+        Apply(data + done, n, c, stream.data(), keyByte, rotationKey, encrypt, path);
+    }
+}
+
+bool CipherBuffer(std::uint8_t* buffer, std::uint32_t length, const Digest128& key, unsigned flags,
+                  const TCipherProgress& progress) {
+    if (!ValidCipherFlags(flags) || length == 0) {
+        return false;
+    }
+    const TKeystreamPath path = AvailableKeystreamPaths().back();
+    // Pieces end where the progress procedure acts, so a caller sees every point it asked for.
+    for (std::uint64_t done = 0; done < length;) {
+        const std::uint64_t piece = std::min<std::uint64_t>(CipherProgressStep, length - done);
+        CipherSpan(buffer + done, static_cast<std::size_t>(piece), static_cast<std::uint32_t>(done),
+                   key, flags, path);
+        ReportProgress(progress, done, done + piece, length);
+        done += piece;
+    }
+    return true;
+}
+
+bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
+                const TCipherProgress& progress) {
+    if (!ValidCipherFlags(flags) || IsReadOnlyFile(path)) {
+        return false;
+    }
+    const TFileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (file.Get() < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        return false;
+    }
+    // The counter has 32 bits: a larger file cannot be transformed whole, so it is refused.
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > 0xFFFFFFFFull) {
+        return false;
+    }
+    // Held for the whole job; another process's lock means the file is in use.
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    }
+    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    const TKeystreamPath keystream = AvailableKeystreamPaths().back();
+    constexpr std::size_t Chunk = 1 << 20;
+    auto buffer = std::make_unique<std::uint8_t[]>(Chunk);
+    bool ok = true;
+    for (std::uint64_t done = 0; done < size && ok;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, size - done));
+        const auto offset = static_cast<off_t>(done);
+        ok = ReadFully(file.Get(), buffer.get(), n, offset);
+        if (!ok) {
+            break;
+        }
+        CipherSpan(buffer.get(), n, static_cast<std::uint32_t>(done), key, flags, keystream);
+        ok = WriteFully(file.Get(), buffer.get(), n, offset);
+        // Progress comes after the bytes are in the file, at the points its callers act.
+        if (ok) {
+            ReportProgress(progress, done, done + n, size);
+        }
+        done += n;
+    }
+    ::flock(file.Get(), LOCK_UN);
+    return ok;
+}
+
+bool CipherBufferReference(std::uint8_t* buffer, std::uint32_t length, const Digest128& key,
+                           unsigned flags) {
+    if ((flags & CipherEncrypt) && (flags & CipherDecrypt)) {
+        return false;
+    }
+    if (!(flags & CipherEncrypt) && !(flags & CipherDecrypt)) {
+        return false;
+    }
+    if ((flags & CipherFast) && (flags & CipherSecure)) {
+        return false;
+    }
+    if (!(flags & CipherFast) && !(flags & CipherSecure)) {
+        return false;
+    }
+    if (length == 0) {
+        return false;
+    }
+    const auto digestOf = [](std::uint32_t c) {
+        const std::uint8_t bytes[4] = {
+            static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+            static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 24)};
+        return HashBuffer(bytes, 4);
+    };
+    std::uint32_t c = 0;
+    Digest128 d = digestOf(c);
+    for (std::uint32_t i = 0; i < length; ++i) {
+        std::uint8_t x = buffer[i];
+        const unsigned s = (key[1] & 7u) ^ (c & 7u);
+        if (flags & CipherDecrypt) {
+            x = RotateRight(x, s);
+        }
+        if (flags & CipherSecure) {
+            d = digestOf(c);
+        }
+        if ((flags & CipherFast) && (c + 1) % 255 == 0) {
+            d = digestOf(c);
+        }
+        x = static_cast<std::uint8_t>(x ^ (d[2] % 255) ^ (key[1] % 255));
+        x = static_cast<std::uint8_t>(x ^ (d[1] % 255) ^ (key[0] % 255));
+        x = static_cast<std::uint8_t>(x ^ (d[0] % 255) ^ (key[3] % 255));
+        x = static_cast<std::uint8_t>(x ^ (d[3] % 255) ^ (key[2] % 255));
+        if (flags & CipherEncrypt) {
+            x = RotateLeft(x, s);
+        }
+        buffer[i] = x;
+        ++c;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The program's own 128-bit block digest. Every key and keystream of the cipher comes from it,
+// so it must stay exactly as it is, bit for bit.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+// Four 32-bit words S0 to S3; as bytes, each word little-endian, in that order.
+using Digest128 = std::array<std::uint32_t, 4>;
+
+// The words every digest starts from: a setting (see settings_defaults.h), fixed for the run.
+const Digest128& DigestInit();
+void SetDigestInit(const Digest128& init);
+
+// Fifteen rounds over one 64-byte block; the state is updated in place, with no feed-forward.
+void CompressBlock(Digest128& state, const std::uint8_t* block);
+
+// The digest of `length` bytes: zero fill, the marker 0x80 one byte after the data's end (none
+// when 63 bytes remain), one extra block when the length is a multiple of 64. `progress`, when
+// given, runs after every block with (block index, block count).
+Digest128 HashBuffer(const std::uint8_t* data, std::uint32_t length,
+                     const std::function<void(std::uint32_t, std::uint32_t)>& progress = {});
+
+// The digest of a text's code page bytes: the cipher's key for a password.
+Digest128 HashText(std::string_view text);
+
+// The 16 bytes of a digest, S0 to S3, each little-endian.
+std::array<std::uint8_t, 16> DigestBytes(const Digest128& digest);
