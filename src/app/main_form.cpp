@@ -102,6 +102,7 @@ void TMainForm::BuildWindow() {
     ConnectStrengthHandlers();
     ConnectGeneratorHandlers();
     ConnectResultBoxHandlers();
+    ConnectEncryptionHandlers();
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
     SetClientHeight(SingleLayoutHeight);

@@ -78,6 +78,14 @@ public:
     TLoginSettings LoginSettings() const;
     void CheckBox7Click();
 
+    // Encryption page.
+    void FileEditClick();
+    // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
+    void Button4Click(QObject* sender);
+    void FileJobProgress(std::uint64_t done, std::uint64_t total);
+    // The file the Encryption page works on (as the system spells its path).
+    std::string SourceFile;
+
     // Passwords from files.
     void Edit1Click();
     // Derives the password of a file into the result box; a file that cannot be read throws.
@@ -303,6 +311,7 @@ private:
     bool EventsDue() const;
     void PassEvents();
     void ConnectResultBoxHandlers();
+    void ConnectEncryptionHandlers();
     // The Generator page's busy state: content disabled, animation running.
     void SetGeneratorBusy(bool busy);
     void SetLabel3Colour(const QColor& colour);

@@ -1,6 +1,23 @@
 // The Encryption page: its controls and its handlers.
 
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "app/errors.h"
 #include "app/main_form.h"
+#include "app/qt_text.h"
+#include "crypto/cipher.h"
+
+namespace {
+
+constexpr int ProgressWidth = 433;
+
+QString Message(int index) {
+    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace
 
 void TMainForm::BuildEncryptionPage() {
     QWidget* page = TabSheet2;
@@ -15,4 +32,91 @@ void TMainForm::BuildEncryptionPage() {
     PLACE(InfoLbl, QLabel, page, 8, 92, 429, 44);
     InfoLbl->setWordWrap(true);
     InfoLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TMainForm::ConnectEncryptionHandlers() {
+    Handle(FileEdit, &TClickEdit::clicked, &TMainForm::FileEditClick);
+    for (TButton* button : {Button4, Button3}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { RunHandler([this, button] { Button4Click(button); }); });
+    }
+}
+
+void TMainForm::FileEditClick() {
+    const std::optional<std::string> path = Services_.Dialog->OpenFile(OpenDlgFilter);
+    if (!path) {
+        return;
+    }
+    SourceFile = *path;
+    FileEdit->setText(QFileInfo(QFile::decodeName(QByteArray::fromStdString(*path))).fileName());
+    FileEdit->SetPromptLook(false);
+}
+
+void TMainForm::Button4Click(QObject* sender) {
+    if (SourceFile.empty() ||
+        !QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(SourceFile)))) {
+        Services_.Dialog->Warn(MessageTable()[43], MessageTable()[44]);
+        return;
+    }
+    // The password becomes the key: it must reach it whole, or nothing starts.
+    TEncodingProblem problem;
+    const std::optional<std::string> password = FromQString(KeyEdit->text(), &problem);
+    if (!password) {
+        throw VeltraneError(TExtraText::CharacterNotInCodePage,
+                            {DescribeCharacter(problem.Character)});
+    }
+    const int direction = Tag(sender);
+    Services_.Taskbar->SetState(TaskbarProgress::Normal);
+    Button4->setEnabled(false);
+    Button3->setEnabled(false);
+    SetTag(FileProgressBar, direction);
+    FileJobActive = true;
+
+    const unsigned flags =
+        CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
+    const Digest128 key = HashText(*password);
+    bool result = false;
+    try {
+        result = CipherFile(
+            SourceFile, key, flags,
+            [this](std::uint64_t done, std::uint64_t total) { FileJobProgress(done, total); });
+    } catch (...) {
+        result = false;
+    }
+
+    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+    FileProgressBar->setPosition(0);
+    Image3->resize(0, Image3->height());
+    Button4->setEnabled(true);
+    Button3->setEnabled(true);
+    Label5->setText(Message(38));
+    FileJobActive = false;
+
+    if (!result) {
+        throw VeltraneError(TTextId::Message(37));
+    }
+    if (direction == 1) {
+        Services_.Dialog->Inform(MessageTable()[39], MessageTable()[40]);
+    } else {
+        Services_.Dialog->Inform(MessageTable()[41], MessageTable()[42]);
+    }
+}
+
+void TMainForm::FileJobProgress(std::uint64_t done, std::uint64_t total) {
+    if (done % CipherProgressStep != 0 && done != total) {
+        return;
+    }
+    FileProgressBar->setMaximum(ProgressWidth);
+    // Halves go to the even neighbour: half of 433 is 216.
+    const auto position = static_cast<int>(
+        std::nearbyint(static_cast<double>(done) / static_cast<double>(total) * ProgressWidth));
+    FileProgressBar->setPosition(position);
+    Image3->resize(position, Image3->height());
+    Services_.Taskbar->SetValue(static_cast<std::uint64_t>(position), ProgressWidth);
+    Label5->setText(ToQString(FormatText(MessageTable()[Tag(FileProgressBar) == 1 ? 11 : 12],
+                                         {std::to_string(done), std::to_string(total)})));
+    // Events at most once per time slice; the last step always lets them through.
+    if (done == total || EventsDue()) {
+        PassEvents();
+    }
 }
