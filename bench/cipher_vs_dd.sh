@@ -11,21 +11,10 @@ trap 'rm -f "$file"' EXIT
 head -c 1073741824 /dev/urandom > "$file"
 cat "$file" > /dev/null
 
-best() {
-    local best_ms=
-    for _ in 1 2 3; do
-        local start end ms
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        ms=$(( (end - start) / 1000000 ))
-        if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
-    done
-    echo "$best_ms"
-}
+. "$(dirname "$0")/lib.sh"
 
-dd_ms=$(best dd if="$file" of="$file" bs=1M conv=notrunc)
-vt_ms=$(best sh -c "echo bench | '$cli' encrypt --fast '$file'")
+dd_ms=$(best_ms 3 dd if="$file" of="$file" bs=1M conv=notrunc)
+vt_ms=$(best_ms 3 sh -c "echo bench | '$cli' encrypt --fast '$file'")
 echo "dd bs=1M conv=notrunc (1 GiB):       ${dd_ms} ms"
 echo "veltrane-cli encrypt --fast (1 GiB): ${vt_ms} ms"
 awk -v a="$vt_ms" -v b="$dd_ms" 'BEGIN { if (b < 1) b = 1; printf "ratio to dd: %.2f\n", a / b }'

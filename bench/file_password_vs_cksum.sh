@@ -11,21 +11,10 @@ trap 'rm -f "$file"' EXIT
 head -c 1073741824 /dev/urandom > "$file"
 cat "$file" > /dev/null  # into the page cache
 
-best() {
-    local best_ms=
-    for _ in 1 2 3 4 5; do
-        local start end ms
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        ms=$(( (end - start) / 1000000 ))
-        if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
-    done
-    echo "$best_ms"
-}
+. "$(dirname "$0")/lib.sh"
 
-ck=$(best cksum "$file")
-vt=$(best "$cli" file-password "$file")
+ck=$(best_ms 5 cksum "$file")
+vt=$(best_ms 5 "$cli" file-password "$file")
 echo "cksum (1 GiB):                      ${ck} ms"
 echo "veltrane-cli file-password (1 GiB): ${vt} ms"
 awk -v a="$vt" -v b="$ck" 'BEGIN { if (b < 1) b = 1; printf "ratio to cksum: %.2f\n", a / b }'

@@ -1,5 +1,8 @@
 #include "app/qt_text.h"
 
+#include "app/errors.h"
+#include "app/text_tables.h"
+
 #include <QList>
 
 QString ToQString(std::string_view cp1251) {
@@ -38,4 +41,18 @@ std::string FromQStringForDisplay(const QString& text) {
         out += static_cast<char>(UnicodeToCp1251(character).value_or('?'));
     }
     return out;
+}
+
+std::string FromQStringOrThrow(const QString& text) {
+    TEncodingProblem problem;
+    std::optional<std::string> bytes = FromQString(text, &problem);
+    if (!bytes) {
+        throw VeltraneError(TExtraText::CharacterNotInCodePage,
+                            {DescribeCharacter(problem.Character)});
+    }
+    return std::move(*bytes);
+}
+
+QString MessageText(int index) {
+    return ToQString(MessageTable().at(static_cast<std::size_t>(index)));
 }

@@ -18,3 +18,10 @@ std::optional<std::string> FromQString(const QString& text, TEncodingProblem* pr
 
 // For text that is only read, never kept: characters the code page cannot hold become '?'.
 std::string FromQStringForDisplay(const QString& text);
+
+// What the user typed, in code page bytes, for text that becomes a key, a generator's input or
+// stored data: a character the code page cannot hold throws a VeltraneError naming it.
+std::string FromQStringOrThrow(const QString& text);
+
+// An entry of the run's message table, ready for a control.
+QString MessageText(int index);

@@ -3,6 +3,7 @@
 // Core text is code page 1251: one byte per character. These helpers are the only way text
 // crosses into Unicode (window, terminal, files of other programs) and back.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,3 +41,14 @@ std::string DescribeCharacter(char32_t character);
 
 // Appends the UTF-8 form of one Unicode character.
 void AppendUtf8(std::string& out, char32_t character);
+
+// A fixed table written in UTF-8 (readable in the source), in code page bytes; the table must
+// hold only characters the code page has.
+template <std::size_t N>
+std::array<std::string, N> ToCodePageTable(const std::array<std::string_view, N>& utf8) {
+    std::array<std::string, N> out;
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = Utf8ToCp1251OrThrow(utf8[i]);
+    }
+    return out;
+}

@@ -478,29 +478,19 @@ constexpr std::array<std::string_view, 85> CaptionTextsRuUtf8 = {
 };
 // clang-format on
 
-template <std::size_t N>
-std::array<std::string, N> ToCodePage(const std::array<std::string_view, N>& utf8) {
-    std::array<std::string, N> out;
-    for (std::size_t i = 0; i < N; ++i) {
-        // The tables hold only code page characters, so the conversion cannot fail.
-        out[i] = Utf8ToCp1251OrThrow(utf8[i]);
-    }
-    return out;
-}
-
 TLanguage CurrentMessageLanguage = TLanguage::English;
 
 }  // namespace
 
 const TMessageTexts& MessageTexts(TLanguage language) {
-    static const TMessageTexts en = ToCodePage(MessageTextsEnUtf8);
-    static const TMessageTexts ru = ToCodePage(MessageTextsRuUtf8);
+    static const TMessageTexts en = ToCodePageTable(MessageTextsEnUtf8);
+    static const TMessageTexts ru = ToCodePageTable(MessageTextsRuUtf8);
     return language == TLanguage::Russian ? ru : en;
 }
 
 const TCaptionTexts& CaptionTexts(TLanguage language) {
-    static const TCaptionTexts en = ToCodePage(CaptionTextsEnUtf8);
-    static const TCaptionTexts ru = ToCodePage(CaptionTextsRuUtf8);
+    static const TCaptionTexts en = ToCodePageTable(CaptionTextsEnUtf8);
+    static const TCaptionTexts ru = ToCodePageTable(CaptionTextsRuUtf8);
     return language == TLanguage::Russian ? ru : en;
 }
 

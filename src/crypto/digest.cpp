@@ -30,16 +30,7 @@ void CompressBlock(Digest128& s, const std::uint8_t* block) {
     }
     std::uint32_t s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3];
     for (int k = 1; k <= 15; ++k) {
-        const std::uint32_t cur = w[k];
-        const std::uint32_t prev = w[k - 1];
-        s0 += ((s2 ^ ~s3) | s1) + cur;
-        s0 = ((s0 << 6) ^ (s0 >> 13)) + prev;
-        s1 += ((s3 ^ ~s0) | s2) + cur;
-        s1 = ((s1 << 10) ^ (s1 >> 5)) + prev;
-        s2 += ((s0 ^ ~s1) | s3) + cur;
-        s2 = ((s2 << 3) ^ (s2 >> 12)) + prev;
-        s3 += ((s1 ^ ~s2) | s0) + cur;
-        s3 = ((s3 << 14) ^ (s3 >> 9)) + prev;
+        DigestRound(s0, s1, s2, s3, w[k], w[k - 1]);
     }
     s = {s0, s1, s2, s3};
 }

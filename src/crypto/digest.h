@@ -16,6 +16,20 @@ using Digest128 = std::array<std::uint32_t, 4>;
 const Digest128& DigestInit();
 void SetDigestInit(const Digest128& init);
 
+// One round of the block function: the four steps, each on the words the previous ones left.
+// `cur` is the round's block word, `prev` the one before it.
+inline void DigestRound(std::uint32_t& s0, std::uint32_t& s1, std::uint32_t& s2, std::uint32_t& s3,
+                        std::uint32_t cur, std::uint32_t prev) {
+    s0 += ((s2 ^ ~s3) | s1) + cur;
+    s0 = ((s0 << 6) ^ (s0 >> 13)) + prev;
+    s1 += ((s3 ^ ~s0) | s2) + cur;
+    s1 = ((s1 << 10) ^ (s1 >> 5)) + prev;
+    s2 += ((s0 ^ ~s1) | s3) + cur;
+    s2 = ((s2 << 3) ^ (s2 >> 12)) + prev;
+    s3 += ((s1 ^ ~s2) | s0) + cur;
+    s3 = ((s3 << 14) ^ (s3 >> 9)) + prev;
+}
+
 // Fifteen rounds over one 64-byte block; the state is updated in place, with no feed-forward.
 void CompressBlock(Digest128& state, const std::uint8_t* block);
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int ProgressWidth = 433;
 
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 }  // namespace
 
 void TMainForm::BuildEncryptionPage() {
@@ -59,12 +55,7 @@ void TMainForm::Button4Click(QObject* sender) {
         return;
     }
     // The password becomes the key: it must reach it whole, or nothing starts.
-    TEncodingProblem problem;
-    const std::optional<std::string> password = FromQString(KeyEdit->text(), &problem);
-    if (!password) {
-        throw VeltraneError(TExtraText::CharacterNotInCodePage,
-                            {DescribeCharacter(problem.Character)});
-    }
+    const std::string password = FromQStringOrThrow(KeyEdit->text());
     const int direction = Tag(sender);
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
     Button4->setEnabled(false);
@@ -74,7 +65,7 @@ void TMainForm::Button4Click(QObject* sender) {
 
     const unsigned flags =
         CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
-    const Digest128 key = HashText(*password);
+    const Digest128 key = HashText(password);
     bool result = false;
     try {
         result = CipherFile(
@@ -89,7 +80,7 @@ void TMainForm::Button4Click(QObject* sender) {
     Image3->resize(0, Image3->height());
     Button4->setEnabled(true);
     Button3->setEnabled(true);
-    Label5->setText(Message(38));
+    Label5->setText(MessageText(38));
     FileJobActive = false;
 
     if (!result) {

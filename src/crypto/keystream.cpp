@@ -20,17 +20,10 @@ std::uint32_t Mod255(std::uint32_t x) {
 
 std::uint8_t CounterKeystream(std::uint32_t counter, const Digest128& init) {
     std::uint32_t s0 = init[0], s1 = init[1], s2 = init[2], s3 = init[3];
-    for (int k = 1; k <= 15; ++k) {
-        const std::uint32_t cur = k == 1 ? MarkerWord : 0;
-        const std::uint32_t prev = k == 1 ? counter : k == 2 ? MarkerWord : 0;
-        s0 += ((s2 ^ ~s3) | s1) + cur;
-        s0 = ((s0 << 6) ^ (s0 >> 13)) + prev;
-        s1 += ((s3 ^ ~s0) | s2) + cur;
-        s1 = ((s1 << 10) ^ (s1 >> 5)) + prev;
-        s2 += ((s0 ^ ~s1) | s3) + cur;
-        s2 = ((s2 << 3) ^ (s2 >> 12)) + prev;
-        s3 += ((s1 ^ ~s2) | s0) + cur;
-        s3 = ((s3 << 14) ^ (s3 >> 9)) + prev;
+    DigestRound(s0, s1, s2, s3, MarkerWord, counter);
+    DigestRound(s0, s1, s2, s3, 0, MarkerWord);
+    for (int k = 3; k <= 15; ++k) {
+        DigestRound(s0, s1, s2, s3, 0, 0);
     }
     return static_cast<std::uint8_t>(Mod255(s0) ^ Mod255(s1) ^ Mod255(s2) ^ Mod255(s3));
 }
@@ -122,9 +115,10 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 #define VELTRANE_QUIET_ROUND(a, b)                                                          \
     VELTRANE_QUIET_STEP(a, 0, 2, 3, 1, 6, 13)                                               \
     VELTRANE_QUIET_STEP(b, 0, 2, 3, 1, 6, 13)                                               \
-    VELTRANE_QUIET_STEP(a, 1, 3, 0, 2, 10, 5) VELTRANE_QUIET_STEP(b, 1, 3, 0, 2, 10, 5)     \
-        VELTRANE_QUIET_STEP(a, 2, 0, 1, 3, 3, 12) VELTRANE_QUIET_STEP(b, 2, 0, 1, 3, 3, 12) \
-            VELTRANE_QUIET_STEP(a, 3, 1, 2, 0, 14, 9) VELTRANE_QUIET_STEP(b, 3, 1, 2, 0, 14, 9)
+    VELTRANE_QUIET_STEP(a, 1, 3, 0, 2, 10, 5)                                               \
+    VELTRANE_QUIET_STEP(b, 1, 3, 0, 2, 10, 5) VELTRANE_QUIET_STEP(a, 2, 0, 1, 3, 3, 12)     \
+        VELTRANE_QUIET_STEP(b, 2, 0, 1, 3, 3, 12) VELTRANE_QUIET_STEP(a, 3, 1, 2, 0, 14, 9) \
+            VELTRANE_QUIET_STEP(b, 3, 1, 2, 0, 14, 9)
 
 #define V_SET1 _mm_set1_epi32
 #define V_ADD _mm_add_epi32

@@ -10,10 +10,6 @@
 
 namespace {
 
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 // The file's name without its folder, as the field and the messages show it.
 QString BareName(const std::string& path) {
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
@@ -28,11 +24,11 @@ void TMainForm::Edit1Click() {
         return;
     }
     QApplication::processEvents();
-    GeneredPassText->SetText(Message(0));
+    GeneredPassText->SetText(MessageText(0));
     try {
         StrengthBar->setMaximum(14);
         StrengthBar->setPosition(0);
-        Label2->setText(Message(1));
+        Label2->setText(MessageText(1));
         Label3->setText(QString());
         Edit1->setText(BareName(*path));
         Edit1->SetPromptLook(false);
@@ -41,8 +37,8 @@ void TMainForm::Edit1Click() {
     } catch (const std::exception&) {
         // A file that cannot be read gives no password: the prompts come back and one box says
         // why.
-        GeneredPassText->SetText(Message(2));
-        Edit1->setText(Message(3));
+        GeneredPassText->SetText(MessageText(2));
+        Edit1->setText(MessageText(3));
         Edit1->SetPromptLook(true);
         LastFilePassword.clear();
         Services_.Dialog->Fail(

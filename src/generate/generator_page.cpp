@@ -16,21 +16,6 @@
 
 namespace {
 
-// What the user typed becomes a generator's input only when the code page can hold it whole.
-std::string CodePageText(const QString& text) {
-    TEncodingProblem problem;
-    std::optional<std::string> bytes = FromQString(text, &problem);
-    if (!bytes) {
-        throw VeltraneError(TExtraText::CharacterNotInCodePage,
-                            {DescribeCharacter(problem.Character)});
-    }
-    return std::move(*bytes);
-}
-
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 // Help texts wrap inside their place, from the top.
 void MakeHelpText(QLabel* label) {
     label->setWordWrap(true);
@@ -195,14 +180,15 @@ TRandomPasswordSettings TMainForm::RandomPasswordSettings() const {
     s.UpperCyrillic = CheckBox5->isChecked();
     s.LowerCyrillic = CheckBox6->isChecked();
     s.Other = CheckBox7->isChecked();
-    s.OtherText = s.Other ? CodePageText(Edit2->text()) : std::string();
+    s.OtherText = s.Other ? FromQStringOrThrow(Edit2->text()) : std::string();
     s.ExcludeLookAlike = CheckBox8->isChecked();
     s.Length = SpinEdit1->value();
     return s;
 }
 
 TMemorableSettings TMainForm::MemorableSettings() const {
-    return {CodePageText(ComboBox1->currentText()), SpinEdit2->value(), CheckBox11->isChecked()};
+    return {FromQStringOrThrow(ComboBox1->currentText()), SpinEdit2->value(),
+            CheckBox11->isChecked()};
 }
 
 TLoginSettings TMainForm::LoginSettings() const {
@@ -213,7 +199,7 @@ std::optional<std::string> TMainForm::GenerateRandomPassword() {
     std::optional<std::string> password = ::GenerateRandomPassword(RandomPasswordSettings());
     if (!password) {
         SetLabel3Colour(QColor(224, 46, 1));
-        Label3->setText(Message(6));
+        Label3->setText(MessageText(6));
         Services_.Dialog->Warn(MessageTable()[7], MessageTable()[8]);
     }
     return password;
@@ -226,7 +212,7 @@ void TMainForm::Button1Click() {
     }
     const int mode = cb_Mode->currentIndex();
     if (mode == ModeInversion) {
-        GeneredPassText->SetText(ToQString(InvertText(CodePageText(Edit8->text()))));
+        GeneredPassText->SetText(ToQString(InvertText(FromQStringOrThrow(Edit8->text()))));
         return;
     }
     if (CheckBox10->isChecked() || !OwnEnabled(CheckBox10)) {
@@ -237,9 +223,9 @@ void TMainForm::Button1Click() {
         case ModeMemorable: {
             const TMemorableSettings settings = MemorableSettings();
             if (settings.Words.empty()) {
-                GeneredPassText->SetText(Message(13));
+                GeneredPassText->SetText(MessageText(13));
             } else if (settings.Words.size() < MinimumWordsTextLength) {
-                GeneredPassText->SetText(Message(14));
+                GeneredPassText->SetText(MessageText(14));
             } else if (const std::optional<std::string> password =
                            RetryMemorablePassword(settings)) {
                 GeneredPassText->SetText(ToQString(*password));
@@ -250,14 +236,15 @@ void TMainForm::Button1Click() {
             GeneredPassText->SetText(ToQString(GenerateLogin(LoginSettings())));
             break;
         case ModeSerial:
-            GeneredPassText->SetText(ToQString(GenerateSerialNumber(CodePageText(Edit12->text()))));
+            GeneredPassText->SetText(
+                ToQString(GenerateSerialNumber(FromQStringOrThrow(Edit12->text()))));
             break;
         case ModeFile:
-            GeneredPassText->SetText(Message(15));
+            GeneredPassText->SetText(MessageText(15));
             break;
         case ModeOwnMask:
-            GeneredPassText->SetText(
-                ToQString(GenerateFromMask(CodePageText(Edit4->text()), MemorableSettings())));
+            GeneredPassText->SetText(ToQString(
+                GenerateFromMask(FromQStringOrThrow(Edit4->text()), MemorableSettings())));
             break;
         default:
             GeneredPassText->SetText(ToQString(GenerateRandomPassword().value_or("")));
@@ -323,7 +310,7 @@ void TMainForm::RunList() {
         memorable = MemorableSettings();
     }
     if (mode == ModeSerial || mode == ModeOwnMask) {
-        mask = CodePageText((mode == ModeSerial ? Edit12 : Edit4)->text());
+        mask = FromQStringOrThrow((mode == ModeSerial ? Edit12 : Edit4)->text());
     }
     const TLoginSettings login = LoginSettings();
 
@@ -332,7 +319,7 @@ void TMainForm::RunList() {
     SetGeneratorBusy(true);
     ListJobActive = true;
     StrengthBar->setMaximum(SpinEdit4->value());
-    rkGlassButton5->setText(Message(16));
+    rkGlassButton5->setText(MessageText(16));
     rkGlassButton5->SetImageIndex(Images::Cancel);
     ApplyListLook(*StrengthBar);
     PendingLines_.clear();
@@ -356,11 +343,11 @@ void TMainForm::RunList() {
             switch (mode) {
                 case ModeMemorable:
                     if (memorable->Words.empty()) {
-                        GeneredPassText->SetText(Message(13));
+                        GeneredPassText->SetText(MessageText(13));
                         continue;
                     }
                     if (memorable->Words.size() < MinimumWordsTextLength) {
-                        GeneredPassText->SetText(Message(14));
+                        GeneredPassText->SetText(MessageText(14));
                         i = ListTotal_;
                         continue;
                     }
@@ -374,7 +361,7 @@ void TMainForm::RunList() {
                     line = GenerateSerialNumber(mask);
                     break;
                 case ModeFile:
-                    GeneredPassText->SetText(Message(15));
+                    GeneredPassText->SetText(MessageText(15));
                     continue;
                 case ModeOwnMask:
                     line = GenerateFromMask(mask, *memorable);
@@ -408,7 +395,7 @@ void TMainForm::RestoreAfterList() {
     FlushListLines();
     CancelRequested = false;
     Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-    rkGlassButton5->setText(Message(17));
+    rkGlassButton5->setText(MessageText(17));
     rkGlassButton5->SetImageIndex(Images::Exit);
     ApplyStrengthLook(*StrengthBar);
     SetGeneratorBusy(false);
@@ -430,7 +417,7 @@ void TMainForm::cb_ModeSelect() {
         GeneredPassText->SetText(QString());
         CheckBox10Click();
         if (CheckBox10->isChecked()) {
-            GeneredPassText->SetText(Message(19));
+            GeneredPassText->SetText(MessageText(19));
         } else {
             Button1Click();
         }
@@ -441,7 +428,7 @@ void TMainForm::cb_ModeSelect() {
     CheckBox10->setEnabled(false);
     SpinEdit4->setEnabled(false);
     if (mode == ModeFile) {
-        GeneredPassText->SetText(LastFilePassword.empty() ? Message(2)
+        GeneredPassText->SetText(LastFilePassword.empty() ? MessageText(2)
                                                           : ToQString(LastFilePassword));
     } else {
         Button1Click();
@@ -452,13 +439,13 @@ void TMainForm::CheckBox10Click() {
     SpinEdit4->setEnabled(CheckBox10->isChecked());
     if (CheckBox10->isChecked()) {
         if (ModeMakesLists(cb_Mode->currentIndex())) {
-            GeneredPassText->SetText(Message(19));
+            GeneredPassText->SetText(MessageText(19));
         }
         SetClientHeight(ListLayoutHeight);
         return;
     }
     SetClientHeight(SingleLayoutHeight);
-    if (GeneredPassText->Text() == Message(19)) {
+    if (GeneredPassText->Text() == MessageText(19)) {
         Button1Click();
     }
 }

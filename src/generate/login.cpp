@@ -54,24 +54,15 @@ constexpr std::array<std::string_view, 45> LoginCyrillicSecondUtf8 = {
 
 // clang-format on
 
-template <std::size_t N>
-std::array<std::string, N> ToCodePage(const std::array<std::string_view, N>& utf8) {
-    std::array<std::string, N> out;
-    for (std::size_t i = 0; i < N; ++i) {
-        out[i] = Utf8ToCp1251OrThrow(utf8[i]);
-    }
-    return out;
-}
-
 }  // namespace
 
 const TLoginTables& LoginTables() {
     static const TLoginTables tables = [] {
         TLoginTables t;
-        const auto latinFirst = ToCodePage(LoginLatinFirstUtf8);
-        const auto latinSecond = ToCodePage(LoginLatinSecondUtf8);
-        const auto cyrillicFirst = ToCodePage(LoginCyrillicFirstUtf8);
-        const auto cyrillicSecond = ToCodePage(LoginCyrillicSecondUtf8);
+        const auto latinFirst = ToCodePageTable(LoginLatinFirstUtf8);
+        const auto latinSecond = ToCodePageTable(LoginLatinSecondUtf8);
+        const auto cyrillicFirst = ToCodePageTable(LoginCyrillicFirstUtf8);
+        const auto cyrillicSecond = ToCodePageTable(LoginCyrillicSecondUtf8);
         t.LatinFirst.assign(latinFirst.begin(), latinFirst.end());
         t.LatinSecond.assign(latinSecond.begin(), latinSecond.end());
         t.CyrillicFirst.assign(cyrillicFirst.begin(), cyrillicFirst.end());

@@ -12,6 +12,26 @@ const std::string SerialLettersAndDigits =
 const std::string OwnLettersAndSymbols =
     std::string(LowerLatinSet) + std::string(UpperLatinSet) + std::string(SymbolSet);
 
+// A token letter and the set one random character is drawn from.
+struct TToken {
+    char Letter;
+    std::string_view Set;
+};
+
+const TToken SerialTokens[] = {
+    {'a', LowerLatinSet},
+    {'A', UpperLatinSet},
+    {'9', DigitSet},
+    {'+', SerialLettersAndDigits},
+};
+
+// [b], the memorable words, is the own mask's one token that is not a set.
+const TToken OwnTokens[] = {
+    {'a', LowerLatinSet},       {'A', UpperLatinSet},       {'+', OwnLettersAndSymbols},
+    {'\xFF', LowerCyrillicSet}, {'\xDF', UpperCyrillicSet}, {'9', DigitSet},
+    {'*', SymbolSet},
+};
+
 // The one scan both generators share. `replace` appends the token's replacement and returns
 // true, or returns false when the character is no token letter.
 std::string Scan(std::string_view m, const std::function<bool(char, std::string&)>& replace) {
@@ -35,60 +55,33 @@ std::string Scan(std::string_view m, const std::function<bool(char, std::string&
     return out;
 }
 
+template <std::size_t N>
+bool ReplaceFromTable(const TToken (&tokens)[N], char c, std::string& out) {
+    for (const TToken& token : tokens) {
+        if (token.Letter == c) {
+            out += DrawCharacter(token.Set);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string GenerateSerialNumber(std::string_view mask) {
-    return Scan(mask, [](char c, std::string& out) {
-        switch (c) {
-            case 'a':
-                out += DrawCharacter(LowerLatinSet);
-                return true;
-            case 'A':
-                out += DrawCharacter(UpperLatinSet);
-                return true;
-            case '9':
-                out += DrawCharacter(DigitSet);
-                return true;
-            case '+':
-                out += DrawCharacter(SerialLettersAndDigits);
-                return true;
-            default:
-                return false;
-        }
-    });
+    return Scan(mask,
+                [](char c, std::string& out) { return ReplaceFromTable(SerialTokens, c, out); });
 }
 
 std::string GenerateFromMask(std::string_view mask, const TMemorableSettings& words) {
-    constexpr char SmallYa = '\xFF';
-    constexpr char CapitalYa = '\xDF';
     return Scan(mask, [&words](char c, std::string& out) {
-        switch (c) {
-            case 'a':
-                out += DrawCharacter(LowerLatinSet);
-                return true;
-            case 'A':
-                out += DrawCharacter(UpperLatinSet);
-                return true;
-            case '+':
-                out += DrawCharacter(OwnLettersAndSymbols);
-                return true;
-            case SmallYa:
-                out += DrawCharacter(LowerCyrillicSet);
-                return true;
-            case CapitalYa:
-                out += DrawCharacter(UpperCyrillicSet);
-                return true;
-            case '9':
-                out += DrawCharacter(DigitSet);
-                return true;
-            case '*':
-                out += DrawCharacter(SymbolSet);
-                return true;
-            case 'b':
-                out += JoinRandomWords(words.Words, words.WordCount);
-                return true;
-            default:
-                return false;
+        if (ReplaceFromTable(OwnTokens, c, out)) {
+            return true;
         }
+        if (c == 'b') {
+            out += JoinRandomWords(words.Words, words.WordCount);
+            return true;
+        }
+        return false;
     });
 }

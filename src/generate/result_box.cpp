@@ -13,10 +13,6 @@
 
 namespace {
 
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 constexpr const char* ExportHeader =
     "===================== Veltrane Viriroza =====================";
 
@@ -46,14 +42,14 @@ void TMainForm::BitBtn1Click() {
     QApplication::clipboard()->setText(LastCopiedText);
     RatingAttached = false;
     CopyAttached = false;
-    GeneredPassText->SetText(Message(18));
+    GeneredPassText->SetText(MessageText(18));
     Timer1->start();
 }
 
 void TMainForm::PopupMenu1Popup() {
     QAction* const items[] = {N13, N8, N16, N15, N11, N10};
     const QString text = GeneredPassText->Text();
-    if (text == Message(2) || text == Message(19)) {
+    if (text == MessageText(2) || text == MessageText(19)) {
         for (QAction* item : items) {
             item->setEnabled(false);
         }
@@ -69,7 +65,7 @@ void TMainForm::PopupMenu1Popup() {
         N13->setText(ToQString(CaptionTexts(MessageLanguage())[78]));
         N13->setIcon(ImageListIcon(Images::Add));
     } else {
-        N13->setText(Message(54));
+        N13->setText(MessageText(54));
         N13->setIcon(ImageListIcon(Images::NotSignedIn));
     }
     // While a list or a derivation runs, only the accounts item can be chosen.
@@ -106,13 +102,7 @@ void TMainForm::N10Click() {
     std::string text = std::string(ExportHeader) + "\r\n\r\n";
     for (QTextBlock block = GeneredPassText->document()->firstBlock(); block.isValid();
          block = block.next()) {
-        TEncodingProblem problem;
-        const std::optional<std::string> line = FromQString(block.text(), &problem);
-        if (!line) {
-            throw VeltraneError(TExtraText::CharacterNotInCodePage,
-                                {DescribeCharacter(problem.Character)});
-        }
-        text += *line + "\r\n";
+        text += FromQStringOrThrow(block.text()) + "\r\n";
     }
     const std::optional<TSaveChoice> choice = Services_.Dialog->SaveFile(SaveDialog1Filter);
     if (!choice) {
