@@ -1,21 +1,10 @@
-// Memorable passwords against random-character passwords, in the same run; and the memorable
-// worst case the shortcuts leave: success possible, but rare.
+// Memorable passwords, against the random-character passwords of random_bench.cpp in the same
+// run; and the memorable worst case the shortcuts leave: success possible, but rare.
 
 #include <benchmark/benchmark.h>
 
 #include "generate/memorable.h"
-#include "generate/random_password.h"
 #include "generate/word_lists.h"
-
-static void BM_RandomPassword16(benchmark::State& state) {
-    TRandomPasswordSettings settings;
-    settings.Length = 16;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(GenerateRandomPassword(settings));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_RandomPassword16);
 
 static void BM_MemorableWordList0(benchmark::State& state) {
     const TMemorableSettings settings{PresetWordLists()[0], 2, true};

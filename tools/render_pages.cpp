@@ -112,8 +112,7 @@ int main(int argc, char* argv[]) {
         }
         render(QStringLiteral("generator_list"), [](TMainForm& form) {
             form.CheckBox10->setChecked(true);
-            form.SpinEdit4->setEnabled(true);
-            form.PageControl1Change();
+            form.CheckBox10Click();
         });
         render(QStringLiteral("encryption"),
                [](TMainForm& form) { form.PageControl1->setCurrentWidget(form.TabSheet2); });

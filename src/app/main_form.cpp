@@ -356,6 +356,9 @@ void TMainForm::SetClientHeight(int height) {
     StrengthBar->move(StrengthBar->x(), 215 + delta);
     GeneredPassText->setVerticalScrollBarPolicy(delta > 0 ? Qt::ScrollBarAlwaysOn
                                                           : Qt::ScrollBarAlwaysOff);
+    // Lines never wrap; in the taller list layout a line wider than the box can be scrolled to.
+    GeneredPassText->setHorizontalScrollBarPolicy(delta > 0 ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
 }
 
 void TMainForm::PageControl1Change() {

@@ -63,12 +63,32 @@ TResultBox::TResultBox(QWidget* parent) : QPlainTextEdit(parent) {
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);
+    connect(this, &QPlainTextEdit::textChanged, this, &TResultBox::FitAlignment);
 }
 
 void TResultBox::SetText(const QString& text) {
     if (toPlainText() != text) {
         setPlainText(text);
     }
+}
+
+void TResultBox::FitAlignment() {
+    // Centred while the first line fits; a wider line starts at the left edge, where it can be
+    // read and scrolled, instead of being cut at both ends. The whole document is laid out
+    // again only when the alignment really changes.
+    const int room = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+    const bool fits = fontMetrics().horizontalAdvance(FirstLine()) <= room;
+    const Qt::Alignment wanted = fits ? Qt::AlignHCenter : Qt::AlignLeft;
+    QTextOption option = document()->defaultTextOption();
+    if (option.alignment() != wanted) {
+        option.setAlignment(wanted);
+        document()->setDefaultTextOption(option);
+    }
+}
+
+void TResultBox::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    FitAlignment();
 }
 
 QString TResultBox::FirstLine() const {

@@ -69,6 +69,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitAlignment();
 };
 
 // Creates a child control at a fixed place, under its name. PLACE keeps the member's name and

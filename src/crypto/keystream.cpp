@@ -112,13 +112,13 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 #define VELTRANE_QUIET_STEP(s, x, y, z, w, left, right) \
     s[x] = V_ADD(s[x], V_MIX(s[y], s[z], s[w]));        \
     s[x] = V_XOR(V_SLL(s[x], left), V_SRL(s[x], right));
-#define VELTRANE_QUIET_ROUND(a, b)                                                          \
-    VELTRANE_QUIET_STEP(a, 0, 2, 3, 1, 6, 13)                                               \
-    VELTRANE_QUIET_STEP(b, 0, 2, 3, 1, 6, 13)                                               \
-    VELTRANE_QUIET_STEP(a, 1, 3, 0, 2, 10, 5)                                               \
-    VELTRANE_QUIET_STEP(b, 1, 3, 0, 2, 10, 5) VELTRANE_QUIET_STEP(a, 2, 0, 1, 3, 3, 12)     \
-        VELTRANE_QUIET_STEP(b, 2, 0, 1, 3, 3, 12) VELTRANE_QUIET_STEP(a, 3, 1, 2, 0, 14, 9) \
-            VELTRANE_QUIET_STEP(b, 3, 1, 2, 0, 14, 9)
+#define VELTRANE_QUIET_ROUND(a, b)                                                      \
+    VELTRANE_QUIET_STEP(a, 0, 2, 3, 1, 6, 13)                                           \
+    VELTRANE_QUIET_STEP(b, 0, 2, 3, 1, 6, 13)                                           \
+    VELTRANE_QUIET_STEP(a, 1, 3, 0, 2, 10, 5)                                           \
+    VELTRANE_QUIET_STEP(b, 1, 3, 0, 2, 10, 5)                                           \
+    VELTRANE_QUIET_STEP(a, 2, 0, 1, 3, 3, 12) VELTRANE_QUIET_STEP(b, 2, 0, 1, 3, 3, 12) \
+        VELTRANE_QUIET_STEP(a, 3, 1, 2, 0, 14, 9) VELTRANE_QUIET_STEP(b, 3, 1, 2, 0, 14, 9)
 
 #define V_SET1 _mm_set1_epi32
 #define V_ADD _mm_add_epi32
