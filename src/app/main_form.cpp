@@ -13,6 +13,7 @@
 #include "app/image_list.h"
 #include "app/look.h"
 #include "app/qt_text.h"
+#include "generate/modes.h"
 #include "platform/files.h"
 
 namespace {
@@ -38,6 +39,16 @@ void SetTag(QObject* object, int tag) {
 bool OwnEnabled(const QWidget* widget) {
     return !widget->testAttribute(Qt::WA_ForceDisabled);
 }
+
+namespace {
+
+void SetShown(std::initializer_list<QWidget*> widgets, bool visible) {
+    for (QWidget* widget : widgets) {
+        widget->setVisible(visible);
+    }
+}
+
+}  // namespace
 
 TMainForm::TMainForm(Services services, QWidget* parent)
     : QWidget(parent), Services_(std::move(services)) {
@@ -363,75 +374,46 @@ void TMainForm::SetClientHeight(int height) {
 
 void TMainForm::PageControl1Change() {
     QWidget* page = PageControl1->currentWidget();
-    const auto showStrip = [this](bool visible) {
-        for (QWidget* w : std::initializer_list<QWidget*>{Label2, Label3, GeneredPassText,
-                                                          StrengthBar, BitBtn1}) {
-            w->setVisible(visible);
-        }
-    };
-    const auto showRecordButtons = [this](bool visible) {
-        for (QWidget* w : {btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
-            w->setVisible(visible);
-        }
-    };
-
+    const std::initializer_list<QWidget*> strip = {Label2, Label3, GeneredPassText, StrengthBar,
+                                                   BitBtn1};
+    const std::initializer_list<QWidget*> recordButtons = {btn_AddRecord, btn_ChangeRecord,
+                                                           btn_Remove};
     if (page == TabSheet1) {
-        showStrip(true);
-        const int mode = cb_Mode->currentIndex();
-        Button1->setVisible(mode != 3 && mode != 6);
-        for (QWidget* w : {static_cast<QWidget*>(btn_OK), static_cast<QWidget*>(btn_Cancel),
-                           static_cast<QWidget*>(Label5), static_cast<QWidget*>(FileProgressBar),
-                           static_cast<QWidget*>(Button4), static_cast<QWidget*>(Button3)}) {
-            w->hide();
-        }
+        SetShown(strip, true);
+        // The file and inversion modes make their result without the Generate button.
+        Button1->setVisible(ModeMakesLists(cb_Mode->currentIndex()));
+        SetShown({btn_OK, btn_Cancel, Label5, FileProgressBar, Button4, Button3}, false);
         PageControl1->resize(FormWidth, PageHeightSmall);
-        showRecordButtons(false);
+        SetShown(recordButtons, false);
         img_Anim->setVisible(!OwnEnabled(TabSheet1));
-        if (CheckBox10->isChecked() && OwnEnabled(CheckBox10)) {
-            SetClientHeight(ListLayoutHeight);
-        } else {
-            SetClientHeight(SingleLayoutHeight);
-        }
+        const bool list = CheckBox10->isChecked() && OwnEnabled(CheckBox10);
+        SetClientHeight(list ? ListLayoutHeight : SingleLayoutHeight);
     } else if (page == TabSheet2) {
-        showStrip(false);
-        Button1->hide();
-        Label5->show();
-        FileProgressBar->hide();
-        btn_OK->hide();
-        btn_Cancel->hide();
-        Button4->show();
-        Button3->show();
+        SetShown(strip, false);
+        SetShown({Button1, FileProgressBar, btn_OK, btn_Cancel}, false);
+        SetShown({Label5, Button4, Button3}, true);
         PageControl1->resize(FormWidth, PageHeightSmall);
         SetKeyEditFromResult();
-        showRecordButtons(false);
+        SetShown(recordButtons, false);
         SetClientHeight(SingleLayoutHeight);
         img_Anim->hide();
     } else if (page == TabSheet4 && OwnEnabled(TabSheet4)) {
-        showStrip(false);
-        for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Label5),
-                           static_cast<QWidget*>(FileProgressBar), static_cast<QWidget*>(Button4),
-                           static_cast<QWidget*>(Button3)}) {
-            w->hide();
-        }
+        // OK and Cancel are never hidden here; every other page hides them.
+        SetShown(strip, false);
+        SetShown({Button1, Label5, FileProgressBar, Button4, Button3}, false);
         PageControl1->resize(FormWidth, PageHeightLarge);
-        showRecordButtons(true);
+        SetShown(recordButtons, true);
         const bool vaultExists = QFileInfo::exists(QString::fromStdString(VaultPath));
         if (!vaultExists || !SignedIn || !pnl_NewPass->isHidden()) {
-            showRecordButtons(false);
-            btn_OK->show();
-            btn_Cancel->show();
+            SetShown(recordButtons, false);
+            SetShown({btn_OK, btn_Cancel}, true);
         }
         SetClientHeight(SingleLayoutHeight);
     } else {
-        showStrip(false);
-        for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Label5),
-                           static_cast<QWidget*>(FileProgressBar), static_cast<QWidget*>(Button4),
-                           static_cast<QWidget*>(Button3), static_cast<QWidget*>(btn_OK),
-                           static_cast<QWidget*>(btn_Cancel)}) {
-            w->hide();
-        }
+        SetShown(strip, false);
+        SetShown({Button1, Label5, FileProgressBar, Button4, Button3, btn_OK, btn_Cancel}, false);
         PageControl1->resize(FormWidth, PageHeightLarge);
-        showRecordButtons(false);
+        SetShown(recordButtons, false);
         SetClientHeight(SingleLayoutHeight);
         img_Anim->hide();
     }
