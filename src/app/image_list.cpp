@@ -24,7 +24,7 @@ qreal DeviceRatio() {
 }
 
 // A transparent canvas of a logical size at the screen's density.
-QPixmap Canvas(QSize size, qreal ratio) {
+QPixmap Canvas(QSize size, qreal ratio = DeviceRatio()) {
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -97,8 +97,7 @@ QPixmap ImageListPixmap(int index, int size) {
 
 QPixmap AnimationFrame(int frame) {
     // Six dots on a ring; the lit one moves on by one dot a frame, the two behind it fade.
-    const qreal ratio = DeviceRatio();
-    QPixmap pixmap = Canvas(QSize(16, 16), ratio);
+    QPixmap pixmap = Canvas(QSize(16, 16));
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -122,8 +121,7 @@ QPixmap ProgramPicture(int size) {
 }
 
 QPixmap DonationPicture(QSize size) {
-    const qreal ratio = DeviceRatio();
-    QPixmap pixmap = Canvas(size, ratio);
+    QPixmap pixmap = Canvas(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(QPointF(0, 0), QSizeF(size));
@@ -141,8 +139,7 @@ QPixmap DonationPicture(QSize size) {
 }
 
 QPixmap BadgePicture(QSize size) {
-    const qreal ratio = DeviceRatio();
-    QPixmap pixmap = Canvas(size, ratio);
+    QPixmap pixmap = Canvas(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(QPointF(0, 0), QSizeF(size));
@@ -155,8 +152,7 @@ QPixmap BadgePicture(QSize size) {
 }
 
 QPixmap ProgressTrackPicture(QSize size) {
-    const qreal ratio = DeviceRatio();
-    QPixmap pixmap = Canvas(size, ratio);
+    QPixmap pixmap = Canvas(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, size.height());
@@ -169,8 +165,7 @@ QPixmap ProgressTrackPicture(QSize size) {
 }
 
 QPixmap ProgressFillPicture(QSize size) {
-    const qreal ratio = DeviceRatio();
-    QPixmap pixmap = Canvas(size, ratio);
+    QPixmap pixmap = Canvas(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, size.height());

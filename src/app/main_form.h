@@ -37,8 +37,6 @@ public:
     explicit TMainForm(Services services, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    const Services& services() const { return Services_; }
-
     // Runs an event handler; an error that escapes it is shown in the stop-icon box and the
     // program goes on. Every handler is connected through this, so no exception reaches Qt.
     void RunHandler(const std::function<void()>& handler);
