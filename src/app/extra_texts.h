@@ -18,12 +18,12 @@ enum class TExtraText {
     SettingsBadDigestInit,
     CliDescription,
     CliGenerateDescription,
-    CliCountHelp,
-    CliLengthHelp,
+    CliCountHelp,   // %s = lowest, %s = highest
+    CliLengthHelp,  // %s %s = normal range, %s %s = Wi-Fi range
     CliSetsHelp,
     CliOtherHelp,
     CliAllCharactersHelp,
-    CliWifiHelp,
+    CliWifiHelp,  // %s = lowest, %s = highest
     CliLangHelp,
     CliNoneAlone,     // %s = the list given
     CliUnknownSet,    // %s = the name
@@ -33,10 +33,10 @@ enum class TExtraText {
     CliModeHelp,
     CliWordsHelp,
     CliWordListHelp,
-    CliWordCountHelp,
+    CliWordCountHelp,  // %s = lowest, %s = highest
     CliNoMirrorHelp,
     CliCyrillicHelp,
-    CliNumberMaxHelp,
+    CliNumberMaxHelp,  // %s = lowest, %s = highest
     CliNoNumberHelp,
     CliMaskHelp,
     CliTextHelp,
@@ -55,6 +55,21 @@ enum class TExtraText {
     CliFastHelp,
     CliSecureHelp,
     CliPasswordFileHelp,
+    FileLocked,
+    FileReadOnly,
+    FileNotRegular,
+    FileTooLarge,
+    FileEmpty,
+    FileCannotOpen,   // %s = reason
+    FileReadFailed,   // %s = reason
+    FileWriteFailed,  // %s = reason
+    FileEndedEarly,
+    PasswordNotInCodePage,
+    CliCipherFileHelp,
+    CliNoPassword,
+    CliPasswordsDiffer,
+    CliPasswordPrompt,
+    CliPasswordRepeatPrompt,
     Count
 };
 

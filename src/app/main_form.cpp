@@ -13,7 +13,6 @@
 #include "app/image_list.h"
 #include "app/look.h"
 #include "app/qt_text.h"
-#include "generate/modes.h"
 #include "platform/files.h"
 
 namespace {
@@ -24,7 +23,10 @@ constexpr int PageHeightLarge = 235;
 constexpr const char* ApplicationName = "Veltrane Viriroza";
 
 // Texts the program itself puts into the result box; none of them is ever a sensible key.
-constexpr int ResultBoxMessages[] = {0, 2, 13, 14, 15, 18, 19};
+constexpr TMessageId ResultBoxMessages[] = {
+    TMessageId::CreatingPassword,    TMessageId::SelectFileForPassword, TMessageId::TypeWords,
+    TMessageId::EnterMoreWords,      TMessageId::SelectTheFile,         TMessageId::PasswordCopied,
+    TMessageId::ClickGenerateForList};
 
 }  // namespace
 
@@ -430,8 +432,8 @@ void TMainForm::SetKeyEditFromResult() {
     }
     // The program's own messages in the box are no password; the key stays empty.
     const QString whole = GeneredPassText->Text();
-    for (const int entry : ResultBoxMessages) {
-        if (whole == ToQString(MessageTable()[static_cast<std::size_t>(entry)])) {
+    for (const TMessageId entry : ResultBoxMessages) {
+        if (whole == MessageText(entry)) {
             return;
         }
     }
@@ -440,7 +442,8 @@ void TMainForm::SetKeyEditFromResult() {
 
 void TMainForm::rkGlassButton5Click() {
     if (rkGlassButton5->ImageIndex() == 10) {
-        if (Services_.Dialog->Ask(MessageTable()[45], MessageTable()[46])) {
+        if (Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
+                                  Message(TMessageId::InterruptGenerationTitle))) {
             CancelRequested = true;
         }
         return;
@@ -461,13 +464,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormCloseQuery(bool& canClose) {
     if (rkGlassButton5->ImageIndex() == 10 &&
-        Services_.Dialog->Ask(MessageTable()[45], MessageTable()[46])) {
+        Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
+                              Message(TMessageId::InterruptGenerationTitle))) {
         CancelRequested = true;
     }
     if (FileJobActive) {
         const bool encrypting = Tag(FileProgressBar) == 1;
-        const std::string& text = MessageTable()[encrypting ? 47 : 49];
-        const std::string& title = MessageTable()[encrypting ? 48 : 50];
+        const std::string& text =
+            Message(encrypting ? TMessageId::CancelEncryption : TMessageId::CancelDecryption);
+        const std::string& title = Message(encrypting ? TMessageId::CancelEncryptionTitle
+                                                      : TMessageId::CancelDecryptionTitle);
         if (Services_.Dialog->Ask(text, title)) {
             // Nothing else runs: no close handler, no vault save; the file stays as far as the
             // job got, which is what the user has just agreed to.

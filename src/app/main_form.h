@@ -26,9 +26,7 @@
 #include "app/block_bar.h"
 #include "app/services.h"
 #include "app/widgets.h"
-#include "generate/login.h"
-#include "generate/memorable.h"
-#include "generate/random_password.h"
+#include "generate/generation.h"
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -67,13 +65,8 @@ public:
     void CheckBox10Click();
     void CheckBox9Click();
     void Edit8Change();
-    // One random-character password from the ticked sets and the length box; with no set
-    // ticked, the warning (Label3 and the box) and no password.
-    std::optional<std::string> GenerateRandomPassword();
-    // The generator settings as the controls hold them now.
-    TRandomPasswordSettings RandomPasswordSettings() const;
-    TMemorableSettings MemorableSettings() const;
-    TLoginSettings LoginSettings() const;
+    // The generation request of the chosen mode, as the controls hold it now.
+    TGenerationRequest GenerationRequest() const;
     void CheckBox7Click();
 
     // Encryption page.
@@ -298,7 +291,9 @@ private:
     void ConnectStrengthHandlers();
     void ConnectGeneratorHandlers();
     // A list run: items one after another, events let through once per time slice.
-    void RunList();
+    void RunList(const TGenerationRequest& request);
+    // The empty-pool warning: Label3 and the box.
+    void WarnEmptyPool();
     void RestoreAfterList();
     // Adds the lines made since the last flush to the box, in one change.
     void FlushListLines();

@@ -32,7 +32,7 @@ void TProgramSteps::SelectLanguage() {
 void TProgramSteps::WarnIfVaultReadOnly() {
     if (IsReadOnlyFile(Services_.VaultPath)) {
         Services_.Dialog->Warn(ReadOnlyWarningText(Services_.Settings.SupportAddress),
-                               MessageTable()[57]);
+                               Message(TMessageId::VaultUnavailable));
     }
 }
 

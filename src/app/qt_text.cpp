@@ -53,6 +53,22 @@ std::string FromQStringOrThrow(const QString& text) {
     return std::move(*bytes);
 }
 
-QString MessageText(int index) {
-    return ToQString(MessageTable().at(static_cast<std::size_t>(index)));
+TSecretText SecretFromQString(const QString& text) {
+    // Read straight from the string's own characters, so no converted copy is left behind.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar ch : text) {
+        const std::optional<unsigned char> byte =
+            ch.isSurrogate() ? std::nullopt : UnicodeToCp1251(ch.unicode());
+        if (!byte) {
+            WipeString(bytes);
+            throw VeltraneError(TExtraText::PasswordNotInCodePage);
+        }
+        bytes += static_cast<char>(*byte);
+    }
+    return TSecretText(std::move(bytes));
+}
+
+QString MessageText(TMessageId id) {
+    return ToQString(Message(id));
 }

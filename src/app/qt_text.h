@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/secret_text.h"
 #include "app/text_encoding.h"
+#include "app/text_tables.h"
 
 QString ToQString(std::string_view cp1251);
 
@@ -23,5 +25,9 @@ std::string FromQStringForDisplay(const QString& text);
 // stored data: a character the code page cannot hold throws a VeltraneError naming it.
 std::string FromQStringOrThrow(const QString& text);
 
+// A password the user typed, in code page bytes; a character the code page cannot hold throws a
+// VeltraneError that does not name it.
+TSecretText SecretFromQString(const QString& text);
+
 // An entry of the run's message table, ready for a control.
-QString MessageText(int index);
+QString MessageText(TMessageId id);

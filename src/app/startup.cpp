@@ -3,7 +3,7 @@
 #include "app/text_tables.h"
 
 std::string ReadOnlyWarningText(const std::string& supportAddress) {
-    return FormatText(MessageTable()[56], {"\n\r", "\n\r\n\r"}) + supportAddress;
+    return FormatText(Message(TMessageId::VaultReadOnly), {"\n\r", "\n\r\n\r"}) + supportAddress;
 }
 
 int RunStartRoutine(TStartSteps& steps) {

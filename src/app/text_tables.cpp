@@ -498,6 +498,18 @@ const TMessageTexts& MessageTable() {
     return MessageTexts(CurrentMessageLanguage);
 }
 
+const std::string& Message(TMessageId id) {
+    return MessageOf(id, CurrentMessageLanguage);
+}
+
+const std::string& MessageOf(TMessageId id, TLanguage language) {
+    return MessageTexts(language)[static_cast<std::size_t>(id)];
+}
+
+const std::string& CaptionOf(TCaptionId id, TLanguage language) {
+    return CaptionTexts(language)[static_cast<std::size_t>(id)];
+}
+
 TLanguage MessageLanguage() {
     return CurrentMessageLanguage;
 }

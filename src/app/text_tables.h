@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's fixed texts in both languages, in code page 1251. Indexes never move: every
-// reader addresses an entry by its number.
+// The program's fixed texts in both languages, in code page 1251. Indexes never move; code
+// reads an entry through its name.
 
 #include <array>
 #include <cstddef>
@@ -14,6 +14,74 @@ enum class TLanguage { English, Russian };
 inline constexpr std::size_t MessageCount = 58;
 inline constexpr std::size_t CaptionCount = 85;
 
+// The entries of the message table by name; the value is the entry's fixed index.
+enum class TMessageId {
+    CreatingPassword = 0,
+    Calculating = 1,
+    SelectFileForPassword = 2,
+    ClickToSelectFile = 3,
+    CannotAccessFile = 4,
+    AccessError = 5,
+    PasswordTooShort = 6,
+    SelectCharacters = 7,
+    PasswordGenerator = 8,
+    EncryptionFailed = 9,
+    DecryptionFailed = 10,
+    EncryptedBlocks = 11,
+    DecryptedBlocks = 12,
+    TypeWords = 13,
+    EnterMoreWords = 14,
+    SelectTheFile = 15,
+    Cancel = 16,
+    Exit = 17,
+    PasswordCopied = 18,
+    ClickGenerateForList = 19,
+    NoGeneratedPasswords = 20,
+    GeneratingList = 21,
+    CommonPassword = 22,
+    StrengthLow = 23,
+    StrengthAverage = 24,
+    StrengthHigh = 25,
+    StrengthHighPlus = 26,
+    CrackedAtOnce = 27,
+    CrackSeconds = 28,
+    CrackMinutes = 29,
+    CrackHours = 30,
+    CrackDays = 31,
+    CrackMonths = 32,
+    CrackYears = 33,
+    Crack10Centuries = 34,
+    Crack40Centuries = 35,
+    Crack10000Centuries = 36,
+    FileJobFailed = 37,
+    AwaitingAction = 38,
+    FileEncrypted = 39,
+    EncryptionComplete = 40,
+    FileDecrypted = 41,
+    DecryptionComplete = 42,
+    SelectSourceFile = 43,
+    NothingToEncrypt = 44,
+    InterruptGeneration = 45,
+    InterruptGenerationTitle = 46,
+    CancelEncryption = 47,
+    CancelEncryptionTitle = 48,
+    CancelDecryption = 49,
+    CancelDecryptionTitle = 50,
+    OpenWebsite = 51,
+    DeleteRecord = 52,
+    DeleteRecordTitle = 53,
+    SignInToAdd = 54,
+    AddToAccounts = 55,
+    VaultReadOnly = 56,
+    VaultUnavailable = 57,
+};
+
+// The caption entries that code reads outside the caption writer.
+enum class TCaptionId {
+    InversionWord = 26,
+    SignInToAddItem = 78,
+};
+
 using TMessageTexts = std::array<std::string, MessageCount>;
 using TCaptionTexts = std::array<std::string, CaptionCount>;
 
@@ -23,6 +91,10 @@ const TCaptionTexts& CaptionTexts(TLanguage language);
 
 // The run's message table: English until SelectLanguage chooses, then fixed for the run.
 const TMessageTexts& MessageTable();
+// One entry of the run's table, and of a chosen language's tables.
+const std::string& Message(TMessageId id);
+const std::string& MessageOf(TMessageId id, TLanguage language);
+const std::string& CaptionOf(TCaptionId id, TLanguage language);
 TLanguage MessageLanguage();
 void SetMessageLanguage(TLanguage language);
 

@@ -6,8 +6,10 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/secret_text.h"
 #include "app/text_tables.h"
 
 // Exit codes: 0 success, 1 a failure of the work itself, 2 a wrong option or value.
@@ -15,8 +17,21 @@ inline constexpr int CliExitOk = 0;
 inline constexpr int CliExitFailure = 1;
 inline constexpr int CliExitUsage = 2;
 
+// The terminal that passwords are typed on, when standard input is one.
+class TTerminal {
+public:
+    virtual ~TTerminal() = default;
+    virtual bool InputIsTerminal() const = 0;
+    // Shows the prompt and reads one line without echo, without its line end; false when the
+    // input ended before a line.
+    virtual bool ReadHidden(std::string_view promptUtf8, TSecretText& line) = 0;
+};
+
+// Standard input that is no terminal: passwords come from its lines.
+TTerminal& NoTerminal();
+
 // Runs one command. `arguments` are those after the program name, in UTF-8; `in` is read when a
 // command takes its texts from standard input; results go to `out` as UTF-8, all at once for
 // generated passwords, so a failure never leaves partial output; messages go to `err`.
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-           std::ostream& err, TLanguage systemLanguage);
+           std::ostream& err, TLanguage systemLanguage, TTerminal& terminal = NoTerminal());

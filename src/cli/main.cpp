@@ -8,6 +8,21 @@
 #include "cli/cli.h"
 #include "crypto/digest.h"
 #include "platform/locale.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// Standard input, when a person types on it.
+class TStandardTerminal : public TTerminal {
+public:
+    bool InputIsTerminal() const override { return StandardInputIsTerminal(); }
+    bool ReadHidden(std::string_view promptUtf8, TSecretText& line) override {
+        line.Clear();
+        return ReadLineWithoutEcho(promptUtf8, [&line](char ch) { line.Append(ch); });
+    }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // A closed pipe must end in an error message and exit code 1, not a signal.
@@ -21,9 +36,10 @@ int main(int argc, char* argv[]) {
         std::cerr << Cp1251ToUtf8(error.Text(system)) << '\n';
         return CliExitFailure;
     }
+    TStandardTerminal terminal;
     try {
         return RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                      std::cerr, system);
+                      std::cerr, system, terminal);
     } catch (const std::exception& error) {
         std::cerr << "veltrane-cli: " << error.what() << '\n';
         return CliExitFailure;

@@ -1,18 +1,12 @@
 #include "crypto/cipher.h"
 
-#include <fcntl.h>
-#include <immintrin.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "crypto/keystream.h"
+#include "crypto/vector_paths.h"
 #include "platform/files.h"
 
 namespace {
@@ -70,6 +64,7 @@ void ApplyScalar(std::uint8_t* data, std::size_t count, std::uint32_t first,
     }
 }
 
+#if VELTRANE_X86_VECTOR
 // The vector form of Apply. A byte rotated left by a is the low byte of b * 2^a or-ed with its
 // high byte, so 16-bit multiplies rotate every byte by its own amount. Vectors advance by a
 // multiple of 8 counters, so the amounts of one call form one fixed pattern.
@@ -133,12 +128,15 @@ __attribute__((target("avx2"))) void ApplyAvx2(std::uint8_t* data, std::size_t c
                         _mm256_slli_epi16, _mm256_mullo_epi16)
 }
 
+#endif
+
 void Apply(std::uint8_t* data, std::size_t count, std::uint32_t first, const std::uint8_t* stream,
            std::uint8_t constant, unsigned rotationKey, bool encrypt, TKeystreamPath path) {
     switch (path) {
         case TKeystreamPath::Scalar:
             ApplyScalar(data, count, first, stream, constant, rotationKey, encrypt);
             return;
+#if VELTRANE_X86_VECTOR
         case TKeystreamPath::Sse2:
             ApplySse2(data, count, first, stream, constant, rotationKey, encrypt);
             return;
@@ -146,55 +144,12 @@ void Apply(std::uint8_t* data, std::size_t count, std::uint32_t first, const std
         case TKeystreamPath::Avx512:
             ApplyAvx2(data, count, first, stream, constant, rotationKey, encrypt);
             return;
+#else
+        default:
+            ApplyScalar(data, count, first, stream, constant, rotationKey, encrypt);
+            return;
+#endif
     }
-}
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : Fd_(fd) {}
-    ~TFileDescriptor() {
-        if (Fd_ >= 0) {
-            ::close(Fd_);
-        }
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return Fd_; }
-
-private:
-    int Fd_;
-};
-
-bool ReadFully(int fd, std::uint8_t* data, std::size_t count, off_t offset) {
-    while (count > 0) {
-        const ssize_t n = ::pread(fd, data, count, offset);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;  // an error, or the file shrank under us
-        }
-        data += n;
-        count -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-bool WriteFully(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, data, count, offset);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        count -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
 }
 
 // Calls the progress procedure at the points where its callers act, for bytes (from, to].
@@ -226,6 +181,7 @@ bool ValidCipherFlags(unsigned flags) {
 
 std::vector<TKeystreamPath> AvailableKeystreamPaths() {
     std::vector<TKeystreamPath> paths = {TKeystreamPath::Scalar};
+#if VELTRANE_X86_VECTOR
     if (__builtin_cpu_supports("sse2")) {
         paths.push_back(TKeystreamPath::Sse2);
     }
@@ -235,6 +191,7 @@ std::vector<TKeystreamPath> AvailableKeystreamPaths() {
     if (__builtin_cpu_supports("avx512f")) {
         paths.push_back(TKeystreamPath::Avx512);
     }
+#endif
     return paths;
 }
 
@@ -304,49 +261,57 @@ bool CipherBuffer(std::uint8_t* buffer, std::uint32_t length, const Digest128& k
 }
 
 bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
-                const TCipherProgress& progress) {
-    if (!ValidCipherFlags(flags) || IsReadOnlyFile(path)) {
+                const TCipherProgress& progress, TFileProblem* problem) {
+    TFile file;
+    const auto refused = [&file, problem] {
+        if (problem != nullptr) {
+            *problem = file.Problem();
+        }
+        return false;
+    };
+    if (!ValidCipherFlags(flags)) {
         return false;
     }
-    const TFileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.Get() < 0) {
-        return false;
+    if (IsReadOnlyFile(path)) {
+        return file.Refuse(TFileFailure::ReadOnly) || refused();
     }
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        return false;
+    if (!file.Open(path, TFile::TAccess::ReadWrite)) {
+        return refused();
+    }
+    const std::optional<std::uint64_t> size = file.RegularFileSize();
+    if (!size) {
+        return refused();
+    }
+    if (*size == 0) {
+        return file.Refuse(TFileFailure::Empty) || refused();
     }
     // The counter has 32 bits: a larger file cannot be transformed whole, so it is refused.
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > 0xFFFFFFFFull) {
-        return false;
+    if (*size > 0xFFFFFFFFull) {
+        return file.Refuse(TFileFailure::TooLarge) || refused();
     }
     // Held for the whole job; another process's lock means the file is in use.
-    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
-        return false;
+    if (!file.Lock()) {
+        return refused();
     }
-    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    file.ReadsInOrder();
     const TKeystreamPath keystream = AvailableKeystreamPaths().back();
     constexpr std::size_t Chunk = 1 << 20;
     auto buffer = std::make_unique<std::uint8_t[]>(Chunk);
-    bool ok = true;
-    for (std::uint64_t done = 0; done < size && ok;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, size - done));
-        const auto offset = static_cast<off_t>(done);
-        ok = ReadFully(file.Get(), buffer.get(), n, offset);
-        if (!ok) {
-            break;
+    for (std::uint64_t done = 0; done < *size;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, *size - done));
+        if (!file.ReadAt(buffer.get(), n, done)) {
+            return refused();
         }
         CipherSpan(buffer.get(), n, static_cast<std::uint32_t>(done), key, flags, keystream);
-        ok = WriteFully(file.Get(), buffer.get(), n, offset);
-        // Progress comes after the bytes are in the file, at the points its callers act.
-        if (ok) {
-            ReportProgress(progress, done, done + n, size);
+        if (!file.WriteAt(buffer.get(), n, done)) {
+            return refused();
         }
+        // Progress comes after the bytes are in the file, at the points its callers act.
+        ReportProgress(progress, done, done + n, *size);
         done += n;
     }
-    ::flock(file.Get(), LOCK_UN);
-    return ok;
+    return true;
 }
 
 bool CipherBufferReference(std::uint8_t* buffer, std::uint32_t length, const Digest128& key,

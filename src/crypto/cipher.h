@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crypto/digest.h"
+#include "platform/files.h"
 
 inline constexpr unsigned CipherEncrypt = 1;
 inline constexpr unsigned CipherDecrypt = 2;
@@ -32,9 +33,10 @@ bool CipherBuffer(std::uint8_t* buffer, std::uint32_t length, const Digest128& k
 
 // The same over a whole file, changed in place. False, and the file untouched, when it is not a
 // writable regular file, is empty, is 4 GiB or larger (the counter has 32 bits), or another
-// process holds a lock on it; false too when reading or writing fails on the way.
+// process holds a lock on it; false too when reading or writing fails on the way. The reason of
+// a refusal goes to `problem` when given.
 bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
-                const TCipherProgress& progress = {});
+                const TCipherProgress& progress = {}, TFileProblem* problem = nullptr);
 
 // The literal byte-by-byte routine, one digest call per keystream word: the reference every
 // faster path is checked against.

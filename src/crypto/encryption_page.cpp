@@ -7,6 +7,8 @@
 #include "app/errors.h"
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "app/scope_exit.h"
+#include "app/secret_text.h"
 #include "crypto/cipher.h"
 
 namespace {
@@ -51,45 +53,51 @@ void TMainForm::FileEditClick() {
 void TMainForm::Button4Click(QObject* sender) {
     if (SourceFile.empty() ||
         !QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(SourceFile)))) {
-        Services_.Dialog->Warn(MessageTable()[43], MessageTable()[44]);
+        Services_.Dialog->Warn(Message(TMessageId::SelectSourceFile),
+                               Message(TMessageId::NothingToEncrypt));
         return;
     }
     // The password becomes the key: it must reach it whole, or nothing starts.
-    const std::string password = FromQStringOrThrow(KeyEdit->text());
+    Digest128 key = HashText(SecretFromQString(KeyEdit->text()).View());
     const int direction = Tag(sender);
+    const unsigned flags =
+        CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
     Button4->setEnabled(false);
     Button3->setEnabled(false);
     SetTag(FileProgressBar, direction);
     FileJobActive = true;
 
-    const unsigned flags =
-        CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
-    const Digest128 key = HashText(password);
+    TFileProblem problem;
     bool result = false;
-    try {
+    {
+        // The page comes back from the job whichever way it ends, an error included.
+        const TScopeExit restore([this, &key] {
+            WipeMemory(key.data(), sizeof key);
+            Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+            FileProgressBar->setPosition(0);
+            Image3->resize(0, Image3->height());
+            Button4->setEnabled(true);
+            Button3->setEnabled(true);
+            Label5->setText(MessageText(TMessageId::AwaitingAction));
+            FileJobActive = false;
+        });
         result = CipherFile(
             SourceFile, key, flags,
-            [this](std::uint64_t done, std::uint64_t total) { FileJobProgress(done, total); });
-    } catch (...) {
-        result = false;
+            [this](std::uint64_t done, std::uint64_t total) { FileJobProgress(done, total); },
+            &problem);
     }
-
-    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-    FileProgressBar->setPosition(0);
-    Image3->resize(0, Image3->height());
-    Button4->setEnabled(true);
-    Button3->setEnabled(true);
-    Label5->setText(MessageText(38));
-    FileJobActive = false;
 
     if (!result) {
-        throw VeltraneError(TTextId::Message(37));
+        throw VeltraneError(TText{TTextId::Message(TMessageId::FileJobFailed), {}},
+                            FileProblemText(problem));
     }
     if (direction == 1) {
-        Services_.Dialog->Inform(MessageTable()[39], MessageTable()[40]);
+        Services_.Dialog->Inform(Message(TMessageId::FileEncrypted),
+                                 Message(TMessageId::EncryptionComplete));
     } else {
-        Services_.Dialog->Inform(MessageTable()[41], MessageTable()[42]);
+        Services_.Dialog->Inform(Message(TMessageId::FileDecrypted),
+                                 Message(TMessageId::DecryptionComplete));
     }
 }
 
@@ -104,8 +112,10 @@ void TMainForm::FileJobProgress(std::uint64_t done, std::uint64_t total) {
     FileProgressBar->setPosition(position);
     Image3->resize(position, Image3->height());
     Services_.Taskbar->SetValue(static_cast<std::uint64_t>(position), ProgressWidth);
-    Label5->setText(ToQString(FormatText(MessageTable()[Tag(FileProgressBar) == 1 ? 11 : 12],
-                                         {std::to_string(done), std::to_string(total)})));
+    Label5->setText(
+        ToQString(FormatText(Message(Tag(FileProgressBar) == 1 ? TMessageId::EncryptedBlocks
+                                                               : TMessageId::DecryptedBlocks),
+                             {std::to_string(done), std::to_string(total)})));
     // Events at most once per time slice; the last step always lets them through.
     if (done == total || EventsDue()) {
         PassEvents();

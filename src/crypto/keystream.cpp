@@ -1,6 +1,6 @@
 #include "crypto/keystream.h"
 
-#include <immintrin.h>
+#include "crypto/vector_paths.h"
 
 #include <cstring>
 
@@ -37,8 +37,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
     }
 }
 
-// One vector body for every instruction set: V is the vector type, and the operations are
-// passed in as small lambdas so that each set compiles it with its own instructions.
+#if VELTRANE_X86_VECTOR
 // One vector body for every instruction set; the operations come in as macros so that each set
 // compiles it with its own instructions. Two vectors of counters go through the rounds side by
 // side: each round is a chain of dependent steps, and the second chain fills the first's gaps.
@@ -117,8 +116,9 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
     VELTRANE_QUIET_STEP(b, 0, 2, 3, 1, 6, 13)                                           \
     VELTRANE_QUIET_STEP(a, 1, 3, 0, 2, 10, 5)                                           \
     VELTRANE_QUIET_STEP(b, 1, 3, 0, 2, 10, 5)                                           \
-    VELTRANE_QUIET_STEP(a, 2, 0, 1, 3, 3, 12) VELTRANE_QUIET_STEP(b, 2, 0, 1, 3, 3, 12) \
-        VELTRANE_QUIET_STEP(a, 3, 1, 2, 0, 14, 9) VELTRANE_QUIET_STEP(b, 3, 1, 2, 0, 14, 9)
+    VELTRANE_QUIET_STEP(a, 2, 0, 1, 3, 3, 12)                                           \
+    VELTRANE_QUIET_STEP(b, 2, 0, 1, 3, 3, 12) VELTRANE_QUIET_STEP(a, 3, 1, 2, 0, 14, 9) \
+        VELTRANE_QUIET_STEP(b, 3, 1, 2, 0, 14, 9)
 
 #define V_SET1 _mm_set1_epi32
 #define V_ADD _mm_add_epi32
@@ -211,11 +211,14 @@ __attribute__((target("avx512f"))) void KeystreamAvx512(std::uint32_t first, std
 #undef V_STORE
 #undef V_MIX
 
+#endif
+
 }  // namespace
 
 void KeystreamBytes(std::uint32_t first, std::size_t count, std::uint8_t* out,
                     const Digest128& init, TKeystreamPath path, std::uint32_t step) {
     switch (path) {
+#if VELTRANE_X86_VECTOR
         case TKeystreamPath::Sse2:
             KeystreamSse2(first, count, step, out, init);
             return;
@@ -225,7 +228,8 @@ void KeystreamBytes(std::uint32_t first, std::size_t count, std::uint8_t* out,
         case TKeystreamPath::Avx512:
             KeystreamAvx512(first, count, step, out, init);
             return;
-        case TKeystreamPath::Scalar:
+#endif
+        default:
             break;
     }
     KeystreamScalar(first, count, out, init, step);

@@ -24,11 +24,11 @@ void TMainForm::Edit1Click() {
         return;
     }
     QApplication::processEvents();
-    GeneredPassText->SetText(MessageText(0));
+    GeneredPassText->SetText(MessageText(TMessageId::CreatingPassword));
     try {
         StrengthBar->setMaximum(14);
         StrengthBar->setPosition(0);
-        Label2->setText(MessageText(1));
+        Label2->setText(MessageText(TMessageId::Calculating));
         Label3->setText(QString());
         Edit1->setText(BareName(*path));
         Edit1->SetPromptLook(false);
@@ -37,13 +37,13 @@ void TMainForm::Edit1Click() {
     } catch (const std::exception&) {
         // A file that cannot be read gives no password: the prompts come back and one box says
         // why.
-        GeneredPassText->SetText(MessageText(2));
-        Edit1->setText(MessageText(3));
+        GeneredPassText->SetText(MessageText(TMessageId::SelectFileForPassword));
+        Edit1->setText(MessageText(TMessageId::ClickToSelectFile));
         Edit1->SetPromptLook(true);
         LastFilePassword.clear();
-        Services_.Dialog->Fail(
-            FormatText(MessageTable()[4], {FromQStringForDisplay(BareName(*path)), "\r"}),
-            MessageTable()[5]);
+        Services_.Dialog->Fail(FormatText(Message(TMessageId::CannotAccessFile),
+                                          {FromQStringForDisplay(BareName(*path)), "\r"}),
+                               Message(TMessageId::AccessError));
     }
 }
 

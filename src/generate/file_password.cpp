@@ -1,22 +1,19 @@
 #include "generate/file_password.h"
 
-#include <fcntl.h>
 #include <isa-l/crc.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "app/errors.h"
 #include "app/text_encoding.h"
+#include "platform/files.h"
 
 namespace {
 
-[[noreturn]] void ThrowUnreadable(const std::string& path, int error) {
+[[noreturn]] void ThrowUnreadable(const std::string& path, const TFileProblem& problem) {
     throw VeltraneError(TExtraText::FileUnreadable, {Utf8ToCp1251ForDisplay(path),
-                                                     Utf8ToCp1251ForDisplay(std::strerror(error))});
+                                                     Utf8ToCp1251ForDisplay(problem.SystemReason)});
 }
 
 }  // namespace
@@ -30,9 +27,10 @@ std::uint32_t FileCrc32(const std::string& path, const std::function<void()>& be
     if (beforeBlock) {
         beforeBlock();
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        ThrowUnreadable(path, errno);
+    // Closed on every way out, also when the callback throws.
+    TFile file;
+    if (!file.Open(path, TFile::TAccess::Read)) {
+        ThrowUnreadable(path, file.Problem());
     }
     // The buffer belongs to this call, so two derivations never share one.
     auto buffer = std::make_unique<std::array<std::uint8_t, FileReadBlock>>();
@@ -41,21 +39,15 @@ std::uint32_t FileCrc32(const std::string& path, const std::function<void()>& be
         if (beforeBlock) {
             beforeBlock();
         }
-        ssize_t n = ::read(fd, buffer->data(), buffer->size());
-        if (n < 0 && errno == EINTR) {
-            continue;
+        const std::optional<std::size_t> n = file.ReadNext(buffer->data(), buffer->size());
+        if (!n) {
+            ThrowUnreadable(path, file.Problem());
         }
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            ThrowUnreadable(path, error);
-        }
-        if (n == 0) {
+        if (*n == 0) {
             break;
         }
-        value = Crc32Update(value, buffer->data(), static_cast<std::size_t>(n));
+        value = Crc32Update(value, buffer->data(), *n);
     }
-    ::close(fd);
     return ~value;
 }
 

@@ -7,12 +7,7 @@
 #include "app/image_list.h"
 #include "app/main_form.h"
 #include "app/qt_text.h"
-#include "generate/login.h"
-#include "generate/masks.h"
-#include "generate/memorable.h"
-#include "generate/modes.h"
-#include "generate/random_password.h"
-#include "generate/word_lists.h"
+#include "generate/generation.h"
 
 namespace {
 
@@ -33,9 +28,9 @@ void TMainForm::BuildGeneratorPage() {
     }
     PLACE(CheckBox10, QCheckBox, page, 296, 8, 72, 18);
     PLACE(SpinEdit4, QSpinBox, page, 370, 6, 68, 22);
-    SpinEdit4->setRange(1, 99999);
-    SpinEdit4->setValue(50);
-    SpinEdit4->setSingleStep(15);
+    SpinEdit4->setRange(ListSizes.Min, ListSizes.Max);
+    SpinEdit4->setValue(DefaultListSize);
+    SpinEdit4->setSingleStep(ListSizeStep);
     SpinEdit4->setEnabled(false);
 
     // Symbols group (modes 0 and 4).
@@ -80,10 +75,12 @@ void TMainForm::BuildGeneratorPage() {
     PLACE(RadioButton2, QRadioButton, GroupBox2, 100, 60, 110, 18);
     PLACE(CheckBox9, QCheckBox, GroupBox2, 220, 60, 110, 18);
     PLACE(SpinEdit3, QSpinBox, GroupBox2, 334, 58, 80, 22);
-    RadioButton1->setChecked(true);
-    CheckBox9->setChecked(true);
-    SpinEdit3->setRange(1, 99999);
-    SpinEdit3->setValue(50);
+    const TLoginSettings loginDefaults;
+    RadioButton1->setChecked(loginDefaults.Latin);
+    RadioButton2->setChecked(!loginDefaults.Latin);
+    CheckBox9->setChecked(loginDefaults.Number);
+    SpinEdit3->setRange(LoginNumberLimits.Min, LoginNumberLimits.Max);
+    SpinEdit3->setValue(loginDefaults.NumberMax);
     GroupBox2->hide();
 
     // Memorable group (mode 2).
@@ -101,10 +98,11 @@ void TMainForm::BuildGeneratorPage() {
     ComboBox1->lineEdit()->setCursorPosition(0);
     PLACE(Label19, QLabel, page, 8, 96, 50, 16);
     PLACE(SpinEdit2, QSpinBox, page, 60, 92, 60, 22);
-    SpinEdit2->setRange(2, 10);
-    SpinEdit2->setValue(2);
+    const TMemorableSettings memorableDefaults;
+    SpinEdit2->setRange(WordCounts.Min, WordCounts.Max);
+    SpinEdit2->setValue(memorableDefaults.WordCount);
     PLACE(CheckBox11, QCheckBox, page, 8, 118, 429, 18);
-    CheckBox11->setChecked(true);
+    CheckBox11->setChecked(memorableDefaults.Mirror);
 
     // File group (mode 3).
     PLACE(Label16, QLabel, page, 8, 34, 429, 72);
@@ -117,24 +115,23 @@ void TMainForm::BuildGeneratorPage() {
     MakeHelpText(Label36);
     PLACE(Label37, QLabel, page, 8, 72, 50, 16);
     PLACE(Edit12, QLineEdit, page, 60, 68, 377, 22);
-    Edit12->setMaxLength(120);
-    Edit12->setText(
-        QStringLiteral("[A][A][A][9]-[9][9][A][9][9]-[+][+][+][+][A][a][a]-[a][A][a][A][a][+]"));
+    Edit12->setMaxLength(MaskMaxLength);
+    Edit12->setText(ToQString(DefaultSerialMask));
 
     // Inversion group (mode 6).
     PLACE(Label25, QLabel, page, 8, 34, 429, 44);
     MakeHelpText(Label25);
     PLACE(Label26, QLabel, page, 8, 88, 50, 16);
     PLACE(Edit8, QLineEdit, page, 60, 84, 377, 22);
-    Edit8->setMaxLength(50);
+    Edit8->setMaxLength(InversionTextMaxLength);
 
     // Own-mask group (mode 7).
     PLACE(Label20, QLabel, page, 8, 34, 429, 60);
     MakeHelpText(Label20);
     PLACE(Label21, QLabel, page, 8, 104, 50, 16);
     PLACE(Edit4, QLineEdit, page, 60, 100, 377, 22);
-    Edit4->setMaxLength(120);
-    Edit4->setText(QStringLiteral("quens_[+][a][a][a][+][9][9][*]@[A][a][+][a][a][9][9].[a][a]"));
+    Edit4->setMaxLength(MaskMaxLength);
+    Edit4->setText(ToQString(DefaultOwnMask));
 
     ShowModeGroup(0);
 }
@@ -162,8 +159,8 @@ void TMainForm::ShowModeGroup(int mode) {
 
 void TMainForm::ConnectGeneratorHandlers() {
     Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
-    // Only the user's choice of an item runs the mode change, as with the original selection
-    // event; setting the index in code does not.
+    // Only the user's choice of an item runs the mode change; setting the index in code, as
+    // the drop of a file does before it calls the handler itself, does not.
     Handle(cb_Mode, &QComboBox::activated, &TMainForm::cb_ModeSelect);
     Handle(CheckBox10, &QCheckBox::clicked, &TMainForm::CheckBox10Click);
     Handle(CheckBox9, &QCheckBox::clicked, &TMainForm::CheckBox9Click);
@@ -171,38 +168,55 @@ void TMainForm::ConnectGeneratorHandlers() {
     Handle(Edit1, &TClickEdit::clicked, &TMainForm::Edit1Click);
 }
 
-TRandomPasswordSettings TMainForm::RandomPasswordSettings() const {
-    TRandomPasswordSettings s;
-    s.Digits = CheckBox4->isChecked();
-    s.LowerLatin = CheckBox2->isChecked();
-    s.UpperLatin = CheckBox3->isChecked();
-    s.Symbols = CheckBox1->isChecked();
-    s.UpperCyrillic = CheckBox5->isChecked();
-    s.LowerCyrillic = CheckBox6->isChecked();
-    s.Other = CheckBox7->isChecked();
-    s.OtherText = s.Other ? FromQStringOrThrow(Edit2->text()) : std::string();
-    s.ExcludeLookAlike = CheckBox8->isChecked();
-    s.Length = SpinEdit1->value();
-    return s;
-}
-
-TMemorableSettings TMainForm::MemorableSettings() const {
-    return {FromQStringOrThrow(ComboBox1->currentText()), SpinEdit2->value(),
-            CheckBox11->isChecked()};
-}
-
-TLoginSettings TMainForm::LoginSettings() const {
-    return {RadioButton1->isChecked(), CheckBox9->isChecked(), SpinEdit3->value()};
-}
-
-std::optional<std::string> TMainForm::GenerateRandomPassword() {
-    std::optional<std::string> password = ::GenerateRandomPassword(RandomPasswordSettings());
-    if (!password) {
-        SetLabel3Colour(QColor(224, 46, 1));
-        Label3->setText(MessageText(6));
-        Services_.Dialog->Warn(MessageTable()[7], MessageTable()[8]);
+TGenerationRequest TMainForm::GenerationRequest() const {
+    // Only the controls of the chosen mode are read: a character the code page cannot hold in
+    // another mode's box must not stop this one.
+    TGenerationRequest request;
+    request.Mode = static_cast<TGeneratorMode>(cb_Mode->currentIndex());
+    switch (request.Mode) {
+        case ModeNormal:
+        case ModeWifi: {
+            TRandomPasswordSettings& s = request.Random;
+            s.Digits = CheckBox4->isChecked();
+            s.LowerLatin = CheckBox2->isChecked();
+            s.UpperLatin = CheckBox3->isChecked();
+            s.Symbols = CheckBox1->isChecked();
+            s.UpperCyrillic = CheckBox5->isChecked();
+            s.LowerCyrillic = CheckBox6->isChecked();
+            s.Other = CheckBox7->isChecked();
+            s.OtherText = s.Other ? FromQStringOrThrow(Edit2->text()) : std::string();
+            s.ExcludeLookAlike = CheckBox8->isChecked();
+            s.Length = SpinEdit1->value();
+            break;
+        }
+        case ModeLogins:
+            request.Login = {RadioButton1->isChecked(), CheckBox9->isChecked(), SpinEdit3->value()};
+            break;
+        case ModeMemorable:
+        case ModeOwnMask:
+            request.Memorable = {FromQStringOrThrow(ComboBox1->currentText()), SpinEdit2->value(),
+                                 CheckBox11->isChecked()};
+            if (request.Mode == ModeOwnMask) {
+                request.OwnMask = FromQStringOrThrow(Edit4->text());
+            }
+            break;
+        case ModeSerial:
+            request.SerialMask = FromQStringOrThrow(Edit12->text());
+            break;
+        case ModeInversion:
+            request.InversionText = FromQStringOrThrow(Edit8->text());
+            break;
+        case ModeFile:
+            break;
     }
-    return password;
+    return request;
+}
+
+void TMainForm::WarnEmptyPool() {
+    SetLabel3Colour(QColor(224, 46, 1));
+    Label3->setText(MessageText(TMessageId::PasswordTooShort));
+    Services_.Dialog->Warn(Message(TMessageId::SelectCharacters),
+                           Message(TMessageId::PasswordGenerator));
 }
 
 void TMainForm::Button1Click() {
@@ -210,44 +224,25 @@ void TMainForm::Button1Click() {
     if (ListJobActive) {
         return;
     }
-    const int mode = cb_Mode->currentIndex();
-    if (mode == ModeInversion) {
-        GeneredPassText->SetText(ToQString(InvertText(FromQStringOrThrow(Edit8->text()))));
+    const TGenerationRequest request = GenerationRequest();
+    if (request.Mode != ModeInversion && (CheckBox10->isChecked() || !OwnEnabled(CheckBox10))) {
+        RunList(request);
         return;
     }
-    if (CheckBox10->isChecked() || !OwnEnabled(CheckBox10)) {
-        RunList();
-        return;
-    }
-    switch (mode) {
-        case ModeMemorable: {
-            const TMemorableSettings settings = MemorableSettings();
-            if (settings.Words.empty()) {
-                GeneredPassText->SetText(MessageText(13));
-            } else if (settings.Words.size() < MinimumWordsTextLength) {
-                GeneredPassText->SetText(MessageText(14));
-            } else if (const std::optional<std::string> password =
-                           RetryMemorablePassword(settings)) {
-                GeneredPassText->SetText(ToQString(*password));
-            }
+    const TGenerationOutcome outcome = GenerateOne(request);
+    switch (outcome.Stop) {
+        case TGenerationStop::None:
+            GeneredPassText->SetText(ToQString(outcome.Text));
             break;
-        }
-        case ModeLogins:
-            GeneredPassText->SetText(ToQString(GenerateLogin(LoginSettings())));
+        case TGenerationStop::EmptyPool:
+            WarnEmptyPool();
+            GeneredPassText->SetText(QString());
             break;
-        case ModeSerial:
-            GeneredPassText->SetText(
-                ToQString(GenerateSerialNumber(FromQStringOrThrow(Edit12->text()))));
-            break;
-        case ModeFile:
-            GeneredPassText->SetText(MessageText(15));
-            break;
-        case ModeOwnMask:
-            GeneredPassText->SetText(ToQString(
-                GenerateFromMask(FromQStringOrThrow(Edit4->text()), MemorableSettings())));
+        case TGenerationStop::NoMemorableResult:
+            // The box keeps what it holds.
             break;
         default:
-            GeneredPassText->SetText(ToQString(GenerateRandomPassword().value_or("")));
+            GeneredPassText->SetText(MessageText(*StopMessage(outcome.Stop)));
             break;
     }
 }
@@ -296,30 +291,14 @@ void TMainForm::LetEventsThrough(bool force) {
     PassEvents();
 }
 
-void TMainForm::RunList() {
+void TMainForm::RunList(const TGenerationRequest& request) {
     QApplication::processEvents();
-    // Everything the items need is read once: the page is disabled while the list runs.
-    const int mode = cb_Mode->currentIndex();
-    std::optional<TRandomPasswordSettings> random;
-    std::optional<TMemorableSettings> memorable;
-    std::string mask;
-    if (mode == ModeNormal || mode == ModeWifi) {
-        random = RandomPasswordSettings();
-    }
-    if (mode == ModeMemorable || mode == ModeOwnMask) {
-        memorable = MemorableSettings();
-    }
-    if (mode == ModeSerial || mode == ModeOwnMask) {
-        mask = FromQStringOrThrow((mode == ModeSerial ? Edit12 : Edit4)->text());
-    }
-    const TLoginSettings login = LoginSettings();
-
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
     GeneredPassText->SetText(QString());
     SetGeneratorBusy(true);
     ListJobActive = true;
     StrengthBar->setMaximum(SpinEdit4->value());
-    rkGlassButton5->setText(MessageText(16));
+    rkGlassButton5->setText(MessageText(TMessageId::Cancel));
     rkGlassButton5->SetImageIndex(Images::Cancel);
     ApplyListLook(*StrengthBar);
     PendingLines_.clear();
@@ -339,48 +318,25 @@ void TMainForm::RunList() {
             }
             ListItem_ = i;
             StrengthBar->setPosition(i);
-            std::optional<std::string> line;
-            switch (mode) {
-                case ModeMemorable:
-                    if (memorable->Words.empty()) {
-                        GeneredPassText->SetText(MessageText(13));
-                        continue;
-                    }
-                    if (memorable->Words.size() < MinimumWordsTextLength) {
-                        GeneredPassText->SetText(MessageText(14));
-                        i = ListTotal_;
-                        continue;
-                    }
-                    // An item with no result is an empty line, so the list keeps its length.
-                    line = RetryMemorablePassword(*memorable).value_or("");
-                    break;
-                case ModeLogins:
-                    line = GenerateLogin(login);
-                    break;
-                case ModeSerial:
-                    line = GenerateSerialNumber(mask);
-                    break;
-                case ModeFile:
-                    GeneredPassText->SetText(MessageText(15));
-                    continue;
-                case ModeOwnMask:
-                    line = GenerateFromMask(mask, *memorable);
-                    break;
-                default:
-                    line = ::GenerateRandomPassword(*random);
-                    if (!line) {
-                        // One warning for the whole list, not one per item.
-                        FlushListLines();
-                        GenerateRandomPassword();
-                        i = ListTotal_;
-                        continue;
-                    }
-                    break;
+            const TGenerationOutcome outcome = GenerateOne(request);
+            if (outcome.Stop == TGenerationStop::EmptyPool) {
+                // One warning for the whole list, not one per item.
+                FlushListLines();
+                WarnEmptyPool();
+                break;
             }
+            if (const std::optional<TMessageId> message = StopMessage(outcome.Stop)) {
+                GeneredPassText->SetText(MessageText(*message));
+                if (!ListGoesOnAfter(outcome.Stop)) {
+                    break;
+                }
+                continue;
+            }
+            // An item with no result is an empty line, so the list keeps its length.
             if (PendingCount_ > 0) {
                 PendingLines_ += QLatin1Char('\n');
             }
-            PendingLines_ += ToQString(*line);
+            PendingLines_ += ToQString(outcome.Text);
             ++PendingCount_;
         }
         LetEventsThrough(true);
@@ -395,7 +351,7 @@ void TMainForm::RestoreAfterList() {
     FlushListLines();
     CancelRequested = false;
     Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-    rkGlassButton5->setText(MessageText(17));
+    rkGlassButton5->setText(MessageText(TMessageId::Exit));
     rkGlassButton5->SetImageIndex(Images::Exit);
     ApplyStrengthLook(*StrengthBar);
     SetGeneratorBusy(false);
@@ -417,7 +373,7 @@ void TMainForm::cb_ModeSelect() {
         GeneredPassText->SetText(QString());
         CheckBox10Click();
         if (CheckBox10->isChecked()) {
-            GeneredPassText->SetText(MessageText(19));
+            GeneredPassText->SetText(MessageText(TMessageId::ClickGenerateForList));
         } else {
             Button1Click();
         }
@@ -428,8 +384,9 @@ void TMainForm::cb_ModeSelect() {
     CheckBox10->setEnabled(false);
     SpinEdit4->setEnabled(false);
     if (mode == ModeFile) {
-        GeneredPassText->SetText(LastFilePassword.empty() ? MessageText(2)
-                                                          : ToQString(LastFilePassword));
+        GeneredPassText->SetText(LastFilePassword.empty()
+                                     ? MessageText(TMessageId::SelectFileForPassword)
+                                     : ToQString(LastFilePassword));
     } else {
         Button1Click();
     }
@@ -439,13 +396,13 @@ void TMainForm::CheckBox10Click() {
     SpinEdit4->setEnabled(CheckBox10->isChecked());
     if (CheckBox10->isChecked()) {
         if (ModeMakesLists(cb_Mode->currentIndex())) {
-            GeneredPassText->SetText(MessageText(19));
+            GeneredPassText->SetText(MessageText(TMessageId::ClickGenerateForList));
         }
         SetClientHeight(ListLayoutHeight);
         return;
     }
     SetClientHeight(SingleLayoutHeight);
-    if (GeneredPassText->Text() == MessageText(19)) {
+    if (GeneredPassText->Text() == MessageText(TMessageId::ClickGenerateForList)) {
         Button1Click();
     }
 }

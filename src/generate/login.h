@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "generate/random_password.h"
+
+// The bound of the login's number, and where it starts.
+inline constexpr TRange LoginNumberLimits{1, 99999};
+inline constexpr int DefaultLoginNumberLimit = 50;
+
 struct TLoginSettings {
     bool Latin = true;
     bool Number = true;
-    int NumberMax = 50;  // the number is 0 to NumberMax - 1; at least 1
+    int NumberMax = DefaultLoginNumberLimit;  // the number is 0 to NumberMax - 1; at least 1
 };
 
 struct TLoginTables {

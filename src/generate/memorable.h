@@ -8,9 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/random_password.h"
+
+// How many words a memorable password joins, and how many it starts with.
+inline constexpr TRange WordCounts{2, 10};
+inline constexpr int DefaultWordCount = 2;
+
 struct TMemorableSettings {
     std::string Words;  // code page 1251, words separated by single spaces
-    int WordCount = 2;
+    int WordCount = DefaultWordCount;
     bool Mirror = true;
 };
 

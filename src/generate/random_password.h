@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
-struct TLengthRange {
+// A closed range of whole numbers, as the boxes and options take them.
+struct TRange {
     int Min;
     int Max;
+    constexpr bool Contains(int value) const { return value >= Min && value <= Max; }
 };
 
 // The length ranges of the two random-character modes; both start at 8.
-inline constexpr TLengthRange NormalPasswordLengths{1, 50};
-inline constexpr TLengthRange WifiPasswordLengths{8, 63};
+inline constexpr TRange NormalPasswordLengths{1, 50};
+inline constexpr TRange WifiPasswordLengths{8, 63};
 inline constexpr int DefaultPasswordLength = 8;
 
 // Which sets are ticked and how long the password is; the defaults are the window's ticks when

@@ -42,14 +42,15 @@ void TMainForm::BitBtn1Click() {
     QApplication::clipboard()->setText(LastCopiedText);
     RatingAttached = false;
     CopyAttached = false;
-    GeneredPassText->SetText(MessageText(18));
+    GeneredPassText->SetText(MessageText(TMessageId::PasswordCopied));
     Timer1->start();
 }
 
 void TMainForm::PopupMenu1Popup() {
     QAction* const items[] = {N13, N8, N16, N15, N11, N10};
     const QString text = GeneredPassText->Text();
-    if (text == MessageText(2) || text == MessageText(19)) {
+    if (text == MessageText(TMessageId::SelectFileForPassword) ||
+        text == MessageText(TMessageId::ClickGenerateForList)) {
         for (QAction* item : items) {
             item->setEnabled(false);
         }
@@ -62,10 +63,10 @@ void TMainForm::PopupMenu1Popup() {
     N13->setVisible(accountsShown);
     N12->setVisible(accountsShown);
     if (SignedIn) {
-        N13->setText(ToQString(CaptionTexts(MessageLanguage())[78]));
+        N13->setText(ToQString(CaptionOf(TCaptionId::SignInToAddItem, MessageLanguage())));
         N13->setIcon(ImageListIcon(Images::Add));
     } else {
-        N13->setText(MessageText(54));
+        N13->setText(MessageText(TMessageId::SignInToAdd));
         N13->setIcon(ImageListIcon(Images::NotSignedIn));
     }
     // While a list or a derivation runs, only the accounts item can be chosen.

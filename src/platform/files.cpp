@@ -1,7 +1,13 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 bool IsReadOnlyFile(const std::string& path) {
     struct stat info {};
@@ -9,4 +15,136 @@ bool IsReadOnlyFile(const std::string& path) {
         return false;
     }
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+TFile::~TFile() {
+    Close();
+}
+
+TFile::TFile(TFile&& other) noexcept
+    : Fd_(std::exchange(other.Fd_, -1)),
+      Locked_(std::exchange(other.Locked_, false)),
+      Problem_(std::move(other.Problem_)) {}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Fd_ = std::exchange(other.Fd_, -1);
+        Locked_ = std::exchange(other.Locked_, false);
+        Problem_ = std::move(other.Problem_);
+    }
+    return *this;
+}
+
+bool TFile::Fail(TFileFailure kind, int error) {
+    Problem_.Kind = kind;
+    Problem_.SystemReason = error != 0 ? std::strerror(error) : std::string();
+    return false;
+}
+
+bool TFile::Refuse(TFileFailure kind) {
+    return Fail(kind, 0);
+}
+
+bool TFile::Open(const std::string& path, TAccess access) {
+    Close();
+    Problem_ = {};
+    const int flags = (access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    do {
+        Fd_ = ::open(path.c_str(), flags);
+    } while (Fd_ < 0 && errno == EINTR);
+    if (Fd_ < 0) {
+        // A folder cannot be opened for writing; say what it is rather than the system's words.
+        return errno == EISDIR ? Fail(TFileFailure::NotRegular, 0)
+                               : Fail(TFileFailure::CannotOpen, errno);
+    }
+    return true;
+}
+
+bool TFile::Lock() {
+    if (::flock(Fd_, LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? Fail(TFileFailure::Locked, 0)
+                                    : Fail(TFileFailure::CannotOpen, errno);
+    }
+    Locked_ = true;
+    return true;
+}
+
+std::optional<std::uint64_t> TFile::RegularFileSize() {
+    struct stat info {};
+    if (::fstat(Fd_, &info) != 0) {
+        Fail(TFileFailure::CannotOpen, errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Fail(TFileFailure::NotRegular, 0);
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool TFile::ReadAt(void* data, std::size_t count, std::uint64_t offset) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (count > 0) {
+        const ssize_t n = ::pread(Fd_, bytes, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Fail(TFileFailure::ReadFailed, errno);
+        }
+        if (n == 0) {
+            return Fail(TFileFailure::EndedEarly, 0);
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+bool TFile::WriteAt(const void* data, std::size_t count, std::uint64_t offset) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(Fd_, bytes, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return Fail(TFileFailure::WriteFailed, n < 0 ? errno : ENOSPC);
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::size_t> TFile::ReadNext(void* data, std::size_t count) {
+    while (true) {
+        const ssize_t n = ::read(Fd_, data, count);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            Fail(TFileFailure::ReadFailed, errno);
+            return std::nullopt;
+        }
+    }
+}
+
+void TFile::ReadsInOrder() {
+    ::posix_fadvise(Fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+void TFile::Close() {
+    if (Fd_ < 0) {
+        return;
+    }
+    if (Locked_) {
+        ::flock(Fd_, LOCK_UN);
+        Locked_ = false;
+    }
+    ::close(Fd_);
+    Fd_ = -1;
 }

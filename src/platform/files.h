@@ -1,10 +1,72 @@
 #pragma once
 
-// File facts the program asks the operating system for.
+// Files, as the program asks the operating system for them: one small type that opens, locks,
+// reads and writes fully, and keeps the reason of a failure for the user.
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // True when the file exists and cannot be written: it has no write permission bits at all, or
 // the current user may not write it. The bits count on their own because root may write any
 // file, yet a file whose bits say "read-only" was meant to stay unchanged.
 bool IsReadOnlyFile(const std::string& path);
+
+// Why a file could not be used.
+enum class TFileFailure {
+    None,
+    CannotOpen,   // the system's reason says why
+    NotRegular,   // a folder, a device, a pipe
+    ReadOnly,     // see IsReadOnlyFile
+    Locked,       // another program holds its lock
+    TooLarge,     // beyond what the caller can handle
+    Empty,        // nothing in it
+    ReadFailed,   // the system's reason says why
+    WriteFailed,  // the system's reason says why
+    EndedEarly,   // it became shorter while it was read
+};
+
+struct TFileProblem {
+    TFileFailure Kind = TFileFailure::None;
+    std::string SystemReason;  // the system's own words, where it gave any
+};
+
+class TFile {
+public:
+    enum class TAccess { Read, ReadWrite };
+
+    TFile() = default;
+    ~TFile();
+    TFile(TFile&& other) noexcept;
+    TFile& operator=(TFile&& other) noexcept;
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+
+    // Each call returns false, and keeps the reason in Problem(), when it fails.
+    bool Open(const std::string& path, TAccess access);
+    // An exclusive lock that other programs and scripts see (flock), without waiting for it.
+    bool Lock();
+    // A regular file with its size; anything else is refused as NotRegular.
+    std::optional<std::uint64_t> RegularFileSize();
+    // Exactly `count` bytes at `offset`; a file that ends before them is EndedEarly.
+    bool ReadAt(void* data, std::size_t count, std::uint64_t offset);
+    bool WriteAt(const void* data, std::size_t count, std::uint64_t offset);
+    // The next bytes in order, up to `count`: 0 at the end of the file, nothing on a failure.
+    std::optional<std::size_t> ReadNext(void* data, std::size_t count);
+    // A hint that the file will be read once from start to end.
+    void ReadsInOrder();
+    // Records a refusal the caller found (a size it cannot handle); always false.
+    bool Refuse(TFileFailure kind);
+    void Close();
+
+    bool IsOpen() const { return Fd_ >= 0; }
+    const TFileProblem& Problem() const { return Problem_; }
+
+private:
+    bool Fail(TFileFailure kind, int error);
+
+    int Fd_ = -1;
+    bool Locked_ = false;
+    TFileProblem Problem_;
+};

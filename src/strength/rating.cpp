@@ -8,40 +8,40 @@ namespace {
 
 struct TBand {
     int Low;
-    int Level;      // message entry of Label3
-    int CrackTime;  // message entry of Label2
+    TMessageId Level;      // the text of Label3
+    TMessageId CrackTime;  // the text of Label2
     TRatingColour Colour;
 };
 
 // By the score's lowest value; the crack-time arguments follow from the score below.
 constexpr std::array<TBand, 11> Bands = {{
-    {0, 6, 27, TRatingColour::Red},
-    {21, 23, 28, TRatingColour::Red},
-    {31, 23, 29, TRatingColour::Red},
-    {41, 24, 30, TRatingColour::Orange},
-    {51, 24, 31, TRatingColour::Orange},
-    {61, 24, 32, TRatingColour::Green},
-    {71, 24, 33, TRatingColour::Green},
-    {81, 25, 34, TRatingColour::Green},
-    {85, 25, 35, TRatingColour::Green},
-    {91, 25, 36, TRatingColour::Green},
-    {99, 26, 36, TRatingColour::Green},
+    {0, TMessageId::PasswordTooShort, TMessageId::CrackedAtOnce, TRatingColour::Red},
+    {21, TMessageId::StrengthLow, TMessageId::CrackSeconds, TRatingColour::Red},
+    {31, TMessageId::StrengthLow, TMessageId::CrackMinutes, TRatingColour::Red},
+    {41, TMessageId::StrengthAverage, TMessageId::CrackHours, TRatingColour::Orange},
+    {51, TMessageId::StrengthAverage, TMessageId::CrackDays, TRatingColour::Orange},
+    {61, TMessageId::StrengthAverage, TMessageId::CrackMonths, TRatingColour::Green},
+    {71, TMessageId::StrengthAverage, TMessageId::CrackYears, TRatingColour::Green},
+    {81, TMessageId::StrengthHigh, TMessageId::Crack10Centuries, TRatingColour::Green},
+    {85, TMessageId::StrengthHigh, TMessageId::Crack40Centuries, TRatingColour::Green},
+    {91, TMessageId::StrengthHigh, TMessageId::Crack10000Centuries, TRatingColour::Green},
+    {99, TMessageId::StrengthHighPlus, TMessageId::Crack10000Centuries, TRatingColour::Green},
 }};
 
-std::string CrackTimeArgument(int entry, int score) {
+std::string CrackTimeArgument(TMessageId entry, int score) {
     const char lastDigit = static_cast<char>('0' + score % 10);
     switch (entry) {
-        case 28:
+        case TMessageId::CrackSeconds:
             return "17";
-        case 29:
+        case TMessageId::CrackMinutes:
             return "10";
-        case 30:
+        case TMessageId::CrackHours:
             return "6";
-        case 31:
+        case TMessageId::CrackDays:
             return "9";
-        case 32:
+        case TMessageId::CrackMonths:
             return std::string("1") + lastDigit;
-        case 33:
+        case TMessageId::CrackYears:
             return std::string("3") + lastDigit;
         default:
             return {};
@@ -78,8 +78,8 @@ std::string_view FirstLineOf(std::string_view text) {
 }
 
 bool IsNoResultPrompt(std::string_view wholeText, TLanguage language) {
-    const TMessageTexts& m = MessageTexts(language);
-    return wholeText == m[19] || wholeText == m[2];
+    return wholeText == MessageOf(TMessageId::ClickGenerateForList, language) ||
+           wholeText == MessageOf(TMessageId::SelectFileForPassword, language);
 }
 
 TRating RateText(std::string_view wholeText, bool listRunning, TLanguage language) {
@@ -89,18 +89,17 @@ TRating RateText(std::string_view wholeText, bool listRunning, TLanguage languag
 
 TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool listRunning,
                      TLanguage language) {
-    const TMessageTexts& m = MessageTexts(language);
     TRating rating;
     if (wholeTextIsPrompt || firstLine.empty()) {
         rating.Kind = TRating::Empty;
         rating.BarMaximum = 14;
         rating.BarPosition = 0;
-        rating.CrackTimeText = m[20];
+        rating.CrackTimeText = MessageOf(TMessageId::NoGeneratedPasswords, language);
         return rating;
     }
     if (listRunning) {
         rating.Kind = TRating::ListRunning;
-        rating.CrackTimeText = m[21];
+        rating.CrackTimeText = MessageOf(TMessageId::GeneratingList, language);
         return rating;
     }
     rating.Score = StrengthScore(firstLine);
@@ -108,8 +107,8 @@ TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool li
     rating.BarPosition = rating.Score;
     if (IsCommonPassword(firstLine)) {
         rating.Kind = TRating::Common;
-        rating.CrackTimeText = m[22];
-        rating.LevelText = m[23];
+        rating.CrackTimeText = MessageOf(TMessageId::CommonPassword, language);
+        rating.LevelText = MessageOf(TMessageId::StrengthLow, language);
         rating.Colour = TRatingColour::Red;
         rating.BarPosition = 2;
         return rating;
@@ -121,8 +120,8 @@ TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool li
             band = &b;
         }
     }
-    rating.LevelText = m[static_cast<std::size_t>(band->Level)];
-    rating.CrackTimeText = FormatText(m[static_cast<std::size_t>(band->CrackTime)],
+    rating.LevelText = MessageOf(band->Level, language);
+    rating.CrackTimeText = FormatText(MessageOf(band->CrackTime, language),
                                       {CrackTimeArgument(band->CrackTime, rating.Score)});
     rating.Colour = band->Colour;
     return rating;

@@ -46,8 +46,10 @@ void TMainForm::GeneredPassTextChange() {
     const TLanguage language = MessageLanguage();
     const qsizetype length = GeneredPassText->TextLength();
     const bool couldBePrompt =
-        length == static_cast<qsizetype>(MessageTexts(language)[19].size()) ||
-        length == static_cast<qsizetype>(MessageTexts(language)[2].size());
+        length ==
+            static_cast<qsizetype>(MessageOf(TMessageId::ClickGenerateForList, language).size()) ||
+        length ==
+            static_cast<qsizetype>(MessageOf(TMessageId::SelectFileForPassword, language).size());
     const bool prompt =
         couldBePrompt && IsNoResultPrompt(FromQStringForDisplay(GeneredPassText->Text()), language);
     const std::string first = FromQStringForDisplay(GeneredPassText->FirstLine());

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -267,8 +272,7 @@ TEST(Cli, DigestAndFileCipher) {
     std::ofstream(path, std::ios::trunc);
     const auto empty = cipher("encrypt", "x\n");
     EXPECT_EQ(empty.first, CliExitFailure);
-    EXPECT_EQ(empty.second,
-              "Error encrypt/decrypt the file, verify that the password is correct.\n");
+    EXPECT_EQ(empty.second, "The file is empty.\n");
     std::remove(path.c_str());
 }
 
@@ -279,6 +283,169 @@ TEST(Cli, AFailedWriteIsReportedNotCrashed) {
     std::istringstream in;
     EXPECT_EQ(RunCli({"generate", "-n", "3"}, in, out, err, TLanguage::English), CliExitFailure);
     EXPECT_NE(err.str().find("Cannot write the output"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + name;
+}
+
+TRun RunWithInput(std::vector<std::string> arguments, const std::string& input,
+                  TTerminal& terminal = NoTerminal()) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunCli(arguments, in, out, err, TLanguage::English, terminal);
+    return {code, out.str(), err.str()};
+}
+
+TEST(Cli, EveryRefusedFileSaysItsRealReason) {
+    const std::string dir = TempPath("veltrane-refusals");
+    std::filesystem::create_directories(dir);
+    const std::string empty = dir + "/empty";
+    std::ofstream(empty, std::ios::binary).flush();
+    const std::string readOnly = dir + "/read-only";
+    std::ofstream(readOnly, std::ios::binary) << "data";
+    std::filesystem::permissions(
+        readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::string huge = dir + "/huge";
+    std::ofstream(huge, std::ios::binary) << "data";
+    std::filesystem::resize_file(huge, 0x100000000ull);
+    const std::string locked = dir + "/locked";
+    std::ofstream(locked, std::ios::binary) << "data";
+    const int holder = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    const struct {
+        std::string Path;
+        const char* Reason;
+    } cases[] = {
+        {empty, "The file is empty.\n"},
+        {readOnly, "The file is read-only.\n"},
+        {dir, "Not a regular file.\n"},
+        {huge, "The file is too large (4 GiB or more).\n"},
+        {locked, "The file is locked by another program.\n"},
+        {dir + "/missing", "The file cannot be opened: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"encrypt", "decrypt"}) {
+            const TRun run = RunWithInput({command, c.Path}, "secret\n");
+            EXPECT_EQ(run.Code, CliExitFailure) << c.Path;
+            EXPECT_EQ(run.Err, c.Reason) << c.Path;
+        }
+    }
+    ::close(holder);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, PasswordsComeFromOneLineAndNeverFromNothing) {
+    const std::string path = TempPath("veltrane-password-target");
+    const std::string passwordFile = TempPath("veltrane-password-file");
+    const auto contents = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::ofstream(path, std::ios::binary) << "plain text";
+
+    // No line at all is an error, and the file stays as it was.
+    struct Case {
+        std::vector<std::string> Options;
+        std::string Input;
+    };
+    const std::string folder = ::testing::TempDir();
+    const Case refused[] = {
+        {{}, ""},
+        {{"--password-file", passwordFile}, "typed\n"},  // an empty file
+        {{"--password-file", folder}, "typed\n"},
+        {{"--password-file", TempPath("veltrane-no-such-file")}, "typed\n"},
+    };
+    std::ofstream(passwordFile, std::ios::binary).flush();
+    for (const Case& c : refused) {
+        std::vector<std::string> arguments = {"encrypt", path};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        const TRun run = RunWithInput(arguments, c.Input);
+        EXPECT_EQ(run.Code, CliExitUsage) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(contents(), "plain text");
+    }
+    EXPECT_EQ(RunWithInput({"encrypt", path}, "").Err,
+              "veltrane-cli: No password was given: the input ended before its first line.\n");
+
+    // An empty line is the empty password; a password file gives its first line.
+    EXPECT_EQ(RunWithInput({"encrypt", path}, "\n").Code, CliExitOk);
+    std::ofstream(passwordFile, std::ios::binary | std::ios::trunc) << "\r\nsecond line\n";
+    EXPECT_EQ(RunWithInput({"decrypt", path, "--password-file", passwordFile}, "").Code, CliExitOk);
+    EXPECT_EQ(contents(), "plain text");
+
+    // A character the code page cannot hold is refused without being named.
+    const TRun emoji = RunWithInput({"encrypt", path}, "ключ\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(emoji.Code, CliExitUsage);
+    EXPECT_EQ(emoji.Err.find("U+1F600"), std::string::npos);
+    EXPECT_NE(emoji.Err.find("The password holds a character"), std::string::npos);
+    std::remove(path.c_str());
+    std::remove(passwordFile.c_str());
+}
+
+// A terminal whose user types the queued lines; the end of the queue is the end of input.
+class TFakeTerminal : public TTerminal {
+public:
+    explicit TFakeTerminal(std::vector<std::string> lines) : Lines_(std::move(lines)) {}
+    bool InputIsTerminal() const override { return true; }
+    bool ReadHidden(std::string_view prompt, TSecretText& line) override {
+        Prompts.emplace_back(prompt);
+        if (Lines_.empty()) {
+            return false;
+        }
+        line = TSecretText(std::move(Lines_.front()));
+        Lines_.erase(Lines_.begin());
+        return true;
+    }
+    std::vector<std::string> Prompts;
+
+private:
+    std::vector<std::string> Lines_;
+};
+
+TEST(Cli, OnATerminalPasswordsAreTypedHiddenAndSetTwice) {
+    const std::string path = TempPath("veltrane-terminal-target");
+    std::ofstream(path, std::ios::binary) << "plain text";
+
+    TFakeTerminal mismatch({"one", "two"});
+    const TRun differ = RunWithInput({"encrypt", path}, "never read\n", mismatch);
+    EXPECT_EQ(differ.Code, CliExitUsage);
+    EXPECT_EQ(differ.Err, "veltrane-cli: The two passwords differ.\n");
+    EXPECT_EQ(mismatch.Prompts, (std::vector<std::string>{"Password: ", "Repeat the password: "}));
+
+    TFakeTerminal ended({"only once"});
+    EXPECT_EQ(RunWithInput({"encrypt", path}, "", ended).Code, CliExitUsage);
+
+    TFakeTerminal set({"пароль", "пароль"});
+    EXPECT_EQ(RunWithInput({"encrypt", path}, "", set).Code, CliExitOk);
+    TFakeTerminal use({"пароль"});
+    EXPECT_EQ(RunWithInput({"decrypt", path}, "", use).Code, CliExitOk);
+    EXPECT_EQ(use.Prompts.size(), 1u);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "plain text");
+    std::remove(path.c_str());
+}
+
+TEST(Cli, SmallFaultsStayMended) {
+    // The cipher commands describe their one file, not the derivation's many.
+    for (const char* command : {"encrypt", "decrypt"}) {
+        const TRun help = RunTool({command, "--help"});
+        EXPECT_EQ(help.Code, CliExitOk);
+        EXPECT_NE(help.Out.find("The file to encrypt or decrypt in place."), std::string::npos);
+        EXPECT_EQ(help.Out.find("derive passwords"), std::string::npos);
+    }
+    // The program's own prompt rates as nothing, as its bar shows.
+    EXPECT_EQ(RunTool({"rate", "Click \"Generate!\" to start the process in the list."}).Out,
+              "0\t\tNo generated passwords.\n");
+    // Ranges in the help come from the same constants as the checks.
+    EXPECT_NE(RunTool({"generate", "--help"}).Out.find("(1 to 50; 8 to 63 with --wifi)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -187,3 +187,55 @@ TEST_F(CipherFileTest, RefusedFilesStayUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string out;
+    for (const std::uint8_t b : bytes) {
+        out += Digits[b >> 4];
+        out += Digits[b & 15];
+    }
+    return out;
+}
+
+// The file format pinned by itself: these bytes were computed once by the literal reference
+// routine, so a change that moves the reference and the fast paths together still fails here.
+TEST(Cipher, KnownAnswers) {
+    const Digest128 key = HashText("\xEF\xE0\xF0\xEE\xEB\xFC-Key1");  // "пароль-Key1"
+    const std::string text = "Veltrane known answer";
+    const std::vector<std::uint8_t> plain(text.begin(), text.end());
+    // 260 zero bytes reach the fast mode's second keystream span (from byte 254).
+    const std::vector<std::uint8_t> zeros(260, 0);
+    const auto tail = [](std::vector<std::uint8_t> v) {
+        return std::vector<std::uint8_t>(v.end() - 10, v.end());
+    };
+    const struct {
+        unsigned Speed;
+        const char* Text;
+        const char* ZerosTail;
+    } cases[] = {
+        {CipherSecure, "51f83a09d4df5a309dd41d915c5fc2587702d4f9c5", "0edfc49226bf200fc6e3"},
+        {CipherFast, "5164200807474291e25c241385848bd1903c161907", "f87c3e1f261389c46231"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> reference = plain;
+        ASSERT_TRUE(CipherBufferReference(reference.data(),
+                                          static_cast<std::uint32_t>(reference.size()), key,
+                                          CipherEncrypt | c.Speed));
+        EXPECT_EQ(Hex(reference), c.Text) << c.Speed;
+        EXPECT_EQ(Hex(Transformed(plain, key, CipherEncrypt | c.Speed)), c.Text) << c.Speed;
+        std::vector<std::uint8_t> zerosReference = zeros;
+        ASSERT_TRUE(
+            CipherBufferReference(zerosReference.data(), 260, key, CipherEncrypt | c.Speed));
+        EXPECT_EQ(Hex(tail(zerosReference)), c.ZerosTail) << c.Speed;
+        EXPECT_EQ(Hex(tail(Transformed(zeros, key, CipherEncrypt | c.Speed))), c.ZerosTail)
+            << c.Speed;
+        EXPECT_EQ(Transformed(Transformed(plain, key, CipherEncrypt | c.Speed), key,
+                              CipherDecrypt | c.Speed),
+                  plain);
+    }
+}
+
+}  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The routines exactly as the product states them, every pass made; the proof below compares
+// The routines written out literally, every pass made; the proof below compares
 // the shortcuts of the real ones with these.
 std::string LiteralJoin(std::string_view words, int count, int passes) {
     const std::vector<std::string> entries = SplitWords(words);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -147,7 +148,12 @@ private slots:
         Test->Dialog->Expect(TDialogKind::Error);
         Form->Button4->click();
         QCOMPARE(Test->Dialog->Shown.size(), std::size_t{1});
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(37));
+        // The message, then its real reason on a line of its own.
+        const auto refusedBecause = [this](const char* reason) {
+            QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                     Message(37) + QLatin1Char('\n') + QLatin1String(reason));
+        };
+        refusedBecause("The file is empty.");
         QCOMPARE(Form->Label5->text(), Message(38));
         QVERIFY(!Form->FileJobActive && Form->Button4->isEnabled());
 
@@ -159,6 +165,20 @@ private slots:
         Form->Button4->click();
         ::close(fd);
         QCOMPARE(ReadFile(locked), Data(5000));
+        refusedBecause("The file is locked by another program.");
+
+        const std::string readOnly = Write("read-only.bin", Data(10));
+        QCOMPARE(::chmod(readOnly.c_str(), 0444), 0);
+        Choose(readOnly);
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        refusedBecause("The file is read-only.");
+        QCOMPARE(ReadFile(readOnly), Data(10));
+
+        Choose(Test->Folder.path().toStdString());
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        refusedBecause("Not a regular file.");
 
         // 4 GiB and more is beyond the cipher's counter: refused before anything is touched.
         const std::string huge = Write("huge.bin", Data(100));
@@ -170,13 +190,17 @@ private slots:
         std::string first(100, '\0');
         head.read(first.data(), 100);
         QCOMPARE(first, Data(100));
+        refusedBecause("The file is too large (4 GiB or more).");
         QFile::resize(QString::fromStdString(huge), 0);
 
-        // A password the code page cannot hold never becomes a key.
+        // A password the code page cannot hold never becomes a key, and the message does not
+        // name its character: that would show part of the password.
         Form->KeyEdit->setText(QStringLiteral("ключ😀"));
         Test->Dialog->Expect(TDialogKind::Error);
         Form->Button4->click();
-        QVERIFY(ToQString(Test->Dialog->Shown.back().Text).contains(QStringLiteral("U+1F600")));
+        QVERIFY(ToQString(Test->Dialog->Shown.back().Text)
+                    .startsWith(QStringLiteral("The password holds a character")));
+        QVERIFY(!ToQString(Test->Dialog->Shown.back().Text).contains(QStringLiteral("U+1F600")));
         QVERIFY(Taskbar->Points.empty());
     }
 

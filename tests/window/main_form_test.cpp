@@ -315,7 +315,8 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         test.Dialog->Expect(TDialogKind::Error);
-        form.RunHandler([] { throw VeltraneError(TTextId::Message(44)); });
+        form.RunHandler(
+            [] { throw VeltraneError(TTextId::Message(TMessageId::NothingToEncrypt)); });
         QCOMPARE(test.Dialog->Shown.size(), std::size_t{1});
         QCOMPARE(ToQString(test.Dialog->Shown[0].Text), QStringLiteral("Nothing to encrypt!"));
         bool ran = false;

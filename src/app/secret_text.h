@@ -1,0 +1,46 @@
+#pragma once
+
+// Secret text (passwords, keys): its bytes are wiped when it goes away or grows, so no copy of
+// it stays behind in memory the program owns.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Overwrites the bytes in a way the compiler may not leave out.
+void WipeMemory(void* data, std::size_t size);
+// Wipes the whole buffer of the string, spare capacity included, and empties it.
+void WipeString(std::string& text);
+
+class TSecretText;
+
+// UTF-8 from outside as a secret in code page bytes; nothing when a character does not fit
+// (the caller's message never names it: it is part of the secret).
+bool SecretFromUtf8(std::string_view utf8, TSecretText& out);
+
+class TSecretText {
+public:
+    TSecretText() = default;
+    // Takes the text's bytes and wipes what the source still holds.
+    explicit TSecretText(std::string&& text);
+    TSecretText(TSecretText&& other) noexcept;
+    TSecretText& operator=(TSecretText&& other) noexcept;
+    TSecretText(const TSecretText&) = delete;
+    TSecretText& operator=(const TSecretText&) = delete;
+    ~TSecretText();
+
+    // Adds one byte; a full buffer moves to a larger one and the old one is wiped.
+    void Append(char ch);
+    void PopBack();
+    void Clear();
+
+    std::string_view View() const { return Text_; }
+    std::size_t Size() const { return Text_.size(); }
+    bool Empty() const { return Text_.empty(); }
+    char Back() const { return Text_.back(); }
+    // Compares in constant time for texts of the same length.
+    bool Equals(const TSecretText& other) const;
+
+private:
+    std::string Text_;
+};

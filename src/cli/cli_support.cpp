@@ -1,0 +1,48 @@
+#include "cli/cli_support.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "app/text_encoding.h"
+
+std::string Utf8Text(TExtraText id, TLanguage language) {
+    return Cp1251ToUtf8(ExtraText(id, language));
+}
+
+std::string Utf8Text(TExtraText id, TLanguage language,
+                     std::initializer_list<std::string_view> args) {
+    return Cp1251ToUtf8(FormatText(ExtraText(id, language), args));
+}
+
+std::string Utf8Text(TMessageId id, TLanguage language) {
+    return Cp1251ToUtf8(MessageOf(id, language));
+}
+
+std::string CodePageOption(const std::string& option, const std::string& utf8, TLanguage language) {
+    TEncodingProblem problem;
+    std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
+    if (!text) {
+        throw TUsageError{option + ": " +
+                          Utf8Text(TExtraText::CharacterNotInCodePage, language,
+                                   {DescribeCharacter(problem.Character)})};
+    }
+    return std::move(*text);
+}
+
+void WriteOutput(std::ostream& out, std::string_view utf8, TLanguage language) {
+    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+    out.flush();
+    if (!out) {
+        throw TWorkFailure{Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(errno)})};
+    }
+}
+
+bool OutputBroken(std::ostream& out, std::ostream& err, TLanguage language) {
+    out.flush();
+    if (out) {
+        return false;
+    }
+    err << Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(errno)}) << '\n';
+    return true;
+}

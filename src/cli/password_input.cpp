@@ -1,0 +1,118 @@
+#include "cli/password_input.h"
+
+#include <array>
+
+#include "app/errors.h"
+#include "app/text_encoding.h"
+#include "platform/files.h"
+
+namespace {
+
+// Lines of a password file, read through a small buffer that is wiped afterwards.
+class TFileLines {
+public:
+    explicit TFileLines(TFile& file) : File_(file) {}
+    ~TFileLines() { WipeMemory(Buffer_.data(), Buffer_.size()); }
+    TFileLines(const TFileLines&) = delete;
+    TFileLines& operator=(const TFileLines&) = delete;
+
+    // The next line without its end; false when the file ended before one.
+    bool Next(TSecretText& line) {
+        line.Clear();
+        bool any = false;
+        while (true) {
+            if (At_ == Filled_) {
+                const std::optional<std::size_t> n = File_.ReadNext(Buffer_.data(), Buffer_.size());
+                if (!n || *n == 0) {
+                    return any;
+                }
+                At_ = 0;
+                Filled_ = *n;
+            }
+            any = true;
+            const char ch = Buffer_[At_++];
+            if (ch == '\n') {
+                return true;
+            }
+            line.Append(ch);
+        }
+    }
+
+private:
+    TFile& File_;
+    std::array<char, 256> Buffer_{};
+    std::size_t At_ = 0;
+    std::size_t Filled_ = 0;
+};
+
+bool NextLine(std::istream& in, TSecretText& line) {
+    line.Clear();
+    bool any = false;
+    for (int ch = in.get(); ch != std::char_traits<char>::eof(); ch = in.get()) {
+        any = true;
+        if (ch == '\n') {
+            return true;
+        }
+        line.Append(static_cast<char>(ch));
+    }
+    return any;
+}
+
+void DropCarriageReturn(TSecretText& line) {
+    if (!line.Empty() && line.Back() == '\r') {
+        line.PopBack();
+    }
+}
+
+[[noreturn]] void NoPassword(TLanguage language) {
+    throw TUsageError{Utf8Text(TExtraText::CliNoPassword, language)};
+}
+
+// The typed or read UTF-8 line as the code page bytes the key is made from.
+TSecretText InCodePage(const TSecretText& utf8, TLanguage language) {
+    TSecretText text;
+    if (!SecretFromUtf8(utf8.View(), text)) {
+        throw TUsageError{Utf8Text(TExtraText::PasswordNotInCodePage, language)};
+    }
+    return text;
+}
+
+}  // namespace
+
+TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswordPurpose purpose,
+                         TCliContext& context) {
+    const TLanguage language = context.Language;
+    TSecretText first;
+    TSecretText second;
+    const bool twice = purpose != TPasswordPurpose::Use;
+    bool confirm = purpose == TPasswordPurpose::SetBothLines;
+    if (passwordFile) {
+        TFile file;
+        if (!file.Open(*passwordFile, TFile::TAccess::Read)) {
+            throw TUsageError{"--password-file: " +
+                              Cp1251ToUtf8(FileProblemText(file.Problem()).In(language))};
+        }
+        TFileLines lines(file);
+        if (!lines.Next(first) || (confirm && !lines.Next(second))) {
+            NoPassword(language);
+        }
+    } else if (context.Terminal.InputIsTerminal()) {
+        if (!context.Terminal.ReadHidden(Utf8Text(TExtraText::CliPasswordPrompt, language),
+                                         first) ||
+            (twice && !context.Terminal.ReadHidden(
+                          Utf8Text(TExtraText::CliPasswordRepeatPrompt, language), second))) {
+            NoPassword(language);
+        }
+        confirm = twice;
+    } else if (!NextLine(context.In, first) || (confirm && !NextLine(context.In, second))) {
+        NoPassword(language);
+    }
+    DropCarriageReturn(first);
+    if (confirm) {
+        DropCarriageReturn(second);
+        if (!first.Equals(second)) {
+            throw TUsageError{Utf8Text(TExtraText::CliPasswordsDiffer, language)};
+        }
+    }
+    return InCodePage(first, language);
+}

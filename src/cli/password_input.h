@@ -1,0 +1,21 @@
+#pragma once
+
+// The one way a command gets a password: from --password-file, from a line of standard input,
+// or typed on the terminal without echo. An empty line is the empty password; no line at all is
+// an error, never the empty password.
+
+#include <istream>
+#include <optional>
+#include <string>
+
+#include "app/secret_text.h"
+#include "cli/cli_support.h"
+
+enum class TPasswordPurpose {
+    Use,           // decrypting, signing in: asked once
+    Set,           // encrypting: asked twice on a terminal, one line from a pipe or file
+    SetBothLines,  // creating a vault: asked twice, two lines from a pipe or file
+};
+
+TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswordPurpose purpose,
+                         TCliContext& context);

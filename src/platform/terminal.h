@@ -1,0 +1,14 @@
+#pragma once
+
+// The terminal a command-line user types on.
+
+#include <functional>
+#include <string_view>
+
+// True when standard input is a terminal, not a pipe or a file.
+bool StandardInputIsTerminal();
+
+// Writes the prompt to standard error, then reads one line from standard input with the echo
+// off, handing each byte to `take` (the line end is not handed on). False when the input ended
+// before a line.
+bool ReadLineWithoutEcho(std::string_view prompt, const std::function<void(char)>& take);
