@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/secret_text.h"
 #include "app/settings_defaults.h"
 
 namespace {
@@ -42,13 +43,15 @@ Digest128 HashBuffer(const std::uint8_t* data, std::uint32_t length,
         return state;
     }
     const std::uint64_t blocks = std::uint64_t{length} / 64 + 1;
+    // One block buffer for the whole run, wiped at the end: the data may be a password.
+    std::uint8_t block[64];
     for (std::uint64_t b = 0; b < blocks; ++b) {
-        std::uint8_t block[64] = {};
         const std::uint64_t offset = 64 * b;
         const std::uint64_t remaining = length - offset;
         if (remaining >= 64) {
             std::memcpy(block, data + offset, 64);
         } else {
+            std::memset(block, 0, sizeof block);
             std::memcpy(block, data + offset, static_cast<std::size_t>(remaining));
             // The byte right after the data stays 0; the marker sits one further on.
             if (remaining + 1 < 64) {
@@ -60,6 +63,7 @@ Digest128 HashBuffer(const std::uint8_t* data, std::uint32_t length,
             progress(static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(blocks));
         }
     }
+    WipeMemory(block, sizeof block);
     return state;
 }
 
