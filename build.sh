@@ -2,6 +2,10 @@
 # Sets up a Debian machine for Veltrane, builds it, and runs it or its tests.
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build, run the whole test suite
+#   ./build.sh test-sanitized     the same in build-sanitize/, under AddressSanitizer and
+#                                 UndefinedBehaviorSanitizer
+#   ./build.sh test-core-scalar   the Qt-free core and its tests alone in build-core-scalar/,
+#                                 without the x86 vector paths
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,26 +30,47 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# build FOLDER [CMAKE OPTIONS...]
 build() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$folder"
+}
+
+run_tests() {
+    cd "$1"
+    ctest --output-on-failure --timeout 600 -j "$(nproc)"
 }
 
 case "${1:-}" in
     run)
         install_missing
-        build
+        build build
         shift
         exec build/src/app/veltrane "$@"
         ;;
     test)
         install_missing
-        build
-        cd build
-        exec ctest --output-on-failure --timeout 600 -j "$(nproc)"
+        build build
+        run_tests build
+        ;;
+    test-sanitized)
+        install_missing
+        build build-sanitize -DVELTRANE_SANITIZE=ON -DVELTRANE_BUILD_BENCH=OFF
+        # Any finding fails its test at once.
+        export ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        run_tests build-sanitize
+        ;;
+    test-core-scalar)
+        install_missing
+        build build-core-scalar -DVELTRANE_BUILD_GUI=OFF -DVELTRANE_VECTOR=OFF \
+            -DVELTRANE_BUILD_BENCH=OFF
+        run_tests build-core-scalar
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|test-sanitized|test-core-scalar" >&2
         exit 2
         ;;
 esac

@@ -159,8 +159,8 @@ void TMainForm::ShowModeGroup(int mode) {
 
 void TMainForm::ConnectGeneratorHandlers() {
     Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
-    // Only the user's choice of an item runs the mode change; setting the index in code, as
-    // the drop of a file does before it calls the handler itself, does not.
+    // Only the user's choice of an item runs the mode change; code that sets the index calls
+    // the handler itself when it wants it.
     Handle(cb_Mode, &QComboBox::activated, &TMainForm::cb_ModeSelect);
     Handle(CheckBox10, &QCheckBox::clicked, &TMainForm::CheckBox10Click);
     Handle(CheckBox9, &QCheckBox::clicked, &TMainForm::CheckBox9Click);
