@@ -14,6 +14,7 @@
 
 #include "app/random.h"
 #include "app/text_encoding.h"
+#include "cli/password_input.h"
 #include "generate/charsets.h"
 
 namespace {
@@ -430,6 +431,22 @@ TEST(Cli, OnATerminalPasswordsAreTypedHiddenAndSetTwice) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
               "plain text");
     std::remove(path.c_str());
+}
+
+TEST(Cli, ASetPasswordFromAPipeCanTakeTwoLinesThatMustMatch) {
+    const auto read = [](const std::string& input, TPasswordPurpose purpose) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        TCliContext context{in, out, err, NoTerminal(), TLanguage::English};
+        return std::string(ReadPassword(std::nullopt, purpose, context).View());
+    };
+    EXPECT_EQ(read("same\r\nsame\n", TPasswordPurpose::SetBothLines), "same");
+    EXPECT_EQ(read("first\nsecond\n", TPasswordPurpose::Set), "first");
+    EXPECT_THROW(read("first\nsecond\n", TPasswordPurpose::SetBothLines), TUsageError);
+    EXPECT_THROW(read("only one\n", TPasswordPurpose::SetBothLines), TUsageError);
+    EXPECT_EQ(read("last line without its end", TPasswordPurpose::Use),
+              "last line without its end");
 }
 
 TEST(Cli, SmallFaultsStayMended) {
