@@ -1,7 +1,5 @@
 // veltrane-cli encrypt and decrypt: a file changed in place with a password.
 
-#include <CLI/CLI.hpp>
-
 #include "app/errors.h"
 #include "app/scope_exit.h"
 #include "app/text_encoding.h"
@@ -13,22 +11,24 @@ namespace {
 
 class TCipherCommand : public TCliCommand {
 public:
-    TCipherCommand(CLI::App& app, TLanguage language, bool encrypt) : Encrypt_(encrypt) {
-        Command_ = app.add_subcommand(encrypt ? "encrypt" : "decrypt",
-                                      Utf8Text(encrypt ? TExtraText::CliEncryptDescription
-                                                       : TExtraText::CliDecryptDescription,
-                                               language));
-        Command_->add_option("file", File_, Utf8Text(TExtraText::CliCipherFileHelp, language))
-            ->required();
-        CLI::Option* fast =
-            Command_->add_flag("--fast", Fast_, Utf8Text(TExtraText::CliFastHelp, language));
-        Command_->add_flag("--secure", Secure_, Utf8Text(TExtraText::CliSecureHelp, language))
-            ->excludes(fast);
-        Command_->add_option("--password-file", PasswordFile_,
+    explicit TCipherCommand(bool encrypt) : Encrypt_(encrypt) {}
+
+    std::string Name() const override { return Encrypt_ ? "encrypt" : "decrypt"; }
+    std::string Description(TLanguage language) const override {
+        return Utf8Text(
+            Encrypt_ ? TExtraText::CliEncryptDescription : TExtraText::CliDecryptDescription,
+            language);
+    }
+    void AddOptions(TCliOptions& options, TLanguage language) override {
+        options.Text("file", File_, Utf8Text(TExtraText::CliCipherFileHelp, language), true);
+        TCliOption* fast =
+            options.Flag("--fast", Fast_, Utf8Text(TExtraText::CliFastHelp, language));
+        TCliOption* secure =
+            options.Flag("--secure", Secure_, Utf8Text(TExtraText::CliSecureHelp, language));
+        options.Excludes(secure, fast);
+        options.OptionalText("--password-file", PasswordFile_,
                              Utf8Text(TExtraText::CliPasswordFileHelp, language));
     }
-
-    CLI::App* Parser() const override { return Command_; }
 
     // Every refusal is exit 1 with its reason only: the password may be right, and is never named.
     int Run(TCliContext& context) override {
@@ -49,7 +49,6 @@ public:
 
 private:
     bool Encrypt_;
-    CLI::App* Command_ = nullptr;
     std::string File_;
     bool Fast_ = false;
     bool Secure_ = false;
@@ -58,6 +57,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TCliCommand> MakeCipherCommand(CLI::App& app, TLanguage language, bool encrypt) {
-    return std::make_unique<TCipherCommand>(app, language, encrypt);
+std::unique_ptr<TCliCommand> MakeCipherCommand(bool encrypt) {
+    return std::make_unique<TCipherCommand>(encrypt);
 }

@@ -17,6 +17,46 @@ public:
     bool ReadHidden(std::string_view, TSecretText&) override { return false; }
 };
 
+// A command's options, added to its subcommand of the parser.
+class TParserOptions : public TCliOptions {
+public:
+    explicit TParserOptions(CLI::App* command) : Command_(command) {}
+
+    TCliOption* Text(const std::string& names, std::string& value, const std::string& help,
+                     bool required) override {
+        return Command_->add_option(names, value, help)->required(required);
+    }
+    TCliOption* OptionalText(const std::string& names, std::optional<std::string>& value,
+                             const std::string& help) override {
+        return Command_->add_option(names, value, help);
+    }
+    TCliOption* Texts(const std::string& names, std::vector<std::string>& values,
+                      const std::string& help, bool required) override {
+        return Command_->add_option(names, values, help)->required(required);
+    }
+    TCliOption* Choice(const std::string& names, std::string& value,
+                       const std::vector<std::string>& choices, const std::string& help) override {
+        return Command_->add_option(names, value, help)
+            ->check(CLI::IsMember(choices))
+            ->capture_default_str();
+    }
+    TCliOption* Number(const std::string& names, int& value, std::optional<TRange> range,
+                       const std::string& help) override {
+        CLI::Option* option = Command_->add_option(names, value, help)->capture_default_str();
+        if (range) {
+            option->check(CLI::Range(range->Min, range->Max));
+        }
+        return option;
+    }
+    TCliOption* Flag(const std::string& names, bool& value, const std::string& help) override {
+        return Command_->add_flag(names, value, help);
+    }
+    void Excludes(TCliOption* option, TCliOption* other) override { option->excludes(other); }
+
+private:
+    CLI::App* Command_;
+};
+
 // The language of the messages, found before parsing so that the help is already in it.
 TLanguage LanguageOfArguments(const std::vector<std::string>& arguments, TLanguage fallback) {
     TLanguage language = fallback;
@@ -62,6 +102,14 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
+bool OptionGiven(const TCliOption* option) {
+    return option->count() > 0;
+}
+
+std::string OptionName(const TCliOption* option) {
+    return option->get_name();
+}
+
 TTerminal& NoTerminal() {
     static TNoTerminal terminal;
     return terminal;
@@ -79,20 +127,27 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         ->check(CLI::IsMember({"en", "ru"}));
     app.fallthrough();
 
-    std::vector<std::unique_ptr<TCliCommand>> commands;
-    commands.push_back(MakeGenerateCommand(app, language));
-    commands.push_back(MakeFilePasswordCommand(app, language));
-    commands.push_back(MakeDigestCommand(app, language));
-    commands.push_back(MakeCipherCommand(app, language, true));
-    commands.push_back(MakeCipherCommand(app, language, false));
-    commands.push_back(MakeRateCommand(app, language));
-    const auto chosen = [&commands]() -> TCliCommand* {
-        for (const auto& command : commands) {
-            if (command->Parser()->parsed()) {
-                return command.get();
+    std::vector<std::unique_ptr<TCliCommand>> made;
+    made.push_back(MakeGenerateCommand());
+    made.push_back(MakeFilePasswordCommand());
+    made.push_back(MakeDigestCommand());
+    made.push_back(MakeCipherCommand(true));
+    made.push_back(MakeCipherCommand(false));
+    made.push_back(MakeRateCommand());
+    std::vector<std::pair<std::unique_ptr<TCliCommand>, CLI::App*>> commands;
+    for (std::unique_ptr<TCliCommand>& command : made) {
+        CLI::App* parser = app.add_subcommand(command->Name(), command->Description(language));
+        TParserOptions options(parser);
+        command->AddOptions(options, language);
+        commands.emplace_back(std::move(command), parser);
+    }
+    const auto chosen = [&commands]() -> std::pair<TCliCommand*, CLI::App*> {
+        for (const auto& [command, parser] : commands) {
+            if (parser->parsed()) {
+                return {command.get(), parser};
             }
         }
-        return nullptr;
+        return {nullptr, nullptr};
     };
 
     const std::vector<std::string> split = SplitEmptyValues(arguments);
@@ -103,10 +158,10 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     TCliContext context{in, out, err, terminal, language};
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
-        return chosen()->Run(context);
+        return chosen().first->Run(context);
     } catch (const CLI::CallForHelp&) {
-        TCliCommand* command = chosen();
-        out << (command != nullptr ? command->Parser()->help() : app.help());
+        CLI::App* parser = chosen().second;
+        out << (parser != nullptr ? parser->help() : app.help());
         return CliExitOk;
     } catch (const CLI::ParseError& error) {
         err << "veltrane-cli: " << OneLine(error.what()) << '\n';

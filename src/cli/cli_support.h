@@ -13,8 +13,13 @@
 #include "app/text_tables.h"
 #include "cli/cli.h"
 
+#include <optional>
+#include <vector>
+
+#include "generate/random_password.h"
+
 namespace CLI {
-class App;
+class Option;
 }
 
 // A problem with what the user typed: exit code 2, one line naming the option.
@@ -35,11 +40,41 @@ struct TCliContext {
     TLanguage Language;
 };
 
-// One command: it adds its options to the parser, and runs when the parser chose it.
+// The options of one command, as the parser takes them. Only the dispatcher sees the parser
+// library itself, so the commands compile in moments.
+using TCliOption = CLI::Option;
+class TCliOptions {
+public:
+    virtual ~TCliOptions() = default;
+    virtual TCliOption* Text(const std::string& names, std::string& value, const std::string& help,
+                             bool required = false) = 0;
+    virtual TCliOption* OptionalText(const std::string& names, std::optional<std::string>& value,
+                                     const std::string& help) = 0;
+    virtual TCliOption* Texts(const std::string& names, std::vector<std::string>& values,
+                              const std::string& help, bool required) = 0;
+    // One of the given words; its default is shown in the help.
+    virtual TCliOption* Choice(const std::string& names, std::string& value,
+                               const std::vector<std::string>& choices,
+                               const std::string& help) = 0;
+    // A whole number, in the range when one is given; its default is shown in the help.
+    virtual TCliOption* Number(const std::string& names, int& value, std::optional<TRange> range,
+                               const std::string& help) = 0;
+    virtual TCliOption* Flag(const std::string& names, bool& value, const std::string& help) = 0;
+    // The two may not be given together.
+    virtual void Excludes(TCliOption* option, TCliOption* other) = 0;
+};
+
+// Whether the user gave the option, and its long name for messages.
+bool OptionGiven(const TCliOption* option);
+std::string OptionName(const TCliOption* option);
+
+// One command: it names itself, adds its options, and runs when the user chose it.
 class TCliCommand {
 public:
     virtual ~TCliCommand() = default;
-    virtual CLI::App* Parser() const = 0;
+    virtual std::string Name() const = 0;
+    virtual std::string Description(TLanguage language) const = 0;
+    virtual void AddOptions(TCliOptions& options, TLanguage language) = 0;
     virtual int Run(TCliContext& context) = 0;
 };
 

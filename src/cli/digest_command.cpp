@@ -1,7 +1,5 @@
 // veltrane-cli digest: the block digest of a file or of standard input.
 
-#include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,13 +13,13 @@ namespace {
 
 class TDigestCommand : public TCliCommand {
 public:
-    TDigestCommand(CLI::App& app, TLanguage language) {
-        Command_ =
-            app.add_subcommand("digest", Utf8Text(TExtraText::CliDigestDescription, language));
-        Command_->add_option("file", File_, Utf8Text(TExtraText::CliDigestFileHelp, language));
+    std::string Name() const override { return "digest"; }
+    std::string Description(TLanguage language) const override {
+        return Utf8Text(TExtraText::CliDigestDescription, language);
     }
-
-    CLI::App* Parser() const override { return Command_; }
+    void AddOptions(TCliOptions& options, TLanguage language) override {
+        options.Text("file", File_, Utf8Text(TExtraText::CliDigestFileHelp, language));
+    }
 
     // 32 lower-case hex digits: the digest's bytes in order.
     int Run(TCliContext& context) override {
@@ -59,12 +57,11 @@ public:
     }
 
 private:
-    CLI::App* Command_ = nullptr;
     std::string File_ = "-";
 };
 
 }  // namespace
 
-std::unique_ptr<TCliCommand> MakeDigestCommand(CLI::App& app, TLanguage language) {
-    return std::make_unique<TDigestCommand>(app, language);
+std::unique_ptr<TCliCommand> MakeDigestCommand() {
+    return std::make_unique<TDigestCommand>();
 }

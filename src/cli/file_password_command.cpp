@@ -1,7 +1,5 @@
 // veltrane-cli file-password: the password each file gives, one per line.
 
-#include <CLI/CLI.hpp>
-
 #include "app/errors.h"
 #include "app/text_encoding.h"
 #include "cli/commands.h"
@@ -11,14 +9,13 @@ namespace {
 
 class TFilePasswordCommand : public TCliCommand {
 public:
-    TFilePasswordCommand(CLI::App& app, TLanguage language) {
-        Command_ = app.add_subcommand("file-password",
-                                      Utf8Text(TExtraText::CliFilePasswordDescription, language));
-        Command_->add_option("files", Files_, Utf8Text(TExtraText::CliFilesHelp, language))
-            ->required();
+    std::string Name() const override { return "file-password"; }
+    std::string Description(TLanguage language) const override {
+        return Utf8Text(TExtraText::CliFilePasswordDescription, language);
     }
-
-    CLI::App* Parser() const override { return Command_; }
+    void AddOptions(TCliOptions& options, TLanguage language) override {
+        options.Texts("files", Files_, Utf8Text(TExtraText::CliFilesHelp, language), true);
+    }
 
     int Run(TCliContext& context) override {
         int code = CliExitOk;
@@ -34,12 +31,11 @@ public:
     }
 
 private:
-    CLI::App* Command_ = nullptr;
     std::vector<std::string> Files_;
 };
 
 }  // namespace
 
-std::unique_ptr<TCliCommand> MakeFilePasswordCommand(CLI::App& app, TLanguage language) {
-    return std::make_unique<TFilePasswordCommand>(app, language);
+std::unique_ptr<TCliCommand> MakeFilePasswordCommand() {
+    return std::make_unique<TFilePasswordCommand>();
 }

@@ -1,7 +1,5 @@
 // veltrane-cli generate: every list-making mode, from the same request the window makes.
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -77,10 +75,13 @@ struct TGenerateOptions {
 
 class TGenerateCommand : public TCliCommand {
 public:
-    TGenerateCommand(CLI::App& app, TLanguage language) : Language_(language) {
-        Command_ = app.add_subcommand("generate",
-                                      Utf8Text(TExtraText::CliGenerateDescription, language) + ' ' +
-                                          Utf8Text(TExtraText::CliMemorableNoResult, language));
+    std::string Name() const override { return "generate"; }
+    std::string Description(TLanguage language) const override {
+        return Utf8Text(TExtraText::CliGenerateDescription, language) + ' ' +
+               Utf8Text(TExtraText::CliMemorableNoResult, language);
+    }
+
+    void AddOptions(TCliOptions& options, TLanguage language) override {
         const auto help = [language](TExtraText id) { return Utf8Text(id, language); };
         const auto helpRange = [language](TExtraText id, TRange range) {
             return Utf8Text(id, language, {Number(range.Min), Number(range.Max)});
@@ -89,61 +90,49 @@ public:
         for (const auto& [name, mode] : ModeNames) {
             modes.push_back(name);
         }
-        Command_->add_option("--mode", O.Mode, help(TExtraText::CliModeHelp))
-            ->check(CLI::IsMember(modes))
-            ->capture_default_str();
-        Command_->add_option("-n,--count", O.Count, helpRange(TExtraText::CliCountHelp, ListSizes))
-            ->check(CLI::Range(ListSizes.Min, ListSizes.Max))
-            ->capture_default_str();
-        Add(Command_
-                ->add_option(
-                    "-L,--length", O.Length,
-                    Utf8Text(TExtraText::CliLengthHelp, language,
-                             {Number(NormalPasswordLengths.Min), Number(NormalPasswordLengths.Max),
-                              Number(WifiPasswordLengths.Min), Number(WifiPasswordLengths.Max)}))
-                ->capture_default_str(),
+        options.Choice("--mode", O.Mode, modes, help(TExtraText::CliModeHelp));
+        options.Number("-n,--count", O.Count, ListSizes,
+                       helpRange(TExtraText::CliCountHelp, ListSizes));
+        // The range depends on the mode, so the length is checked once the mode is known.
+        Add(options.Number(
+                "-L,--length", O.Length, std::nullopt,
+                Utf8Text(TExtraText::CliLengthHelp, language,
+                         {Number(NormalPasswordLengths.Min), Number(NormalPasswordLengths.Max),
+                          Number(WifiPasswordLengths.Min), Number(WifiPasswordLengths.Max)})),
             {ModeNormal, ModeWifi});
-        Add(Command_->add_option("--sets", O.Sets, help(TExtraText::CliSetsHelp)),
+        Add(options.OptionalText("--sets", O.Sets, help(TExtraText::CliSetsHelp)),
             {ModeNormal, ModeWifi});
-        Add(Command_->add_option("--other", O.Other, help(TExtraText::CliOtherHelp)),
+        Add(options.OptionalText("--other", O.Other, help(TExtraText::CliOtherHelp)),
             {ModeNormal, ModeWifi});
-        Add(Command_->add_flag("--all-characters", O.AllCharacters,
-                               help(TExtraText::CliAllCharactersHelp)),
+        Add(options.Flag("--all-characters", O.AllCharacters,
+                         help(TExtraText::CliAllCharactersHelp)),
             {ModeNormal, ModeWifi});
-        Command_->add_flag("--wifi", O.Wifi,
-                           helpRange(TExtraText::CliWifiHelp, WifiPasswordLengths));
-        Add(Command_->add_option("--words", O.Words, help(TExtraText::CliWordsHelp)),
+        options.Flag("--wifi", O.Wifi, helpRange(TExtraText::CliWifiHelp, WifiPasswordLengths));
+        Add(options.OptionalText("--words", O.Words, help(TExtraText::CliWordsHelp)),
             {ModeMemorable, ModeOwnMask});
-        Add(Command_->add_option("--word-list", O.WordList, help(TExtraText::CliWordListHelp))
-                ->check(CLI::Range(0, static_cast<int>(PresetWordLists().size()) - 1))
-                ->capture_default_str(),
+        WordList_ = options.Number("--word-list", O.WordList,
+                                   TRange{0, static_cast<int>(PresetWordLists().size()) - 1},
+                                   help(TExtraText::CliWordListHelp));
+        Add(WordList_, {ModeMemorable, ModeOwnMask});
+        Add(options.Number("--word-count", O.WordCount, WordCounts,
+                           helpRange(TExtraText::CliWordCountHelp, WordCounts)),
             {ModeMemorable, ModeOwnMask});
-        Add(Command_
-                ->add_option("--word-count", O.WordCount,
-                             helpRange(TExtraText::CliWordCountHelp, WordCounts))
-                ->check(CLI::Range(WordCounts.Min, WordCounts.Max))
-                ->capture_default_str(),
-            {ModeMemorable, ModeOwnMask});
-        Add(Command_->add_flag("--no-mirror", O.NoMirror, help(TExtraText::CliNoMirrorHelp)),
+        Add(options.Flag("--no-mirror", O.NoMirror, help(TExtraText::CliNoMirrorHelp)),
             {ModeMemorable});
-        Add(Command_->add_flag("--cyrillic", O.Cyrillic, help(TExtraText::CliCyrillicHelp)),
+        Add(options.Flag("--cyrillic", O.Cyrillic, help(TExtraText::CliCyrillicHelp)),
             {ModeLogins});
-        Add(Command_
-                ->add_option("--number-max", O.NumberMax,
-                             helpRange(TExtraText::CliNumberMaxHelp, LoginNumberLimits))
-                ->check(CLI::Range(LoginNumberLimits.Min, LoginNumberLimits.Max))
-                ->capture_default_str(),
+        Add(options.Number("--number-max", O.NumberMax, LoginNumberLimits,
+                           helpRange(TExtraText::CliNumberMaxHelp, LoginNumberLimits)),
             {ModeLogins});
-        Add(Command_->add_flag("--no-number", O.NoNumber, help(TExtraText::CliNoNumberHelp)),
+        Add(options.Flag("--no-number", O.NoNumber, help(TExtraText::CliNoNumberHelp)),
             {ModeLogins});
-        Add(Command_->add_option("--mask", O.Mask, help(TExtraText::CliMaskHelp)),
+        Add(options.OptionalText("--mask", O.Mask, help(TExtraText::CliMaskHelp)),
             {ModeSerial, ModeOwnMask});
-        Add(Command_->add_option("--text", O.Text, help(TExtraText::CliTextHelp)), {ModeInversion});
+        Add(options.OptionalText("--text", O.Text, help(TExtraText::CliTextHelp)), {ModeInversion});
     }
 
-    CLI::App* Parser() const override { return Command_; }
-
     int Run(TCliContext& context) override {
+        Language_ = context.Language;
         const TGenerationRequest request = Request();
         std::string text;
         for (int i = 0; i < O.Count; ++i) {
@@ -161,7 +150,7 @@ public:
     }
 
 private:
-    void Add(CLI::Option* option, std::initializer_list<TGeneratorMode> modes) {
+    void Add(TCliOption* option, std::initializer_list<TGeneratorMode> modes) {
         ModeOptions_.push_back({option, modes});
     }
 
@@ -169,16 +158,16 @@ private:
 
     void CheckOptionsFitTheMode(TGeneratorMode mode) const {
         for (const auto& [option, modes] : ModeOptions_) {
-            if (option->count() > 0 && std::find(modes.begin(), modes.end(), mode) == modes.end()) {
+            if (OptionGiven(option) && std::find(modes.begin(), modes.end(), mode) == modes.end()) {
                 throw TUsageError{Utf8Text(TExtraText::CliOptionNotForMode, Language_,
-                                           {option->get_name(), O.Wifi ? "wifi" : O.Mode})};
+                                           {OptionName(option), O.Wifi ? "wifi" : O.Mode})};
             }
         }
         if (!ModeMakesLists(mode) && O.Count > 1) {
             throw TUsageError{
                 Utf8Text(TExtraText::CliOptionNotForMode, Language_, {"--count", O.Mode})};
         }
-        if (O.Words && Command_->get_option("--word-list")->count() > 0) {
+        if (O.Words && OptionGiven(WordList_)) {
             throw TUsageError{Utf8Text(TExtraText::CliWordsConflict, Language_)};
         }
     }
@@ -218,14 +207,14 @@ private:
         return request;
     }
 
-    TLanguage Language_;
-    CLI::App* Command_ = nullptr;
+    TLanguage Language_ = TLanguage::English;
     TGenerateOptions O;
-    std::vector<std::pair<CLI::Option*, std::vector<TGeneratorMode>>> ModeOptions_;
+    TCliOption* WordList_ = nullptr;
+    std::vector<std::pair<TCliOption*, std::vector<TGeneratorMode>>> ModeOptions_;
 };
 
 }  // namespace
 
-std::unique_ptr<TCliCommand> MakeGenerateCommand(CLI::App& app, TLanguage language) {
-    return std::make_unique<TGenerateCommand>(app, language);
+std::unique_ptr<TCliCommand> MakeGenerateCommand() {
+    return std::make_unique<TGenerateCommand>();
 }

@@ -1,7 +1,5 @@
 // veltrane-cli rate: the window's rating of each text, tab-separated.
 
-#include <CLI/CLI.hpp>
-
 #include <optional>
 
 #include "app/text_encoding.h"
@@ -12,17 +10,18 @@ namespace {
 
 class TRateCommand : public TCliCommand {
 public:
-    TRateCommand(CLI::App& app, TLanguage language) {
-        Command_ = app.add_subcommand("rate", Utf8Text(TExtraText::CliRateDescription, language));
-        Texts_ = Command_->add_option("texts", Values_,
-                                      Utf8Text(TExtraText::CliRateTextsHelp, language));
+    std::string Name() const override { return "rate"; }
+    std::string Description(TLanguage language) const override {
+        return Utf8Text(TExtraText::CliRateDescription, language);
     }
-
-    CLI::App* Parser() const override { return Command_; }
+    void AddOptions(TCliOptions& options, TLanguage language) override {
+        Texts_ = options.Texts("texts", Values_, Utf8Text(TExtraText::CliRateTextsHelp, language),
+                               false);
+    }
 
     int Run(TCliContext& context) override {
         int code = CliExitOk;
-        if (Texts_->count() == 0) {
+        if (!OptionGiven(Texts_)) {
             for (std::string line; std::getline(context.In, line);) {
                 if (!line.empty() && line.back() == '\r') {
                     line.pop_back();
@@ -55,13 +54,12 @@ private:
                     << Cp1251ToUtf8(rating.CrackTimeText) << '\n';
     }
 
-    CLI::App* Command_ = nullptr;
-    CLI::Option* Texts_ = nullptr;
+    TCliOption* Texts_ = nullptr;
     std::vector<std::string> Values_;
 };
 
 }  // namespace
 
-std::unique_ptr<TCliCommand> MakeRateCommand(CLI::App& app, TLanguage language) {
-    return std::make_unique<TRateCommand>(app, language);
+std::unique_ptr<TCliCommand> MakeRateCommand() {
+    return std::make_unique<TRateCommand>();
 }
