@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/language.h"
-#include "app/look.h"
-#include "app/main_form.h"
-#include "app/qt_dialogs.h"
+#include "core/language.h"
+#include "gui/look.h"
+#include "gui/main_form.h"
+#include "gui/qt_dialogs.h"
 
 namespace {
 

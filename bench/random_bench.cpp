@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "generate/random_password.h"
 
 static void BM_Mt19937Below84(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // Draws the main window's pages, in English and in Russian, to PNG files, offscreen:
 //   veltrane-render OUTPUT_FOLDER
 // Look at every picture after a change to the window: nothing clipped, nothing overlapping.
+// Every view draws from the same repeatable random sequence, so two runs give the same pictures
+// and a change to the window's code can be checked pixel for pixel.
 
 #include <QApplication>
 #include <QDir>
@@ -12,12 +14,15 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/language.h"
-#include "app/look.h"
-#include "app/main_form.h"
-#include "app/qt_dialogs.h"
+#include "core/language.h"
+#include "core/random.h"
+#include "gui/look.h"
+#include "gui/main_form.h"
+#include "gui/qt_dialogs.h"
 
 namespace {
+
+constexpr std::uint64_t RenderSeed = 2026;
 
 bool Save(TMainForm& form, const QString& folder, const QString& name) {
     QApplication::processEvents();
@@ -95,6 +100,7 @@ int main(int argc, char* argv[]) {
             language == TLanguage::Russian ? QStringLiteral("ru") : QStringLiteral("en");
         // Each view gets a fresh window, so one view's state never leaks into another's.
         const auto render = [&](const QString& view, const std::function<void(TMainForm&)>& setUp) {
+            SetTestRandom(SeededTestRandom(RenderSeed));
             Services services;
             services.Dialog = std::make_shared<TQtDialogs>();
             services.SystemLanguage = language;
@@ -142,6 +148,7 @@ int main(int argc, char* argv[]) {
             form.PageControl1Change();
         });
         {
+            SetTestRandom(SeededTestRandom(RenderSeed));
             Services services;
             services.Dialog = std::make_shared<TQtDialogs>();
             services.SystemLanguage = language;

@@ -1,5 +1,5 @@
 #include <QApplication>
-#include "app/look.h"
+#include "gui/look.h"
 #include "app/program.h"
 
 int main(int argc, char* argv[]) {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/errors.h"
-#include "app/language.h"
-#include "app/taskbar_progress_dbus.h"
+#include "core/errors.h"
+#include "core/language.h"
+#include "gui/taskbar_progress_dbus.h"
 #include "crypto/digest.h"
 #include "platform/files.h"
 #include "platform/locale.h"

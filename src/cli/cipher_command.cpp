@@ -1,8 +1,8 @@
 // veltrane-cli encrypt and decrypt: a file changed in place with a password.
 
-#include "app/errors.h"
-#include "app/scope_exit.h"
-#include "app/text_encoding.h"
+#include "core/errors.h"
+#include "core/scope_exit.h"
+#include "core/text_encoding.h"
 #include "cli/commands.h"
 #include "cli/password_input.h"
 #include "crypto/cipher.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/secret_text.h"
-#include "app/text_tables.h"
+#include "core/secret_text.h"
+#include "core/text_tables.h"
 
 // Exit codes: 0 success, 1 a failure of the work itself, 2 a wrong option or value.
 inline constexpr int CliExitOk = 0;

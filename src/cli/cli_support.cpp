@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "app/text_encoding.h"
+#include "core/text_encoding.h"
 
 std::string Utf8Text(TExtraText id, TLanguage language) {
     return Cp1251ToUtf8(ExtraText(id, language));

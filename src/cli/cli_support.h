@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/extra_texts.h"
-#include "app/text_tables.h"
+#include "core/extra_texts.h"
+#include "core/text_tables.h"
 #include "cli/cli.h"
 
 #include <optional>

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/text_encoding.h"
+#include "core/text_encoding.h"
 #include "cli/commands.h"
 #include "crypto/digest.h"
 

@@ -1,7 +1,7 @@
 // veltrane-cli file-password: the password each file gives, one per line.
 
-#include "app/errors.h"
-#include "app/text_encoding.h"
+#include "core/errors.h"
+#include "core/text_encoding.h"
 #include "cli/commands.h"
 #include "generate/file_password.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/text_encoding.h"
+#include "core/text_encoding.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "generate/generation.h"

@@ -1,10 +1,10 @@
 #include <csignal>
 #include <iostream>
 
-#include "app/errors.h"
-#include "app/language.h"
-#include "app/settings.h"
-#include "app/text_encoding.h"
+#include "core/errors.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/text_encoding.h"
 #include "cli/cli.h"
 #include "crypto/digest.h"
 #include "platform/locale.h"

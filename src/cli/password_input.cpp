@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/errors.h"
-#include "app/text_encoding.h"
+#include "core/errors.h"
+#include "core/text_encoding.h"
 #include "platform/files.h"
 
 namespace {

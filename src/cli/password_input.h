@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/secret_text.h"
+#include "core/secret_text.h"
 #include "cli/cli_support.h"
 
 enum class TPasswordPurpose {

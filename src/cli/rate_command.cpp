@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/text_encoding.h"
+#include "core/text_encoding.h"
 #include "cli/commands.h"
 #include "strength/rating.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/secret_text.h"
-#include "app/settings_defaults.h"
+#include "core/secret_text.h"
+#include "core/settings_defaults.h"
 
 namespace {
 

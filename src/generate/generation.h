@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/text_tables.h"
+#include "core/text_tables.h"
 #include "generate/login.h"
 #include "generate/masks.h"
 #include "generate/memorable.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/random.h"
-#include "app/text_encoding.h"
+#include "core/random.h"
+#include "core/text_encoding.h"
 #include "generate/random_password.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "generate/random_password.h"
 
 // Shortcuts, each proven against the literal routines by enumerating every draw sequence:

@@ -1,7 +1,7 @@
 #include "generate/random_password.h"
 
-#include "app/errors.h"
-#include "app/random.h"
+#include "core/errors.h"
+#include "core/random.h"
 #include "generate/charsets.h"
 
 std::string BuildCharacterPool(const TRandomPasswordSettings& settings) {

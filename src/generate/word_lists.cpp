@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/text_encoding.h"
+#include "core/text_encoding.h"
 
 const std::array<std::string, 3>& PresetWordLists() {
     static const std::array<std::string, 3> lists = {

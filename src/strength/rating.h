@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/text_tables.h"
+#include "core/text_tables.h"
 
 // 8 for every character, plus 2 for a Latin letter, 4 for a digit, 6 for anything else, minus 10
 // for every repetition of a character already seen in the line.

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/random.h"
-#include "app/text_encoding.h"
+#include "core/random.h"
+#include "core/text_encoding.h"
 #include "cli/password_input.h"
 #include "generate/charsets.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/errors.h"
-#include "app/text_encoding.h"
+#include "core/errors.h"
+#include "core/text_encoding.h"
 
 namespace {
 

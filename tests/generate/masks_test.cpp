@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/random.h"
-#include "app/text_encoding.h"
+#include "core/random.h"
+#include "core/text_encoding.h"
 #include "generate/charsets.h"
 
 namespace {

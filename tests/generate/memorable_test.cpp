@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "app/random.h"
-#include "app/text_encoding.h"
+#include "core/random.h"
+#include "core/text_encoding.h"
 #include "generate/random_password.h"
 #include "generate/word_lists.h"
 #include "support/enumerate.h"

@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "app/errors.h"
-#include "app/random.h"
-#include "app/text_encoding.h"
+#include "core/errors.h"
+#include "core/random.h"
+#include "core/text_encoding.h"
 #include "generate/charsets.h"
 
 namespace {

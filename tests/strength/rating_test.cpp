@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/text_encoding.h"
+#include "core/text_encoding.h"
 #include "strength/common_passwords.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 
 // A probability as an exact fraction.
 struct TFraction {

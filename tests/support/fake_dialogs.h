@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "gui/dialogs.h"
 
 class TFakeDialogs : public Dialogs {
 public:

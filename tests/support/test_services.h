@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/services.h"
+#include "gui/services.h"
 #include "support/fake_dialogs.h"
 
 struct TTestServices {

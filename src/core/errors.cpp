@@ -1,0 +1,69 @@
+#include "core/errors.h"
+
+#include "core/text_encoding.h"
+
+const std::string& TextOf(TTextId id, TLanguage language) {
+    return id.IsExtra ? ExtraText(static_cast<TExtraText>(id.Index), language)
+                      : MessageTexts(language).at(static_cast<std::size_t>(id.Index));
+}
+
+std::string TText::In(TLanguage language) const {
+    return FormatText(TextOf(Id, language), Args.data(), Args.size());
+}
+
+TText FileProblemText(const TFileProblem& problem) {
+    const auto text = [](TExtraText id) { return TText{TTextId::Extra(id), {}}; };
+    const auto because = [&problem](TExtraText id) {
+        return TText{TTextId::Extra(id), {Utf8ToCp1251ForDisplay(problem.SystemReason)}};
+    };
+    switch (problem.Kind) {
+        case TFileFailure::Locked:
+            return text(TExtraText::FileLocked);
+        case TFileFailure::ReadOnly:
+            return text(TExtraText::FileReadOnly);
+        case TFileFailure::NotRegular:
+            return text(TExtraText::FileNotRegular);
+        case TFileFailure::TooLarge:
+            return text(TExtraText::FileTooLarge);
+        case TFileFailure::Empty:
+            return text(TExtraText::FileEmpty);
+        case TFileFailure::ReadFailed:
+            return because(TExtraText::FileReadFailed);
+        case TFileFailure::WriteFailed:
+            return because(TExtraText::FileWriteFailed);
+        case TFileFailure::EndedEarly:
+            return text(TExtraText::FileEndedEarly);
+        case TFileFailure::CannotOpen:
+        case TFileFailure::None:
+            break;
+    }
+    return because(TExtraText::FileCannotOpen);
+}
+
+namespace {
+
+std::string Joined(const TText& message, const std::optional<TText>& cause, TLanguage language) {
+    std::string text = message.In(language);
+    if (cause) {
+        text += '\n';
+        text += cause->In(language);
+    }
+    return text;
+}
+
+}  // namespace
+
+VeltraneError::VeltraneError(TTextId id, std::vector<std::string> args)
+    : VeltraneError(TText{id, std::move(args)}, std::nullopt) {}
+
+VeltraneError::VeltraneError(TText message, TText cause)
+    : VeltraneError(std::move(message), std::optional<TText>(std::move(cause))) {}
+
+VeltraneError::VeltraneError(TText message, std::optional<TText> cause)
+    : std::runtime_error(Joined(message, cause, MessageLanguage())),
+      Message_(std::move(message)),
+      Cause_(std::move(cause)) {}
+
+std::string VeltraneError::Text(TLanguage language) const {
+    return Joined(Message_, Cause_, language);
+}

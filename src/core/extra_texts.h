@@ -1,0 +1,77 @@
+#pragma once
+
+// Texts this program adds beside the fixed tables (messages of its own checks, command-line
+// help), in both languages; the fixed tables keep their indexes untouched.
+
+#include <string>
+
+#include "core/text_tables.h"
+
+enum class TExtraText {
+    LengthBelowOne,
+    LengthOutOfRange,        // %s = the lowest length, %s = the highest
+    CharacterNotInCodePage,  // %s = the character
+    SettingsUnreadable,      // %s = path, %s = reason
+    SettingsBadLine,         // %s = path, %s = line number, %s = what is wrong
+    SettingsUnknownKey,      // %s = section.key
+    SettingsSyntax,
+    SettingsBadDigestInit,
+    CliDescription,
+    CliGenerateDescription,
+    CliCountHelp,   // %s = lowest, %s = highest
+    CliLengthHelp,  // %s %s = normal range, %s %s = Wi-Fi range
+    CliSetsHelp,
+    CliOtherHelp,
+    CliAllCharactersHelp,
+    CliWifiHelp,  // %s = lowest, %s = highest
+    CliLangHelp,
+    CliNoneAlone,     // %s = the list given
+    CliUnknownSet,    // %s = the name
+    CliOptionValue,   // %s = option, %s = what is wrong
+    CliOutputFailed,  // %s = reason
+    FileUnreadable,   // %s = path, %s = reason
+    CliModeHelp,
+    CliWordsHelp,
+    CliWordListHelp,
+    CliWordCountHelp,  // %s = lowest, %s = highest
+    CliNoMirrorHelp,
+    CliCyrillicHelp,
+    CliNumberMaxHelp,  // %s = lowest, %s = highest
+    CliNoNumberHelp,
+    CliMaskHelp,
+    CliTextHelp,
+    CliMemorableNoResult,
+    CliFilePasswordDescription,
+    CliFilesHelp,
+    CliOptionNotForMode,  // %s = option, %s = mode
+    CliWordsConflict,
+    CliRateDescription,
+    CliRateTextsHelp,
+    FileNotSaved,  // %s = path, %s = reason
+    CliDigestDescription,
+    CliDigestFileHelp,
+    CliEncryptDescription,
+    CliDecryptDescription,
+    CliFastHelp,
+    CliSecureHelp,
+    CliPasswordFileHelp,
+    FileLocked,
+    FileReadOnly,
+    FileNotRegular,
+    FileTooLarge,
+    FileEmpty,
+    FileCannotOpen,   // %s = reason
+    FileReadFailed,   // %s = reason
+    FileWriteFailed,  // %s = reason
+    FileEndedEarly,
+    PasswordNotInCodePage,
+    CliCipherFileHelp,
+    CliNoPassword,
+    CliPasswordsDiffer,
+    CliPasswordPrompt,
+    CliPasswordRepeatPrompt,
+    Count
+};
+
+// The text in code page 1251.
+const std::string& ExtraText(TExtraText id, TLanguage language);

@@ -1,0 +1,37 @@
+#include "core/language.h"
+
+#include <string_view>
+
+TLanguageChoice ChooseLanguage(TLanguage systemLanguage,
+                               const std::vector<std::string>& arguments) {
+    constexpr std::string_view AuthPrefix = "/auth_";
+    TLanguageChoice choice;
+    choice.Language = systemLanguage;
+    const std::string* auth = nullptr;
+    for (const std::string& argument : arguments) {
+        if (argument == "/eng") {
+            choice.Language = TLanguage::English;
+        } else if (argument == "/rus") {
+            choice.Language = TLanguage::Russian;
+        } else if (argument.rfind(AuthPrefix, 0) == 0) {
+            auth = &argument;
+        }
+    }
+    if (auth != nullptr) {
+        TEncodingProblem problem;
+        if (std::optional<std::string> text =
+                Utf8ToCp1251(std::string_view(*auth).substr(AuthPrefix.size()), &problem)) {
+            choice.AutoSignInText = std::move(*text);
+        } else {
+            choice.AutoSignInProblem = problem;
+        }
+    }
+    return choice;
+}
+
+TLanguageChoice SelectLanguage(TLanguage systemLanguage,
+                               const std::vector<std::string>& arguments) {
+    TLanguageChoice choice = ChooseLanguage(systemLanguage, arguments);
+    SetMessageLanguage(choice.Language);
+    return choice;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The interface language of a run and the automatic sign-in text, both read from the system
+// language and the command line once at start.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/text_encoding.h"
+#include "core/text_tables.h"
+#include "platform/locale.h"
+
+// Russian and Ukrainian systems speak Russian, all others English.
+inline TLanguage LanguageOf(TSystemLanguage system) {
+    return system == TSystemLanguage::Russian ? TLanguage::Russian : TLanguage::English;
+}
+
+struct TLanguageChoice {
+    TLanguage Language = TLanguage::English;
+    // The rest of the last "/auth_" argument, in code page 1251; empty without one.
+    std::string AutoSignInText;
+    // Set when that rest holds a character the code page cannot hold; the text is then empty
+    // and the sign-in reports it instead of trying a mangled password.
+    std::optional<TEncodingProblem> AutoSignInProblem;
+};
+
+// The language by the system language and the switches "/eng" and "/rus" (exact, case-sensitive,
+// the last one wins), and the automatic sign-in text. `arguments` are those after the program
+// name, as the shell split them, in UTF-8.
+TLanguageChoice ChooseLanguage(TLanguage systemLanguage, const std::vector<std::string>& arguments);
+
+// The same, and the run's message table follows the chosen language.
+TLanguageChoice SelectLanguage(TLanguage systemLanguage, const std::vector<std::string>& arguments);

@@ -1,0 +1,147 @@
+#include "core/random.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Bytes of keystream made per refill: small, because a reseed before every short password
+// throws the rest away, yet large enough for the vectorised ChaCha20 code.
+constexpr std::size_t BufferSize = 256;
+constexpr std::size_t KeySize = crypto_stream_chacha20_KEYBYTES;
+// Operating-system key material is folded in at most this often.
+constexpr auto OsRekeyInterval = std::chrono::milliseconds(250);
+
+// A keystream generator with fast key erasure: every refill replaces the key with the first
+// bytes of its own output, so a leaked state reveals nothing drawn before it. Draws are unbiased
+// (Lemire's multiply-and-reject over 32-bit words).
+class TStream {
+public:
+    explicit TStream(const std::uint8_t* key) { std::memcpy(Key_.data(), key, KeySize); }
+
+    ~TStream() {
+        sodium_memzero(Key_.data(), Key_.size());
+        sodium_memzero(Buffer_.data(), Buffer_.size());
+    }
+
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    std::uint32_t Below(std::uint32_t n) {
+        std::uint64_t m = std::uint64_t{Next()} * n;
+        auto low = static_cast<std::uint32_t>(m);
+        if (low < n) {
+            const std::uint32_t threshold = (0u - n) % n;
+            while (low < threshold) {
+                m = std::uint64_t{Next()} * n;
+                low = static_cast<std::uint32_t>(m);
+            }
+        }
+        return static_cast<std::uint32_t>(m >> 32);
+    }
+
+    // Folds material into the key, moves to a nonce never used before and drops what is left
+    // of the buffer: the draws that follow come from a state this stream has never had.
+    void Reseed(const std::array<std::uint8_t, KeySize>& material) {
+        for (std::size_t i = 0; i < KeySize; ++i) {
+            Key_[i] ^= material[i];
+        }
+        ++Nonce_;
+        Pos_ = BufferSize;
+    }
+
+private:
+    std::uint32_t Next() {
+        if (Pos_ + 4 > BufferSize) {
+            std::uint8_t nonce[crypto_stream_chacha20_NONCEBYTES];
+            std::memcpy(nonce, &Nonce_, sizeof nonce);
+            crypto_stream_chacha20(Buffer_.data(), Buffer_.size(), nonce, Key_.data());
+            std::memcpy(Key_.data(), Buffer_.data(), KeySize);
+            sodium_memzero(Buffer_.data(), KeySize);
+            Pos_ = KeySize;
+        }
+        std::uint32_t word;
+        std::memcpy(&word, Buffer_.data() + Pos_, sizeof word);
+        Pos_ += 4;
+        return word;
+    }
+
+    std::array<std::uint8_t, KeySize> Key_{};
+    std::array<std::uint8_t, BufferSize> Buffer_{};
+    std::size_t Pos_ = BufferSize;
+    std::uint64_t Nonce_ = 0;
+};
+
+struct TRandomState {
+    std::unique_ptr<TStream> Stream;
+    std::chrono::steady_clock::time_point LastOsRekey;
+    TTestRandom Test;
+
+    TRandomState() {
+        if (sodium_init() < 0) {
+            throw std::runtime_error("libsodium could not be initialised");
+        }
+        std::uint8_t key[KeySize];
+        randombytes_buf(key, sizeof key);
+        Stream = std::make_unique<TStream>(key);
+        sodium_memzero(key, sizeof key);
+        LastOsRekey = std::chrono::steady_clock::now();
+    }
+};
+
+TRandomState& State() {
+    static TRandomState state;
+    return state;
+}
+
+}  // namespace
+
+std::uint32_t RandomBelow(std::uint32_t n) {
+    if (n == 0) {
+        throw std::invalid_argument("RandomBelow needs n >= 1");
+    }
+    TRandomState& state = State();
+    if (state.Test) [[unlikely]] {
+        return state.Test(n);
+    }
+    return state.Stream->Below(n);
+}
+
+void ReseedRandom() {
+    TRandomState& state = State();
+    if (state.Test) {
+        return;
+    }
+    // The fresh nonce alone makes every state new; the clock and, at a bounded rate, the
+    // operating system's bytes keep the key unpredictable.
+    std::array<std::uint8_t, KeySize> material{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - state.LastOsRekey >= OsRekeyInterval) {
+        randombytes_buf(material.data(), material.size());
+        state.LastOsRekey = now;
+    }
+    const auto clock = static_cast<std::uint64_t>(now.time_since_epoch().count());
+    for (std::size_t i = 0; i < 8; ++i) {
+        material[i] ^= static_cast<std::uint8_t>(clock >> (8 * i));
+    }
+    state.Stream->Reseed(material);
+    sodium_memzero(material.data(), material.size());
+}
+
+void SetTestRandom(TTestRandom source) {
+    State().Test = std::move(source);
+}
+
+TTestRandom SeededTestRandom(std::uint64_t seed) {
+    State();  // libsodium must be initialised before its first use
+    std::uint8_t key[KeySize] = {};
+    std::memcpy(key, &seed, sizeof seed);
+    auto stream = std::make_shared<TStream>(key);
+    return [stream](std::uint32_t n) { return stream->Below(n); };
+}

@@ -1,0 +1,77 @@
+#include "core/secret_text.h"
+
+#include "core/text_encoding.h"
+
+#include <sodium.h>
+
+#include <optional>
+
+#include <utility>
+
+void WipeMemory(void* data, std::size_t size) {
+    sodium_memzero(data, size);
+}
+
+void WipeString(std::string& text) {
+    text.resize(text.capacity());
+    WipeMemory(text.data(), text.size());
+    text.clear();
+}
+
+TSecretText::TSecretText(std::string&& text) : Text_(std::move(text)) {
+    // A short text lives inside the string object itself, so the move copied it.
+    WipeString(text);
+}
+
+TSecretText::TSecretText(TSecretText&& other) noexcept : Text_(std::move(other.Text_)) {
+    WipeString(other.Text_);
+}
+
+TSecretText& TSecretText::operator=(TSecretText&& other) noexcept {
+    if (this != &other) {
+        WipeString(Text_);
+        Text_ = std::move(other.Text_);
+        WipeString(other.Text_);
+    }
+    return *this;
+}
+
+TSecretText::~TSecretText() {
+    WipeString(Text_);
+}
+
+void TSecretText::Append(char ch) {
+    if (Text_.size() == Text_.capacity()) {
+        std::string larger;
+        larger.reserve(Text_.capacity() * 2 + 16);
+        larger.append(Text_);
+        WipeString(Text_);
+        Text_.swap(larger);
+    }
+    Text_.push_back(ch);
+}
+
+void TSecretText::PopBack() {
+    Text_.back() = '\0';
+    Text_.pop_back();
+}
+
+void TSecretText::Clear() {
+    WipeMemory(Text_.data(), Text_.size());
+    Text_.clear();
+}
+
+bool TSecretText::Equals(const TSecretText& other) const {
+    return Text_.size() == other.Text_.size() &&
+           sodium_memcmp(Text_.data(), other.Text_.data(), Text_.size()) == 0;
+}
+
+bool SecretFromUtf8(std::string_view utf8, TSecretText& out) {
+    // The conversion writes into one buffer reserved up front, which the secret then takes.
+    std::optional<std::string> bytes = Utf8ToCp1251(utf8);
+    if (!bytes) {
+        return false;
+    }
+    out = TSecretText(std::move(*bytes));
+    return true;
+}

@@ -1,0 +1,138 @@
+// The captions of the window in the run's language.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "gui/main_form.h"
+#include "gui/qt_text.h"
+
+namespace {
+
+// Buttons, menus and tabs take "&" as a shortcut mark; captions mean the character itself.
+QString Literal(const std::string& caption) {
+    return ToQString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
+
+void TMainForm::ApplyCaptions() {
+    TLanguage language = Services_.SystemLanguage;
+    if (language == TLanguage::English) {
+        TrimForNonCyrillicSystem();
+    }
+    // The switches change the texts only; they never trim or restore the window.
+    for (const std::string& argument : Services_.Arguments) {
+        if (argument == "/eng") {
+            language = TLanguage::English;
+        } else if (argument == "/rus") {
+            language = TLanguage::Russian;
+        }
+    }
+    WriteCaptions(CaptionTexts(language));
+}
+
+void TMainForm::TrimForNonCyrillicSystem() {
+    ComboBox1->removeItem(2);
+    CheckBox5->hide();
+    CheckBox6->hide();
+    RadioButton2->hide();
+    CheckBox2->move(112, CheckBox2->y());
+    CheckBox4->move(216, CheckBox4->y());
+    CheckBox9->move(150, CheckBox9->y());
+    // The number box stays beside its check box.
+    SpinEdit3->move(CheckBox9->x() + CheckBox9->width() + 4, SpinEdit3->y());
+}
+
+void TMainForm::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
+    const auto button = [&c](QAbstractButton* control, std::size_t index) {
+        control->setText(Literal(c[index]));
+    };
+    const auto tab = [this, &c](QWidget* page, std::size_t index) {
+        PageControl1->setTabText(PageControl1->indexOf(page), Literal(c[index]));
+    };
+
+    Label5->setText(text(0));
+    tab(TabSheet1, 1);
+    Label14->setText(text(2));
+    Label15->setText(text(3));
+    Label16->setText(text(4));
+    Label17->setText(text(5));
+    Label18->setText(text(6));
+    Label1->setText(text(7));
+    Label19->setText(text(7));
+    Label20->setText(text(8));
+    Label21->setText(text(9));
+    Label37->setText(text(9));
+    Label25->setText(text(10));
+    Label26->setText(text(11));
+    Label36->setText(text(12));
+    GroupBox1->setTitle(Literal(c[13]));
+    // Entry 14 has no control.
+    button(CheckBox7, 15);
+    button(CheckBox8, 16);
+    for (int item = 0; item < 8; ++item) {
+        cb_Mode->setItemText(item, text(17 + static_cast<std::size_t>(item)));
+    }
+    Edit1->setText(text(25));
+    Edit8->setText(text(26));
+    GroupBox2->setTitle(Literal(c[27]));
+    Label28->setText(text(28));
+    button(CheckBox9, 29);
+    button(RadioButton1, 30);
+    button(RadioButton2, 31);
+    button(CheckBox10, 32);
+    button(CheckBox11, 33);
+    tab(TabSheet2, 34);
+    FileLbl->setText(text(35));
+    KeyLbl->setText(text(36));
+    TypeLbl->setText(text(37));
+    InfoLbl->setText(text(38));
+    FileEdit->setText(text(39));
+    button(FastOption, 40);
+    button(SecureOption, 41);
+    tab(TabSheet4, 42);
+    VirtualStringTree1->setHeaderLabels({text(43), text(44), text(45)});
+    Label22->setText(text(46));
+    Label23->setText(text(47));
+    Label24->setText(text(48));
+    Label35->setText(text(49));
+    Label29->setText(text(50));
+    Label30->setText(text(51));
+    Label31->setText(text(52));
+    Label32->setText(text(53));
+    Label33->setText(text(54));
+    Label34->setText(text(55));
+    Label38->setText(text(56));
+    tab(TabSheet3, 57);
+    Label7->setText(text(58));
+    Label8->setText(text(59));
+    Label9->setText(text(60));
+    Label12->setText(text(61));
+    Label27->setText(text(62));
+    button(rkGlassButton5, 63);
+    button(Button1, 64);
+    button(Button3, 65);
+    button(BitBtn1, 66);
+    button(Button4, 67);
+    button(btn_Remove, 68);
+    button(btn_ChangeRecord, 69);
+    button(btn_AddRecord, 70);
+    button(btn_Cancel, 71);
+    button(btn_OK, 72);
+    OpenDlgFilter = c[73];
+    N7->setText(Literal(c[74]));
+    N1->setText(Literal(c[75]));
+    N2->setText(Literal(c[76]));
+    N3->setText(Literal(c[77]));
+    N13->setText(Literal(c[78]));
+    N8->setText(Literal(c[79]));
+    N16->setText(Literal(c[80]));
+    N15->setText(Literal(c[81]));
+    N11->setText(Literal(c[82]));
+    N10->setText(Literal(c[83]));
+    SaveDialog1Filter = c[84];
+}

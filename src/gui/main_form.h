@@ -1,0 +1,335 @@
+#pragma once
+
+// The program's one main window: four pages, the result strip and the button bar. The class is
+// one, its files are several: each subsystem's page file builds that page's controls and
+// defines that page's handlers.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "gui/block_bar.h"
+#include "gui/services.h"
+#include "gui/widgets.h"
+#include "generate/generation.h"
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(Services services, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Runs an event handler; an error that escapes it is shown in the stop-icon box and the
+    // program goes on. Every handler is connected through this, so no exception reaches Qt.
+    void RunHandler(const std::function<void()>& handler);
+
+    // Another copy of the program asked for this window: show it and bring it to the front.
+    void ActivateFromOtherCopy();
+
+    // Handlers of the window as a whole.
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void FormClose();
+    void PageControl1Change();
+    void rkGlassButton5Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void tmr_AnimateTimer();
+    void ApplyCaptions();
+
+    // Strength rating.
+    void GeneredPassTextChange();
+    void Label3MouseEnter();
+    void Label3MouseLeave();
+
+    // Generator page.
+    void Button1Click();
+    void cb_ModeSelect();
+    void CheckBox10Click();
+    void CheckBox9Click();
+    void Edit8Change();
+    // The generation request of the chosen mode, as the controls hold it now.
+    TGenerationRequest GenerationRequest() const;
+    void CheckBox7Click();
+
+    // Encryption page.
+    void FileEditClick();
+    // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
+    void Button4Click(QObject* sender);
+    void FileJobProgress(std::uint64_t done, std::uint64_t total);
+    // The file the Encryption page works on (as the system spells its path).
+    std::string SourceFile;
+
+    // Passwords from files.
+    void Edit1Click();
+    // Derives the password of a file into the result box; a file that cannot be read throws.
+    void DeriveFilePassword(const std::string& path);
+
+    // The result box: copy button and menu.
+    void BitBtn1Click();
+    void PopupMenu1Popup();
+    void N8Click();
+    void N16Click();
+    void N15Click();
+    void N11Click();
+    void N10Click();
+    // Shows the control group of a mode (0 to 7) and hides the others.
+    void ShowModeGroup(int mode);
+
+    // The client height of the two layouts of the Generator page.
+    static constexpr int SingleLayoutHeight = 273;
+    static constexpr int ListLayoutHeight = 400;
+
+    // --- Controls, under their names --------------------------------------------------------
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;  // Generator
+    QWidget* TabSheet2 = nullptr;  // Encryption
+    QWidget* TabSheet4 = nullptr;  // My accounts
+    QWidget* TabSheet3 = nullptr;  // About
+
+    // Generator page.
+    QLabel* Label14 = nullptr;
+    QComboBox* cb_Mode = nullptr;
+    QCheckBox* CheckBox10 = nullptr;
+    QSpinBox* SpinEdit4 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;
+    QCheckBox* CheckBox6 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox7 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QCheckBox* CheckBox8 = nullptr;
+    QLabel* Label1 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label28 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QCheckBox* CheckBox9 = nullptr;
+    QSpinBox* SpinEdit3 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label18 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* Label19 = nullptr;
+    QSpinBox* SpinEdit2 = nullptr;
+    QCheckBox* CheckBox11 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label15 = nullptr;
+    TClickEdit* Edit1 = nullptr;
+    QLabel* Label36 = nullptr;
+    QLabel* Label37 = nullptr;
+    QLineEdit* Edit12 = nullptr;
+    QLabel* Label25 = nullptr;
+    QLabel* Label26 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+
+    // Encryption page.
+    QLabel* FileLbl = nullptr;
+    TClickEdit* FileEdit = nullptr;
+    QLabel* KeyLbl = nullptr;
+    QLineEdit* KeyEdit = nullptr;
+    QLabel* TypeLbl = nullptr;
+    QRadioButton* FastOption = nullptr;
+    QRadioButton* SecureOption = nullptr;
+    QLabel* InfoLbl = nullptr;
+
+    // Accounts page.
+    QTreeWidget* VirtualStringTree1 = nullptr;
+    QFrame* pnl_NewPass = nullptr;
+    QLabel* Label22 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    TButton* btn_PasteURL = nullptr;
+    QLabel* Label23 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    TButton* btn_PasteLogin = nullptr;
+    QLabel* Label24 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    TButton* btn_NewAddGenerate = nullptr;
+    TButton* btn_PastePassword = nullptr;
+    QLabel* Label35 = nullptr;
+    QFrame* pnl_MasterPass = nullptr;
+    QLabel* Label32 = nullptr;
+    QLabel* Label29 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QLabel* Label30 = nullptr;
+    QLineEdit* Edit10 = nullptr;
+    QLabel* Label31 = nullptr;
+    QFrame* pnl_Login = nullptr;
+    QLabel* Label34 = nullptr;
+    QLabel* Image6 = nullptr;
+    QLabel* Label33 = nullptr;
+    QLabel* Label38 = nullptr;
+    QLineEdit* Edit11 = nullptr;
+
+    // About page.
+    QLabel* Image2 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label27 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label39 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Image7 = nullptr;
+    QLabel* Image5 = nullptr;
+
+    // The strip below the pages.
+    QLabel* img_Anim = nullptr;
+    std::array<QLabel*, 6> img_Anim_Frames{};  // img_Anim_0 to img_Anim_5, never shown
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    TResultBox* GeneredPassText = nullptr;
+    TBlockBar* StrengthBar = nullptr;
+    TBlockBar* FileProgressBar = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image3 = nullptr;
+
+    // The button bar.
+    TButton* BitBtn1 = nullptr;
+    TButton* Button1 = nullptr;
+    TButton* Button4 = nullptr;
+    TButton* Button3 = nullptr;
+    TButton* btn_AddRecord = nullptr;
+    TButton* btn_ChangeRecord = nullptr;
+    TButton* btn_Remove = nullptr;
+    TButton* btn_OK = nullptr;
+    TButton* btn_Cancel = nullptr;
+    TButton* rkGlassButton5 = nullptr;
+
+    // Menus of the result box and of the accounts list.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N15 = nullptr;
+    QAction* N14 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N10 = nullptr;
+    QMenu* AdvPopupMenu2 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* tmr_Animate = nullptr;
+
+    // The file-type filters of the open and save dialogs (code page 1251).
+    std::string OpenDlgFilter;
+    std::string SaveDialog1Filter;
+
+    // --- Shared state of the run ------------------------------------------------------------
+    std::string VaultPath;
+    std::string MasterPassword;
+    bool SignedIn = false;
+    bool VaultHasRecords = false;
+    bool CancelRequested = false;
+    bool ListJobActive = false;
+    bool FileJobActive = false;
+    std::string LastFilePassword;
+    QString LastCopiedText;
+    // Whether the result box's change handler and the Copy button's click handler are attached;
+    // the copy notice detaches both for its one second.
+    bool RatingAttached = true;
+    bool CopyAttached = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildGeneratorPage();
+    void BuildEncryptionPage();
+    void BuildAccountsPage();
+    void BuildAboutPage();
+    void BuildStripAndButtons();
+    void BuildMenus();
+    // Gives the tabs, mode items, buttons, menus and pictures their images.
+    void ApplyPictures();
+    // Writes one caption table into the controls.
+    void WriteCaptions(const TCaptionTexts& captions);
+    // Closes the gaps the Cyrillic options leave on a system without Cyrillic.
+    void TrimForNonCyrillicSystem();
+    // Sets the client height and moves what is anchored to the bottom with it.
+    void SetClientHeight(int height);
+    void SetKeyEditFromResult();
+    void ConnectStrengthHandlers();
+    void ConnectGeneratorHandlers();
+    // A list run: items one after another, events let through once per time slice.
+    void RunList(const TGenerationRequest& request);
+    // The empty-pool warning: Label3 and the box.
+    void WarnEmptyPool();
+    void RestoreAfterList();
+    // Adds the lines made since the last flush to the box, in one change.
+    void FlushListLines();
+    // Lets pending events through when a time slice has passed (or always, when forced),
+    // after showing the list's latest lines and progress.
+    void LetEventsThrough(bool force);
+    // True when a time slice has passed since events were last let through.
+    bool EventsDue() const;
+    void PassEvents();
+    void ConnectResultBoxHandlers();
+    void ConnectEncryptionHandlers();
+    // The Generator page's busy state: content disabled, animation running.
+    void SetGeneratorBusy(bool busy);
+    void SetLabel3Colour(const QColor& colour);
+
+    // Connects a Qt signal to a handler through RunHandler.
+    template <typename Sender, typename Signal>
+    void Handle(Sender* sender, Signal signal, void (TMainForm::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    }
+
+    Services Services_;
+    bool Shown_ = false;
+    // The list run's lines not yet in the box, and how many lines the box holds.
+    QString PendingLines_;
+    int PendingCount_ = 0;
+    int ListLines_ = 0;
+    std::int64_t LastEventsMs_ = 0;
+    int ListItem_ = 0;
+    int ListTotal_ = 0;
+};
+
+// A component's tag, as the window's handlers use it to keep a small number on a control.
+int Tag(const QObject* object);
+void SetTag(QObject* object, int tag);
+
+// The control's own enabled flag, whatever its parents say.
+bool OwnEnabled(const QWidget* widget);

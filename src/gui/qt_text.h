@@ -1,0 +1,33 @@
+#pragma once
+
+// The window's edge of the text conversion: code page 1251 core text to QString and back, over
+// the same code page table as every other conversion.
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/secret_text.h"
+#include "core/text_encoding.h"
+#include "core/text_tables.h"
+
+QString ToQString(std::string_view cp1251);
+
+// The code page text of what the user typed, or the first character that does not fit.
+std::optional<std::string> FromQString(const QString& text, TEncodingProblem* problem = nullptr);
+
+// For text that is only read, never kept: characters the code page cannot hold become '?'.
+std::string FromQStringForDisplay(const QString& text);
+
+// What the user typed, in code page bytes, for text that becomes a key, a generator's input or
+// stored data: a character the code page cannot hold throws a VeltraneError naming it.
+std::string FromQStringOrThrow(const QString& text);
+
+// A password the user typed, in code page bytes; a character the code page cannot hold throws a
+// VeltraneError that does not name it.
+TSecretText SecretFromQString(const QString& text);
+
+// An entry of the run's message table, ready for a control.
+QString MessageText(TMessageId id);

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the main window needs from the outside world. The program passes the real services;
+// tests pass their own, so they can answer boxes, steer long jobs and "end the program"
+// without touching the system.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "gui/taskbar_progress.h"
+#include "core/text_tables.h"
+
+struct Services {
+    std::shared_ptr<Dialogs> Dialog;
+    // The system's language, before any command-line switch.
+    TLanguage SystemLanguage = TLanguage::English;
+    // The command-line arguments after the program name, in UTF-8.
+    std::vector<std::string> Arguments;
+    // What SelectLanguage made of them at start.
+    TLanguageChoice Language;
+    TSettings Settings = DefaultSettings();
+    // The vault file: the executable's folder followed by "veltra.vtk" in the program.
+    std::string VaultPath;
+    std::shared_ptr<TaskbarProgress> Taskbar = std::make_shared<TNoTaskbarProgress>();
+    // The clock of long jobs, in milliseconds, and how often they let events through.
+    std::function<std::int64_t()> NowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    int TimeSliceMs = 15;
+    // Ends the program at once: no further handler runs, nothing is saved.
+    std::function<void(int exitCode)> EndProgram;
+};
+
+inline constexpr const char* VaultFileName = "veltra.vtk";

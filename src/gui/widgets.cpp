@@ -1,0 +1,104 @@
+#include "gui/widgets.h"
+
+#include "gui/image_list.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+}
+
+void TButton::SetImageIndex(int index) {
+    ImageIndex_ = index;
+    setIcon(index >= 0 ? ImageListIcon(index) : QIcon());
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TClickEdit::TClickEdit(QWidget* parent) : QLineEdit(parent) {
+    setReadOnly(true);
+    setCursor(Qt::PointingHandCursor);
+    SetPromptLook(true);
+}
+
+void TClickEdit::SetPromptLook(bool prompt) {
+    Prompt_ = prompt;
+    QFont f = font();
+    f.setItalic(prompt);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, prompt ? palette().color(QPalette::Dark).darker(130)
+                                      : palette().color(QPalette::WindowText));
+    setPalette(p);
+}
+
+void TClickEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit clicked();
+    }
+}
+
+void TClickEdit::keyPressEvent(QKeyEvent* event) {
+    // The keyboard chooses a file too: Enter or Space on the focused field.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        emit clicked();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+TResultBox::TResultBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    document()->setDefaultTextOption(option);
+    connect(this, &QPlainTextEdit::textChanged, this, &TResultBox::FitAlignment);
+}
+
+void TResultBox::SetText(const QString& text) {
+    if (toPlainText() != text) {
+        setPlainText(text);
+    }
+}
+
+void TResultBox::FitAlignment() {
+    // Centred while the first line fits; a wider line starts at the left edge, where it can be
+    // read and scrolled, instead of being cut at both ends. The whole document is laid out
+    // again only when the alignment really changes.
+    const int room = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+    const bool fits = fontMetrics().horizontalAdvance(FirstLine()) <= room;
+    const Qt::Alignment wanted = fits ? Qt::AlignHCenter : Qt::AlignLeft;
+    QTextOption option = document()->defaultTextOption();
+    if (option.alignment() != wanted) {
+        option.setAlignment(wanted);
+        document()->setDefaultTextOption(option);
+    }
+}
+
+void TResultBox::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    FitAlignment();
+}
+
+QString TResultBox::FirstLine() const {
+    return document()->firstBlock().text();
+}
+
+void TResultBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}

@@ -1,0 +1,91 @@
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/errors.h"
+#include "core/settings_defaults.h"
+#include "core/text_encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "veltrane-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
+        SetMessageLanguage(TLanguage::English);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        fs::create_directories((Dir / name).parent_path());
+        std::ofstream(Dir / name) << text;
+        return (Dir / name).string();
+    }
+
+    // The error text in English, as UTF-8, or "" when reading succeeds.
+    std::string ErrorOf(const std::string& path) {
+        try {
+            ReadSettingsFile(path);
+        } catch (const VeltraneError& error) {
+            return Cp1251ToUtf8(error.Text(TLanguage::English));
+        }
+        return "";
+    }
+
+    fs::path Dir;
+};
+
+TEST_F(SettingsTest, DefaultsWithoutAFile) {
+    EXPECT_EQ(DefaultSettings().SupportAddress, DefaultSupportAddress);
+    EXPECT_EQ(FindSettingsFile(Dir.string() + "/", Dir.string() + "/config/"), "");
+}
+
+TEST_F(SettingsTest, TheFileBesideTheExecutableComesFirst) {
+    const std::string user = Write("config/veltrane.ini", "");
+    EXPECT_EQ(FindSettingsFile(Dir.string() + "/", Dir.string() + "/config/"), user);
+    const std::string beside = Write("veltrane.ini", "");
+    EXPECT_EQ(FindSettingsFile(Dir.string() + "/", Dir.string() + "/config/"), beside);
+}
+
+TEST_F(SettingsTest, ValuesOverrideDefaultsAsCodePageText) {
+    const std::string path =
+        Write("veltrane.ini", "; comment\n[contact]\nsupport = помощь@example.org\n");
+    EXPECT_EQ(Cp1251ToUtf8(ReadSettingsFile(path).SupportAddress), "помощь@example.org");
+    EXPECT_EQ(ReadSettingsFile(Write("empty.ini", "")).SupportAddress, DefaultSupportAddress);
+}
+
+TEST_F(SettingsTest, DigestInitWords) {
+    EXPECT_EQ(DefaultSettings().DigestInit, DefaultDigestInit);
+    const std::string path = Write("d.ini", "[crypto]\ndigest_init = 1 2 ABCDEF01 ffffffff\n");
+    EXPECT_EQ(ReadSettingsFile(path).DigestInit,
+              (std::array<std::uint32_t, 4>{1, 2, 0xABCDEF01u, 0xFFFFFFFFu}));
+    for (const char* bad : {"1 2 3", "1 2 3 4 5", "1 2 3 100000000", "1 2 3 x"}) {
+        const std::string file =
+            Write("bad.ini", std::string("[crypto]\ndigest_init = ") + bad + "\n");
+        EXPECT_NE(ErrorOf(file).find("digest_init must be"), std::string::npos) << bad;
+    }
+}
+
+TEST_F(SettingsTest, ProblemsNameTheFileAndLine) {
+    const std::string unknown = Write("a.ini", "[contact]\nsuport = x\n");
+    EXPECT_EQ(ErrorOf(unknown),
+              "Error in the settings file " + unknown + ", line 2: unknown setting contact.suport");
+    const std::string syntax = Write("b.ini", "[contact]\nsupport = x\nno equals sign\n");
+    EXPECT_EQ(ErrorOf(syntax), "Error in the settings file " + syntax +
+                                   ", line 3: a line must be [section] or name = value");
+    const std::string emoji = Write("c.ini", "[contact]\nsupport = \xF0\x9F\x98\x80\n");
+    EXPECT_NE(ErrorOf(emoji).find("line 2: The character U+1F600"), std::string::npos);
+    const std::string missing = (Dir / "missing.ini").string();
+    EXPECT_EQ(ErrorOf(missing),
+              "Cannot read the settings file " + missing + ": No such file or directory");
+}
+
+}  // namespace

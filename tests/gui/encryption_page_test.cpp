@@ -1,0 +1,264 @@
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "gui/main_form.h"
+#include "gui/qt_text.h"
+#include "support/test_services.h"
+
+namespace {
+
+QString Message(int index) {
+    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
+}
+
+std::string Data(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<char>(i * 13 + 5);
+    }
+    return s;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Records what the page shows at each progress point.
+class TProgressTaskbar : public TaskbarProgress {
+public:
+    explicit TProgressTaskbar(TMainForm** form) : Form_(form) {}
+    bool Create() override { return true; }
+    void SetState(int state) override { States.push_back(state); }
+    void SetValue(std::uint64_t done, std::uint64_t total) override {
+        TMainForm* form = *Form_;
+        Points.push_back({done, total, form->FileProgressBar->position(), form->Image3->width(),
+                          form->FileJobActive, form->Button4->isEnabled()});
+        if (Action) {
+            auto action = std::move(Action);
+            Action = nullptr;
+            action();
+        }
+    }
+    struct TPoint {
+        std::uint64_t Done, Total;
+        int Position, Width;
+        bool Active, ButtonEnabled;
+    };
+    std::vector<TPoint> Points;
+    std::vector<int> States;
+    std::function<void()> Action;
+
+private:
+    TMainForm** Form_;
+};
+
+}  // namespace
+
+class EncryptionPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        Form = nullptr;
+        Test = std::make_unique<TTestServices>();
+        Taskbar = std::make_shared<TProgressTaskbar>(&Form);
+        Services services = Test->Make();
+        services.Taskbar = Taskbar;
+        Window = std::make_unique<TMainForm>(std::move(services));
+        Form = Window.get();
+        Form->show();
+        Form->PageControl1->setCurrentWidget(Form->TabSheet2);
+        Taskbar->States.clear();
+    }
+
+    void cleanup() { QVERIFY(Test->Dialog->AllShown()); }
+
+    void nothingChosenYet() {
+        Test->Dialog->Expect(TDialogKind::Warning);
+        Form->Button4->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(43));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title), Message(44));
+        QVERIFY(Taskbar->States.empty());
+    }
+
+    void progressOfA64KiBFile() {
+        const std::string path = Write("a.bin", Data(65536));
+        Choose(path);
+        Form->KeyEdit->setText(QStringLiteral("secret"));
+        Test->Dialog->Expect(TDialogKind::Information);
+        const QStringList labels = LabelsDuring([this] { Form->Button4->click(); });
+        QVERIFY(labels.contains(QStringLiteral("Encrypted blocks: 32768 of 65536")));
+        QVERIFY(labels.contains(QStringLiteral("Encrypted blocks: 65536 of 65536")));
+        QCOMPARE(Taskbar->Points.size(), std::size_t{2});
+        const auto& half = Taskbar->Points[0];
+        QCOMPARE(half.Done, std::uint64_t{216});
+        QCOMPARE(half.Total, std::uint64_t{433});
+        QCOMPARE(half.Position, 216);
+        QCOMPARE(half.Width, 216);
+        QVERIFY(half.Active && !half.ButtonEnabled);
+        QCOMPARE(Taskbar->Points[1].Position, 433);
+        // Then everything is reset, and the completion box follows.
+        QCOMPARE(Form->FileProgressBar->position(), 0);
+        QCOMPARE(Form->Image3->width(), 0);
+        QCOMPARE(Form->Label5->text(), Message(38));
+        QVERIFY(!Form->FileJobActive && Form->Button4->isEnabled() && Form->Button3->isEnabled());
+        QCOMPARE(Taskbar->States, (std::vector<int>{2, 0}));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title), Message(40));
+        QVERIFY(ReadFile(path) != Data(65536));
+    }
+
+    void aSmallFileActsOnceAndRoundTrips() {
+        const std::string path = Write("b.bin", Data(1000));
+        Choose(path);
+        Form->KeyEdit->setText(QStringLiteral("пароль"));
+        Test->Dialog->Expect(TDialogKind::Information);
+        QCOMPARE(LabelsDuring([this] { Form->Button4->click(); }),
+                 QStringList{QStringLiteral("Encrypted blocks: 1000 of 1000")});
+        QCOMPARE(Taskbar->Points.size(), std::size_t{1});
+        QCOMPARE(Taskbar->Points[0].Position, 433);
+        Test->Dialog->Expect(TDialogKind::Information);
+        QCOMPARE(LabelsDuring([this] { Form->Button3->click(); }),
+                 QStringList{QStringLiteral("Decoded blocks: 1000 of 1000")});
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
+        QCOMPARE(ReadFile(path), Data(1000));
+
+        // Fast then Secure: no error, and the bytes stay scrambled.
+        Form->FastOption->setChecked(true);
+        Test->Dialog->Expect(TDialogKind::Information);
+        Form->Button4->click();
+        Form->SecureOption->setChecked(true);
+        Test->Dialog->Expect(TDialogKind::Information);
+        Form->Button3->click();
+        QVERIFY(ReadFile(path) != Data(1000));
+        QCOMPARE(ReadFile(path).size(), std::size_t{1000});
+    }
+
+    void refusedFilesGiveOneErrorAndStayUnchanged() {
+        const std::string empty = Write("empty.bin", "");
+        Choose(empty);
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        QCOMPARE(Test->Dialog->Shown.size(), std::size_t{1});
+        // The message, then its real reason on a line of its own.
+        const auto refusedBecause = [this](const char* reason) {
+            QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                     Message(37) + QLatin1Char('\n') + QLatin1String(reason));
+        };
+        refusedBecause("The file is empty.");
+        QCOMPARE(Form->Label5->text(), Message(38));
+        QVERIFY(!Form->FileJobActive && Form->Button4->isEnabled());
+
+        const std::string locked = Write("locked.bin", Data(5000));
+        const int fd = ::open(locked.c_str(), O_RDONLY);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        Choose(locked);
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        ::close(fd);
+        QCOMPARE(ReadFile(locked), Data(5000));
+        refusedBecause("The file is locked by another program.");
+
+        const std::string readOnly = Write("read-only.bin", Data(10));
+        QCOMPARE(::chmod(readOnly.c_str(), 0444), 0);
+        Choose(readOnly);
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        refusedBecause("The file is read-only.");
+        QCOMPARE(ReadFile(readOnly), Data(10));
+
+        Choose(Test->Folder.path().toStdString());
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        refusedBecause("Not a regular file.");
+
+        // 4 GiB and more is beyond the cipher's counter: refused before anything is touched.
+        const std::string huge = Write("huge.bin", Data(100));
+        QCOMPARE(::truncate(huge.c_str(), 0x100000000LL), 0);
+        Choose(huge);
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        std::ifstream head(huge, std::ios::binary);
+        std::string first(100, '\0');
+        head.read(first.data(), 100);
+        QCOMPARE(first, Data(100));
+        refusedBecause("The file is too large (4 GiB or more).");
+        QFile::resize(QString::fromStdString(huge), 0);
+
+        // A password the code page cannot hold never becomes a key, and the message does not
+        // name its character: that would show part of the password.
+        Form->KeyEdit->setText(QStringLiteral("ключ😀"));
+        Test->Dialog->Expect(TDialogKind::Error);
+        Form->Button4->click();
+        QVERIFY(ToQString(Test->Dialog->Shown.back().Text)
+                    .startsWith(QStringLiteral("The password holds a character")));
+        QVERIFY(!ToQString(Test->Dialog->Shown.back().Text).contains(QStringLiteral("U+1F600")));
+        QVERIFY(Taskbar->Points.empty());
+    }
+
+    void closingDuringAJob() {
+        const std::string path = Write("c.bin", Data(65536));
+        Choose(path);
+        // "No": the window stays and the job goes on to its end.
+        Taskbar->Action = [this] { QVERIFY(!Form->close()); };
+        Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+        Test->Dialog->Expect(TDialogKind::Information);
+        Form->Button4->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown[0].Text), Message(47));
+        QCOMPARE(ToQString(Test->Dialog->Shown[0].Title), Message(48));
+        QVERIFY(!Test->EndedWith->has_value());
+        QCOMPARE(Taskbar->Points.back().Position, 433);
+        // "Yes" while decrypting ends the program at once.
+        Taskbar->Action = [this] { Form->close(); };
+        Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        Test->Dialog->Expect(TDialogKind::Information);  // the stand-in end lets the job finish
+        Form->Button3->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown[2].Text), Message(49));
+        QCOMPARE(*Test->EndedWith, std::optional<int>(0));
+    }
+
+private:
+    // The texts Label5 shows whenever the job lets events through.
+    QStringList LabelsDuring(const std::function<void()>& job) {
+        QStringList labels;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [this, &labels] {
+            if (Form->FileJobActive && !labels.contains(Form->Label5->text())) {
+                labels << Form->Label5->text();
+            }
+        });
+        probe.start();
+        job();
+        return labels;
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = Test->Folder.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    void Choose(const std::string& path) {
+        Test->Dialog->ExpectOpen(path);
+        Form->FileEdit->clicked();
+        QCOMPARE(Form->FileEdit->text().toStdString(), path.substr(path.rfind('/') + 1));
+        QVERIFY(!Form->FileEdit->HasPromptLook());
+    }
+
+    TMainForm* Form = nullptr;
+    std::unique_ptr<TTestServices> Test;
+    std::shared_ptr<TProgressTaskbar> Taskbar;
+    std::unique_ptr<TMainForm> Window;
+};
+
+QTEST_MAIN(EncryptionPageTest)
+#include "encryption_page_test.moc"
