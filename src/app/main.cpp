@@ -1,6 +1,6 @@
 #include <QApplication>
-#include "gui/look.h"
 #include "app/program.h"
+#include "gui/look.h"
 
 int main(int argc, char* argv[]) {
     // The application object exists from the start, as the read-only warning needs it; it

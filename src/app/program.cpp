@@ -8,8 +8,8 @@
 
 #include "core/errors.h"
 #include "core/language.h"
-#include "gui/taskbar_progress_dbus.h"
 #include "crypto/digest.h"
+#include "gui/taskbar_progress_dbus.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/paths.h"

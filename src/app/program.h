@@ -5,11 +5,11 @@
 
 #include <memory>
 
+#include "core/startup.h"
 #include "gui/main_form.h"
 #include "gui/qt_dialogs.h"
 #include "gui/services.h"
 #include "gui/single_instance.h"
-#include "core/startup.h"
 
 inline constexpr const char* ApplicationTitle = "Veltrane Viriroza";
 

@@ -1,10 +1,10 @@
 // veltrane-cli encrypt and decrypt: a file changed in place with a password.
 
+#include "cli/commands.h"
+#include "cli/password_input.h"
 #include "core/errors.h"
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
-#include "cli/commands.h"
-#include "cli/password_input.h"
 #include "crypto/cipher.h"
 
 namespace {

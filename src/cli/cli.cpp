@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "cli/commands.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
-#include "cli/commands.h"
 
 namespace {
 

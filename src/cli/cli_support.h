@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cli.h"
 #include "core/extra_texts.h"
 #include "core/text_tables.h"
-#include "cli/cli.h"
 
 #include <optional>
 #include <vector>

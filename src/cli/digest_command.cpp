@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/text_encoding.h"
 #include "cli/commands.h"
+#include "core/text_encoding.h"
 #include "crypto/digest.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // veltrane-cli file-password: the password each file gives, one per line.
 
+#include "cli/commands.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
-#include "cli/commands.h"
 #include "generate/file_password.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <map>
 #include <sstream>
 
-#include "core/text_encoding.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "core/text_encoding.h"
 #include "generate/generation.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <csignal>
 #include <iostream>
 
+#include "cli/cli.h"
 #include "core/errors.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/text_encoding.h"
-#include "cli/cli.h"
 #include "crypto/digest.h"
 #include "platform/locale.h"
 #include "platform/terminal.h"

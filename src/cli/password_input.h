@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/secret_text.h"
 #include "cli/cli_support.h"
+#include "core/secret_text.h"
 
 enum class TPasswordPurpose {
     Use,           // decrypting, signing in: asked once

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/text_encoding.h"
 #include "cli/commands.h"
+#include "core/text_encoding.h"
 #include "strength/rating.h"
 
 namespace {

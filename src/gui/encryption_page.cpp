@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "gui/main_form.h"
-#include "gui/qt_text.h"
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
+#include "gui/main_form.h"
+#include "gui/qt_text.h"
 
 namespace {
 

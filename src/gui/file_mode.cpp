@@ -4,9 +4,9 @@
 #include <QFileInfo>
 
 #include "core/errors.h"
+#include "generate/file_password.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
-#include "generate/file_password.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 
-#include "gui/block_bar.h"
 #include "core/errors.h"
+#include "generate/generation.h"
+#include "gui/block_bar.h"
 #include "gui/image_list.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
-#include "generate/generation.h"
 
 namespace {
 

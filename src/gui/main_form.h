@@ -23,10 +23,10 @@
 #include <optional>
 #include <string>
 
+#include "generate/generation.h"
 #include "gui/block_bar.h"
 #include "gui/services.h"
 #include "gui/widgets.h"
-#include "generate/generation.h"
 
 class TMainForm : public QWidget {
     Q_OBJECT

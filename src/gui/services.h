@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogs.h"
 #include "core/language.h"
 #include "core/settings.h"
-#include "gui/taskbar_progress.h"
 #include "core/text_tables.h"
+#include "gui/dialogs.h"
+#include "gui/taskbar_progress.h"
 
 struct Services {
     std::shared_ptr<Dialogs> Dialog;

@@ -12,9 +12,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "cli/password_input.h"
 #include "core/random.h"
 #include "core/text_encoding.h"
-#include "cli/password_input.h"
 #include "generate/charsets.h"
 
 namespace {
