@@ -10,6 +10,7 @@
 
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
+#include "support/controls.h"
 #include "support/test_services.h"
 
 namespace {
@@ -39,8 +40,9 @@ public:
     void SetState(int state) override { States.push_back(state); }
     void SetValue(std::uint64_t done, std::uint64_t total) override {
         TMainForm* form = *Form_;
-        Points.push_back({done, total, form->FileProgressBar->position(), form->Image3->width(),
-                          form->FileJobActive, form->Button4->isEnabled()});
+        Points.push_back({done, total, Control<TBlockBar>(*form, "FileProgressBar")->position(),
+                          Control<QLabel>(*form, "Image3")->width(), form->FileJobActive,
+                          Control<TButton>(*form, "Button4")->isEnabled()});
         if (Action) {
             auto action = std::move(Action);
             Action = nullptr;
@@ -75,7 +77,8 @@ private slots:
         Window = std::make_unique<TMainForm>(std::move(services));
         Form = Window.get();
         Form->show();
-        Form->PageControl1->setCurrentWidget(Form->TabSheet2);
+        Control<QTabWidget>(*Form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(*Form, "TabSheet2"));
         Taskbar->States.clear();
     }
 
@@ -83,7 +86,7 @@ private slots:
 
     void nothingChosenYet() {
         Test->Dialog->Expect(TDialogKind::Warning);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(43));
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Title), Message(44));
         QVERIFY(Taskbar->States.empty());
@@ -92,9 +95,10 @@ private slots:
     void progressOfA64KiBFile() {
         const std::string path = Write("a.bin", Data(65536));
         Choose(path);
-        Form->KeyEdit->setText(QStringLiteral("secret"));
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("secret"));
         Test->Dialog->Expect(TDialogKind::Information);
-        const QStringList labels = LabelsDuring([this] { Form->Button4->click(); });
+        const QStringList labels =
+            LabelsDuring([this] { Control<TButton>(*Form, "Button4")->click(); });
         QVERIFY(labels.contains(QStringLiteral("Encrypted blocks: 32768 of 65536")));
         QVERIFY(labels.contains(QStringLiteral("Encrypted blocks: 65536 of 65536")));
         QCOMPARE(Taskbar->Points.size(), std::size_t{2});
@@ -106,10 +110,11 @@ private slots:
         QVERIFY(half.Active && !half.ButtonEnabled);
         QCOMPARE(Taskbar->Points[1].Position, 433);
         // Then everything is reset, and the completion box follows.
-        QCOMPARE(Form->FileProgressBar->position(), 0);
-        QCOMPARE(Form->Image3->width(), 0);
-        QCOMPARE(Form->Label5->text(), Message(38));
-        QVERIFY(!Form->FileJobActive && Form->Button4->isEnabled() && Form->Button3->isEnabled());
+        QCOMPARE(Control<TBlockBar>(*Form, "FileProgressBar")->position(), 0);
+        QCOMPARE(Control<QLabel>(*Form, "Image3")->width(), 0);
+        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
+        QVERIFY(!Form->FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled() &&
+                Control<TButton>(*Form, "Button3")->isEnabled());
         QCOMPARE(Taskbar->States, (std::vector<int>{2, 0}));
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Title), Message(40));
@@ -119,25 +124,25 @@ private slots:
     void aSmallFileActsOnceAndRoundTrips() {
         const std::string path = Write("b.bin", Data(1000));
         Choose(path);
-        Form->KeyEdit->setText(QStringLiteral("пароль"));
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("пароль"));
         Test->Dialog->Expect(TDialogKind::Information);
-        QCOMPARE(LabelsDuring([this] { Form->Button4->click(); }),
+        QCOMPARE(LabelsDuring([this] { Control<TButton>(*Form, "Button4")->click(); }),
                  QStringList{QStringLiteral("Encrypted blocks: 1000 of 1000")});
         QCOMPARE(Taskbar->Points.size(), std::size_t{1});
         QCOMPARE(Taskbar->Points[0].Position, 433);
         Test->Dialog->Expect(TDialogKind::Information);
-        QCOMPARE(LabelsDuring([this] { Form->Button3->click(); }),
+        QCOMPARE(LabelsDuring([this] { Control<TButton>(*Form, "Button3")->click(); }),
                  QStringList{QStringLiteral("Decoded blocks: 1000 of 1000")});
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
         QCOMPARE(ReadFile(path), Data(1000));
 
         // Fast then Secure: no error, and the bytes stay scrambled.
-        Form->FastOption->setChecked(true);
+        Control<QRadioButton>(*Form, "FastOption")->setChecked(true);
         Test->Dialog->Expect(TDialogKind::Information);
-        Form->Button4->click();
-        Form->SecureOption->setChecked(true);
+        Control<TButton>(*Form, "Button4")->click();
+        Control<QRadioButton>(*Form, "SecureOption")->setChecked(true);
         Test->Dialog->Expect(TDialogKind::Information);
-        Form->Button3->click();
+        Control<TButton>(*Form, "Button3")->click();
         QVERIFY(ReadFile(path) != Data(1000));
         QCOMPARE(ReadFile(path).size(), std::size_t{1000});
     }
@@ -146,7 +151,7 @@ private slots:
         const std::string empty = Write("empty.bin", "");
         Choose(empty);
         Test->Dialog->Expect(TDialogKind::Error);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         QCOMPARE(Test->Dialog->Shown.size(), std::size_t{1});
         // The message, then its real reason on a line of its own.
         const auto refusedBecause = [this](const char* reason) {
@@ -154,15 +159,15 @@ private slots:
                      Message(37) + QLatin1Char('\n') + QLatin1String(reason));
         };
         refusedBecause("The file is empty.");
-        QCOMPARE(Form->Label5->text(), Message(38));
-        QVERIFY(!Form->FileJobActive && Form->Button4->isEnabled());
+        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
+        QVERIFY(!Form->FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
 
         const std::string locked = Write("locked.bin", Data(5000));
         const int fd = ::open(locked.c_str(), O_RDONLY);
         QCOMPARE(::flock(fd, LOCK_EX), 0);
         Choose(locked);
         Test->Dialog->Expect(TDialogKind::Error);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         ::close(fd);
         QCOMPARE(ReadFile(locked), Data(5000));
         refusedBecause("The file is locked by another program.");
@@ -171,13 +176,13 @@ private slots:
         QCOMPARE(::chmod(readOnly.c_str(), 0444), 0);
         Choose(readOnly);
         Test->Dialog->Expect(TDialogKind::Error);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         refusedBecause("The file is read-only.");
         QCOMPARE(ReadFile(readOnly), Data(10));
 
         Choose(Test->Folder.path().toStdString());
         Test->Dialog->Expect(TDialogKind::Error);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         refusedBecause("Not a regular file.");
 
         // 4 GiB and more is beyond the cipher's counter: refused before anything is touched.
@@ -185,7 +190,7 @@ private slots:
         QCOMPARE(::truncate(huge.c_str(), 0x100000000LL), 0);
         Choose(huge);
         Test->Dialog->Expect(TDialogKind::Error);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         std::ifstream head(huge, std::ios::binary);
         std::string first(100, '\0');
         head.read(first.data(), 100);
@@ -195,9 +200,9 @@ private slots:
 
         // A password the code page cannot hold never becomes a key, and the message does not
         // name its character: that would show part of the password.
-        Form->KeyEdit->setText(QStringLiteral("ключ😀"));
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("ключ😀"));
         Test->Dialog->Expect(TDialogKind::Error);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         QVERIFY(ToQString(Test->Dialog->Shown.back().Text)
                     .startsWith(QStringLiteral("The password holds a character")));
         QVERIFY(!ToQString(Test->Dialog->Shown.back().Text).contains(QStringLiteral("U+1F600")));
@@ -211,7 +216,7 @@ private slots:
         Taskbar->Action = [this] { QVERIFY(!Form->close()); };
         Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
         Test->Dialog->Expect(TDialogKind::Information);
-        Form->Button4->click();
+        Control<TButton>(*Form, "Button4")->click();
         QCOMPARE(ToQString(Test->Dialog->Shown[0].Text), Message(47));
         QCOMPARE(ToQString(Test->Dialog->Shown[0].Title), Message(48));
         QVERIFY(!Test->EndedWith->has_value());
@@ -220,7 +225,7 @@ private slots:
         Taskbar->Action = [this] { Form->close(); };
         Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
         Test->Dialog->Expect(TDialogKind::Information);  // the stand-in end lets the job finish
-        Form->Button3->click();
+        Control<TButton>(*Form, "Button3")->click();
         QCOMPARE(ToQString(Test->Dialog->Shown[2].Text), Message(49));
         QCOMPARE(*Test->EndedWith, std::optional<int>(0));
     }
@@ -232,8 +237,8 @@ private:
         QTimer probe;
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [this, &labels] {
-            if (Form->FileJobActive && !labels.contains(Form->Label5->text())) {
-                labels << Form->Label5->text();
+            if (Form->FileJobActive && !labels.contains(Control<QLabel>(*Form, "Label5")->text())) {
+                labels << Control<QLabel>(*Form, "Label5")->text();
             }
         });
         probe.start();
@@ -249,9 +254,10 @@ private:
 
     void Choose(const std::string& path) {
         Test->Dialog->ExpectOpen(path);
-        Form->FileEdit->clicked();
-        QCOMPARE(Form->FileEdit->text().toStdString(), path.substr(path.rfind('/') + 1));
-        QVERIFY(!Form->FileEdit->HasPromptLook());
+        Control<TClickEdit>(*Form, "FileEdit")->clicked();
+        QCOMPARE(Control<TClickEdit>(*Form, "FileEdit")->text().toStdString(),
+                 path.substr(path.rfind('/') + 1));
+        QVERIFY(!Control<TClickEdit>(*Form, "FileEdit")->HasPromptLook());
     }
 
     TMainForm* Form = nullptr;

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
+#include "support/controls.h"
 #include "support/test_services.h"
 
 namespace {
@@ -17,9 +18,9 @@ QString Message(int index) {
 
 QStringList VisibleTabs(const TMainForm& form) {
     QStringList tabs;
-    for (int i = 0; i < form.PageControl1->count(); ++i) {
-        if (form.PageControl1->isTabVisible(i)) {
-            tabs << form.PageControl1->tabText(i);
+    for (int i = 0; i < Control<QTabWidget>(form, "PageControl1")->count(); ++i) {
+        if (Control<QTabWidget>(form, "PageControl1")->isTabVisible(i)) {
+            tabs << Control<QTabWidget>(form, "PageControl1")->tabText(i);
         }
     }
     return tabs;
@@ -39,43 +40,60 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Veltrane Viriroza v" VELTRANE_VERSION));
         QCOMPARE(form.size(), QSize(449, 273));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(form.Label13->text(), QStringLiteral(VELTRANE_VERSION));
+        QCOMPARE(Control<QLabel>(form, "Label13")->text(), QStringLiteral(VELTRANE_VERSION));
         // The first generation is made and rated while the window is created.
-        QCOMPARE(form.GeneredPassText->Text().size(), qsizetype{8});
-        QVERIFY(form.Label2->text().startsWith(QStringLiteral("Estimated time")));
-        QCOMPARE(form.SpinEdit1->value(), 8);
-        QCOMPARE(form.SpinEdit4->value(), 50);
-        QCOMPARE(form.SpinEdit4->singleStep(), 15);
-        QVERIFY(!form.SpinEdit4->isEnabled());
-        QVERIFY(!form.Edit2->isEnabled());
-        QVERIFY(form.SecureOption->isChecked());
-        QVERIFY(form.Timer2->isActive());
-        QVERIFY(form.tmr_Animate->isActive());
-        QVERIFY(!form.Timer1->isActive());
-        QVERIFY(form.FileProgressBar->isHidden());
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text().size(), qsizetype{8});
+        QVERIFY(
+            Control<QLabel>(form, "Label2")->text().startsWith(QStringLiteral("Estimated time")));
+        QCOMPARE(Control<QSpinBox>(form, "SpinEdit1")->value(), 8);
+        QCOMPARE(Control<QSpinBox>(form, "SpinEdit4")->value(), 50);
+        QCOMPARE(Control<QSpinBox>(form, "SpinEdit4")->singleStep(), 15);
+        QVERIFY(!Control<QSpinBox>(form, "SpinEdit4")->isEnabled());
+        QVERIFY(!Control<QLineEdit>(form, "Edit2")->isEnabled());
+        QVERIFY(Control<QRadioButton>(form, "SecureOption")->isChecked());
+        QVERIFY(Control<QTimer>(form, "Timer2")->isActive());
+        QVERIFY(Control<QTimer>(form, "tmr_Animate")->isActive());
+        QVERIFY(!Control<QTimer>(form, "Timer1")->isActive());
+        QVERIFY(Control<TBlockBar>(form, "FileProgressBar")->isHidden());
         QVERIFY(test.Dialog->Shown.empty());
     }
 
-    void everyControlCarriesItsName() {
+    void everyControlHasItsOwnName() {
         TTestServices test;
         TMainForm form(test.Make());
-        const std::pair<const char*, QObject*> controls[] = {
-            {"GeneredPassText", form.GeneredPassText},
-            {"SpinEdit1", form.SpinEdit1},
-            {"cb_Mode", form.cb_Mode},
-            {"pnl_MasterPass", form.pnl_MasterPass},
-            {"rkGlassButton5", form.rkGlassButton5},
-            {"VirtualStringTree1", form.VirtualStringTree1},
-            {"Edit11", form.Edit11},
-            {"Label39", form.Label39},
-            {"img_Anim_5", form.img_Anim_Frames[5]},
-            {"N13", form.N13},
-            {"AdvPopupMenu2", form.AdvPopupMenu2},
-            {"TabSheet4", form.TabSheet4},
+        // The window's own controls, found as a user would look through it: into the pages,
+        // panels and groups, not into the insides of Qt's composite widgets.
+        QStringList names;
+        std::function<void(const QObject*)> visit = [&](const QObject* parent) {
+            for (const QObject* child : parent->children()) {
+                if (const auto* tabs = qobject_cast<const QTabWidget*>(child)) {
+                    names << tabs->objectName();
+                    for (int i = 0; i < tabs->count(); ++i) {
+                        names << tabs->widget(i)->objectName();
+                        visit(tabs->widget(i));
+                    }
+                } else if (const auto* menu = qobject_cast<const QMenu*>(child)) {
+                    names << menu->objectName();
+                    for (const QAction* item : menu->actions()) {
+                        names << item->objectName();
+                    }
+                } else if (qobject_cast<const QWidget*>(child) != nullptr ||
+                           qobject_cast<const QTimer*>(child) != nullptr) {
+                    names << child->objectName();
+                    const QString type = QString::fromLatin1(child->metaObject()->className());
+                    if (type == QLatin1String("QWidget") || type == QLatin1String("QFrame") ||
+                        type == QLatin1String("QGroupBox")) {
+                        visit(child);
+                    }
+                }
+            }
         };
-        for (const auto& [name, control] : controls) {
-            QCOMPARE(form.findChild<QObject*>(QString::fromLatin1(name)), control);
-        }
+        visit(&form);
+        QVERIFY(names.size() > 130);
+        QVERIFY2(!names.contains(QString()), "a control without a name");
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QVERIFY(names.contains(QStringLiteral("img_Anim_5")));
+        QVERIFY(names.contains(QStringLiteral("N13")));
     }
 
     void captionsFollowSystemAndSwitches_data() {
@@ -109,25 +127,26 @@ private slots:
         const TCaptionTexts& c =
             CaptionTexts(russianTexts ? TLanguage::Russian : TLanguage::English);
 
-        QCOMPARE(form.PageControl1->tabText(0), generatorTab);
-        QCOMPARE(form.Label1->text(), ToQString(c[7]));
-        QCOMPARE(form.Label19->text(), ToQString(c[7]));
-        QCOMPARE(form.Label21->text(), ToQString(c[9]));
-        QCOMPARE(form.Label37->text(), ToQString(c[9]));
-        QCOMPARE(form.cb_Mode->itemText(7), ToQString(c[24]));
-        QCOMPARE(form.Edit8->text(), ToQString(c[26]));
-        QCOMPARE(form.VirtualStringTree1->headerItem()->text(2), ToQString(c[45]));
-        QCOMPARE(form.N10->text(), ToQString(c[83]));
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->tabText(0), generatorTab);
+        QCOMPARE(Control<QLabel>(form, "Label1")->text(), ToQString(c[7]));
+        QCOMPARE(Control<QLabel>(form, "Label19")->text(), ToQString(c[7]));
+        QCOMPARE(Control<QLabel>(form, "Label21")->text(), ToQString(c[9]));
+        QCOMPARE(Control<QLabel>(form, "Label37")->text(), ToQString(c[9]));
+        QCOMPARE(Control<QComboBox>(form, "cb_Mode")->itemText(7), ToQString(c[24]));
+        QCOMPARE(Control<QLineEdit>(form, "Edit8")->text(), ToQString(c[26]));
+        QCOMPARE(Control<QTreeWidget>(form, "VirtualStringTree1")->headerItem()->text(2),
+                 ToQString(c[45]));
+        QCOMPARE(Control<QAction>(form, "N10")->text(), ToQString(c[83]));
         QCOMPARE(form.SaveDialog1Filter, c[84]);
 
-        QCOMPARE(form.ComboBox1->count(), cyrillicOptions ? 3 : 2);
-        QCOMPARE(form.CheckBox5->isHidden(), !cyrillicOptions);
-        QCOMPARE(form.CheckBox6->isHidden(), !cyrillicOptions);
-        QCOMPARE(form.RadioButton2->isHidden(), !cyrillicOptions);
+        QCOMPARE(Control<QComboBox>(form, "ComboBox1")->count(), cyrillicOptions ? 3 : 2);
+        QCOMPARE(Control<QCheckBox>(form, "CheckBox5")->isHidden(), !cyrillicOptions);
+        QCOMPARE(Control<QCheckBox>(form, "CheckBox6")->isHidden(), !cyrillicOptions);
+        QCOMPARE(Control<QRadioButton>(form, "RadioButton2")->isHidden(), !cyrillicOptions);
         if (!cyrillicOptions) {
-            QCOMPARE(form.CheckBox2->x(), 112);
-            QCOMPARE(form.CheckBox4->x(), 216);
-            QCOMPARE(form.CheckBox9->x(), 150);
+            QCOMPARE(Control<QCheckBox>(form, "CheckBox2")->x(), 112);
+            QCOMPARE(Control<QCheckBox>(form, "CheckBox4")->x(), 216);
+            QCOMPARE(Control<QCheckBox>(form, "CheckBox9")->x(), 150);
         }
     }
 
@@ -138,11 +157,13 @@ private slots:
         TMainForm form(test.Make());
         form.show();
         QCOMPARE(VisibleTabs(form), (QStringList{"Generator", "Encryption", "About..."}));
-        form.PageControl1->setCurrentWidget(form.TabSheet3);
-        QCOMPARE(form.PageControl1->height(), 235);
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{form.btn_OK, form.btn_Cancel, form.btn_AddRecord,
-                                             form.Button1, form.GeneredPassText}) {
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet3"));
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->height(), 235);
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 Control<TButton>(form, "btn_OK"), Control<TButton>(form, "btn_Cancel"),
+                 Control<TButton>(form, "btn_AddRecord"), Control<TButton>(form, "Button1"),
+                 Control<TResultBox>(form, "GeneredPassText")}) {
             QVERIFY(w->isHidden());
         }
     }
@@ -151,35 +172,43 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        QCOMPARE(form.PageControl1->height(), 169);
-        QCOMPARE(form.StrengthBar->y(), 215);
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->height(), 169);
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->y(), 215);
 
         // The list layout needs the List box ticked and enabled.
-        form.CheckBox10->setChecked(true);
+        Control<QCheckBox>(form, "CheckBox10")->setChecked(true);
         form.PageControl1Change();
         QCOMPARE(form.height(), 400);
-        QCOMPARE(form.StrengthBar->y(), 342);
-        QCOMPARE(form.rkGlassButton5->y(), 370);
-        form.CheckBox10->setEnabled(false);
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->y(), 342);
+        QCOMPARE(Control<TButton>(form, "rkGlassButton5")->y(), 370);
+        Control<QCheckBox>(form, "CheckBox10")->setEnabled(false);
         form.PageControl1Change();
         QCOMPARE(form.height(), 273);
-        form.CheckBox10->setEnabled(true);
+        Control<QCheckBox>(form, "CheckBox10")->setEnabled(true);
 
-        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet2"));
         QCOMPARE(form.height(), 273);
-        QVERIFY(!form.Button4->isHidden() && !form.Button3->isHidden() && !form.Label5->isHidden());
-        QVERIFY(form.GeneredPassText->isHidden() && form.Button1->isHidden());
+        QVERIFY(!Control<TButton>(form, "Button4")->isHidden() &&
+                !Control<TButton>(form, "Button3")->isHidden() &&
+                !Control<QLabel>(form, "Label5")->isHidden());
+        QVERIFY(Control<TResultBox>(form, "GeneredPassText")->isHidden() &&
+                Control<TButton>(form, "Button1")->isHidden());
 
         // Without a vault file the accounts page offers OK and Cancel, not the record buttons.
-        form.PageControl1->setCurrentWidget(form.TabSheet4);
-        QCOMPARE(form.PageControl1->height(), 235);
-        QVERIFY(!form.btn_OK->isHidden() && !form.btn_Cancel->isHidden());
-        QVERIFY(form.btn_AddRecord->isHidden() && form.btn_Remove->isHidden());
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->height(), 235);
+        QVERIFY(!Control<TButton>(form, "btn_OK")->isHidden() &&
+                !Control<TButton>(form, "btn_Cancel")->isHidden());
+        QVERIFY(Control<TButton>(form, "btn_AddRecord")->isHidden() &&
+                Control<TButton>(form, "btn_Remove")->isHidden());
 
         // Back on the Generator page the list layout returns.
-        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
         QCOMPARE(form.height(), 400);
-        QVERIFY(form.btn_OK->isHidden());
+        QVERIFY(Control<TButton>(form, "btn_OK")->isHidden());
     }
 
     void keyEditTakesTheResultUnlessItIsAMessage() {
@@ -187,17 +216,19 @@ private slots:
         TMainForm form(test.Make());
         form.show();
         const auto enter = [&form](const QString& text, int selectFrom = -1) {
-            form.PageControl1->setCurrentWidget(form.TabSheet1);
-            form.GeneredPassText->SetText(text);
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
+            Control<TResultBox>(form, "GeneredPassText")->SetText(text);
             if (selectFrom >= 0) {
-                QTextCursor cursor = form.GeneredPassText->textCursor();
+                QTextCursor cursor = Control<TResultBox>(form, "GeneredPassText")->textCursor();
                 cursor.setPosition(selectFrom);
                 cursor.setPosition(selectFrom + 3, QTextCursor::KeepAnchor);
-                form.GeneredPassText->setTextCursor(cursor);
+                Control<TResultBox>(form, "GeneredPassText")->setTextCursor(cursor);
             }
-            form.PageControl1->setCurrentWidget(form.TabSheet2);
-            const QString key = form.KeyEdit->text();
-            form.KeyEdit->clear();
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, "TabSheet2"));
+            const QString key = Control<QLineEdit>(form, "KeyEdit")->text();
+            Control<QLineEdit>(form, "KeyEdit")->clear();
             return key;
         };
         QCOMPARE(enter(QStringLiteral("first\nsecond")), QStringLiteral("first"));
@@ -206,10 +237,11 @@ private slots:
             QCOMPARE(enter(Message(entry)), QString());
         }
         // A password field that holds text is left alone.
-        form.KeyEdit->setText(QStringLiteral("mine"));
-        form.GeneredPassText->SetText(QStringLiteral("other"));
-        form.PageControl1->setCurrentWidget(form.TabSheet2);
-        QCOMPARE(form.KeyEdit->text(), QStringLiteral("mine"));
+        Control<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("mine"));
+        Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("other"));
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet2"));
+        QCOMPARE(Control<QLineEdit>(form, "KeyEdit")->text(), QStringLiteral("mine"));
     }
 
     void exitButton() {
@@ -217,19 +249,19 @@ private slots:
         TMainForm form(test.Make());
         form.show();
         // While a list runs the button asks first, and the window stays either way.
-        form.rkGlassButton5->SetImageIndex(10);
+        Control<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
-        form.rkGlassButton5->click();
+        Control<TButton>(form, "rkGlassButton5")->click();
         QVERIFY(!form.CancelRequested);
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
-        form.rkGlassButton5->click();
+        Control<TButton>(form, "rkGlassButton5")->click();
         QVERIFY(form.CancelRequested);
         QVERIFY(form.isVisible());
         QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text), Message(45));
         QCOMPARE(ToQString(test.Dialog->Shown.at(0).Title), Message(46));
 
-        form.rkGlassButton5->SetImageIndex(11);
-        form.rkGlassButton5->click();
+        Control<TButton>(form, "rkGlassButton5")->SetImageIndex(11);
+        Control<TButton>(form, "rkGlassButton5")->click();
         QVERIFY(!form.isVisible());
         QVERIFY(test.Dialog->AllShown());
     }
@@ -238,7 +270,7 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        form.rkGlassButton5->SetImageIndex(10);
+        Control<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
         QVERIFY(form.close());
         QVERIFY(form.CancelRequested);
@@ -260,7 +292,7 @@ private slots:
         TMainForm form(test.Make());
         form.show();
         form.FileJobActive = true;
-        SetTag(form.FileProgressBar, direction);
+        SetTag(Control<TBlockBar>(form, "FileProgressBar"), direction);
         test.Dialog->Expect(TDialogKind::Question, yes ? TDialogAnswer::Yes : TDialogAnswer::No);
         QVERIFY(!form.close());  // "no" keeps it; "yes" ends the program before any close
         QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text), Message(direction == 1 ? 47 : 49));
@@ -275,17 +307,18 @@ private slots:
         // The copy notice ends: the copied text returns and both handlers are attached again.
         form.LastCopiedText = QStringLiteral("copied");
         form.RatingAttached = form.CopyAttached = false;
-        form.Timer1->start();
+        Control<QTimer>(form, "Timer1")->start();
         form.Timer1Timer();
-        QCOMPARE(form.GeneredPassText->Text(), QStringLiteral("copied"));
-        QVERIFY(form.RatingAttached && form.CopyAttached && !form.Timer1->isActive());
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), QStringLiteral("copied"));
+        QVERIFY(form.RatingAttached && form.CopyAttached &&
+                !Control<QTimer>(form, "Timer1")->isActive());
 
         form.Timer2Timer();
-        QVERIFY(!form.Timer2->isActive());
+        QVERIFY(!Control<QTimer>(form, "Timer2")->isActive());
 
         // Six frames, then again from the first.
         for (int tick = 0; tick < 7; ++tick) {
-            QCOMPARE(Tag(form.img_Anim), tick % 6);
+            QCOMPARE(Tag(Control<QLabel>(form, "img_Anim")), tick % 6);
             form.tmr_AnimateTimer();
         }
     }
@@ -294,20 +327,20 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        QTest::mouseClick(form.CheckBox7, Qt::LeftButton);
-        QVERIFY(form.Edit2->isEnabled());
-        QTest::mouseClick(form.CheckBox7, Qt::LeftButton);
-        QVERIFY(!form.Edit2->isEnabled());
+        QTest::mouseClick(Control<QCheckBox>(form, "CheckBox7"), Qt::LeftButton);
+        QVERIFY(Control<QLineEdit>(form, "Edit2")->isEnabled());
+        QTest::mouseClick(Control<QCheckBox>(form, "CheckBox7"), Qt::LeftButton);
+        QVERIFY(!Control<QLineEdit>(form, "Edit2")->isEnabled());
     }
 
     void enterPressesTheFocusedButton() {
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        QSignalSpy clicks(form.Button1, &QPushButton::clicked);
-        form.Button1->setFocus();
-        QTest::keyClick(form.Button1, Qt::Key_Return);
-        QTest::keyClick(form.Button1, Qt::Key_Enter, Qt::KeypadModifier);
+        QSignalSpy clicks(Control<TButton>(form, "Button1"), &QPushButton::clicked);
+        Control<TButton>(form, "Button1")->setFocus();
+        QTest::keyClick(Control<TButton>(form, "Button1"), Qt::Key_Return);
+        QTest::keyClick(Control<TButton>(form, "Button1"), Qt::Key_Enter, Qt::KeypadModifier);
         QTRY_COMPARE(clicks.count(), 2);
     }
 

@@ -3,6 +3,7 @@
 #include "gui/block_bar.h"
 #include "gui/image_list.h"
 #include "gui/main_form.h"
+#include "support/controls.h"
 #include "support/test_services.h"
 
 namespace {
@@ -87,19 +88,19 @@ private slots:
     void theWindowShowsItsPictures() {
         TTestServices test;
         TMainForm form(test.Make());
-        QCOMPARE(form.rkGlassButton5->ImageIndex(), int{Images::Exit});
-        QCOMPARE(form.Button1->ImageIndex(), int{Images::Generate});
-        QVERIFY(!form.rkGlassButton5->icon().isNull());
-        for (int tab = 0; tab < form.PageControl1->count(); ++tab) {
-            QVERIFY(!form.PageControl1->tabIcon(tab).isNull());
+        QCOMPARE(Control<TButton>(form, "rkGlassButton5")->ImageIndex(), int{Images::Exit});
+        QCOMPARE(Control<TButton>(form, "Button1")->ImageIndex(), int{Images::Generate});
+        QVERIFY(!Control<TButton>(form, "rkGlassButton5")->icon().isNull());
+        for (int tab = 0; tab < Control<QTabWidget>(form, "PageControl1")->count(); ++tab) {
+            QVERIFY(!Control<QTabWidget>(form, "PageControl1")->tabIcon(tab).isNull());
         }
-        for (int mode = 0; mode < form.cb_Mode->count(); ++mode) {
-            QVERIFY(!form.cb_Mode->itemIcon(mode).isNull());
+        for (int mode = 0; mode < Control<QComboBox>(form, "cb_Mode")->count(); ++mode) {
+            QVERIFY(!Control<QComboBox>(form, "cb_Mode")->itemIcon(mode).isNull());
         }
-        QVERIFY(!form.N10->icon().isNull());
+        QVERIFY(!Control<QAction>(form, "N10")->icon().isNull());
         // The strength bar starts in its strength look.
-        QCOMPARE(form.StrengthBar->geometry(), QRect(6, 215, 438, 12));
-        QCOMPARE(form.StrengthBar->blockSize, 29);
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->geometry(), QRect(6, 215, 438, 12));
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->blockSize, 29);
     }
 };
 
