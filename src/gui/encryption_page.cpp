@@ -66,7 +66,7 @@ void TMainForm::Button4Click(QObject* sender) {
     Button4->setEnabled(false);
     Button3->setEnabled(false);
     SetTag(FileProgressBar, direction);
-    FileJobActive = true;
+    State_.FileJobActive = true;
 
     TFileProblem problem;
     bool result = false;
@@ -80,7 +80,7 @@ void TMainForm::Button4Click(QObject* sender) {
             Button4->setEnabled(true);
             Button3->setEnabled(true);
             Label5->setText(MessageText(TMessageId::AwaitingAction));
-            FileJobActive = false;
+            State_.FileJobActive = false;
         });
         result = CipherFile(
             SourceFile, key, flags,

@@ -33,14 +33,14 @@ void TMainForm::Edit1Click() {
         Edit1->setText(BareName(*path));
         Edit1->SetPromptLook(false);
         DeriveFilePassword(*path);
-        LastFilePassword = FromQStringForDisplay(GeneredPassText->Text());
+        State_.LastFilePassword = FromQStringForDisplay(GeneredPassText->Text());
     } catch (const std::exception&) {
         // A file that cannot be read gives no password: the prompts come back and one box says
         // why.
         GeneredPassText->SetText(MessageText(TMessageId::SelectFileForPassword));
         Edit1->setText(MessageText(TMessageId::ClickToSelectFile));
         Edit1->SetPromptLook(true);
-        LastFilePassword.clear();
+        State_.LastFilePassword.clear();
         Services_.Dialog->Fail(FormatText(Message(TMessageId::CannotAccessFile),
                                           {FromQStringForDisplay(BareName(*path)), "\r"}),
                                Message(TMessageId::AccessError));

@@ -221,7 +221,7 @@ void TMainForm::WarnEmptyPool() {
 
 void TMainForm::Button1Click() {
     // A list already running keeps its own pace; another Generate waits for it to end.
-    if (ListJobActive) {
+    if (State_.ListJobActive) {
         return;
     }
     const TGenerationRequest request = GenerationRequest();
@@ -296,7 +296,7 @@ void TMainForm::RunList(const TGenerationRequest& request) {
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
     GeneredPassText->SetText(QString());
     SetGeneratorBusy(true);
-    ListJobActive = true;
+    State_.ListJobActive = true;
     StrengthBar->setMaximum(SpinEdit4->value());
     rkGlassButton5->setText(MessageText(TMessageId::Cancel));
     rkGlassButton5->SetImageIndex(Images::Cancel);
@@ -312,8 +312,8 @@ void TMainForm::RunList(const TGenerationRequest& request) {
     try {
         for (int i = 1; i <= ListTotal_; ++i) {
             LetEventsThrough(false);
-            if (CancelRequested) {
-                CancelRequested = false;
+            if (State_.CancelRequested) {
+                State_.CancelRequested = false;
                 break;
             }
             ListItem_ = i;
@@ -349,13 +349,13 @@ void TMainForm::RunList(const TGenerationRequest& request) {
 
 void TMainForm::RestoreAfterList() {
     FlushListLines();
-    CancelRequested = false;
+    State_.CancelRequested = false;
     Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
     rkGlassButton5->setText(MessageText(TMessageId::Exit));
     rkGlassButton5->SetImageIndex(Images::Exit);
     ApplyStrengthLook(*StrengthBar);
     SetGeneratorBusy(false);
-    ListJobActive = false;
+    State_.ListJobActive = false;
     GeneredPassTextChange();
 }
 
@@ -384,9 +384,9 @@ void TMainForm::cb_ModeSelect() {
     CheckBox10->setEnabled(false);
     SpinEdit4->setEnabled(false);
     if (mode == ModeFile) {
-        GeneredPassText->SetText(LastFilePassword.empty()
+        GeneredPassText->SetText(State_.LastFilePassword.empty()
                                      ? MessageText(TMessageId::SelectFileForPassword)
-                                     : ToQString(LastFilePassword));
+                                     : ToQString(State_.LastFilePassword));
     } else {
         Button1Click();
     }

@@ -306,7 +306,7 @@ void TMainForm::ActivateFromOtherCopy() {
 
 void TMainForm::FormCreate() {
     ComboBox1->setCurrentIndex(0);
-    CancelRequested = false;
+    State_.CancelRequested = false;
 
     VaultPath = Services_.VaultPath;
     if (IsReadOnlyFile(VaultPath)) {
@@ -406,7 +406,7 @@ void TMainForm::PageControl1Change() {
         PageControl1->resize(FormWidth, PageHeightLarge);
         SetShown(recordButtons, true);
         const bool vaultExists = QFileInfo::exists(QString::fromStdString(VaultPath));
-        if (!vaultExists || !SignedIn || !pnl_NewPass->isHidden()) {
+        if (!vaultExists || !State_.SignedIn || !pnl_NewPass->isHidden()) {
             SetShown(recordButtons, false);
             SetShown({btn_OK, btn_Cancel}, true);
         }
@@ -444,7 +444,7 @@ void TMainForm::rkGlassButton5Click() {
     if (rkGlassButton5->ImageIndex() == 10) {
         if (Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
                                   Message(TMessageId::InterruptGenerationTitle))) {
-            CancelRequested = true;
+            State_.CancelRequested = true;
         }
         return;
     }
@@ -466,9 +466,9 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     if (rkGlassButton5->ImageIndex() == 10 &&
         Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
                               Message(TMessageId::InterruptGenerationTitle))) {
-        CancelRequested = true;
+        State_.CancelRequested = true;
     }
-    if (FileJobActive) {
+    if (State_.FileJobActive) {
         const bool encrypting = Tag(FileProgressBar) == 1;
         const std::string& text =
             Message(encrypting ? TMessageId::CancelEncryption : TMessageId::CancelDecryption);
@@ -489,7 +489,7 @@ void TMainForm::FormClose() {
 
 void TMainForm::Timer1Timer() {
     // The text goes back before the handlers are attached again, so it is not rated.
-    GeneredPassText->SetText(LastCopiedText);
+    GeneredPassText->SetText(State_.LastCopiedText);
     RatingAttached = true;
     CopyAttached = true;
     Timer1->stop();

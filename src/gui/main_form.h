@@ -25,6 +25,7 @@
 
 #include "generate/generation.h"
 #include "gui/block_bar.h"
+#include "gui/run_state.h"
 #include "gui/services.h"
 #include "gui/widgets.h"
 
@@ -252,14 +253,9 @@ public:
 
     // --- Shared state of the run ------------------------------------------------------------
     std::string VaultPath;
-    std::string MasterPassword;
-    bool SignedIn = false;
-    bool VaultHasRecords = false;
-    bool CancelRequested = false;
-    bool ListJobActive = false;
-    bool FileJobActive = false;
-    std::string LastFilePassword;
-    QString LastCopiedText;
+    // The flags the pages share; the window's own, handed to each page that needs them.
+    TRunState& State() { return State_; }
+    const TRunState& State() const { return State_; }
     // Whether the result box's change handler and the Copy button's click handler are attached;
     // the copy notice detaches both for its one second.
     bool RatingAttached = true;
@@ -317,6 +313,7 @@ private:
     }
 
     Services Services_;
+    TRunState State_;
     bool Shown_ = false;
     // The list run's lines not yet in the box, and how many lines the box holds.
     QString PendingLines_;

@@ -38,8 +38,8 @@ void TMainForm::ConnectResultBoxHandlers() {
 
 void TMainForm::BitBtn1Click() {
     const QString selected = GeneredPassText->SelectedText();
-    LastCopiedText = selected.isEmpty() ? GeneredPassText->FirstLine() : selected;
-    QApplication::clipboard()->setText(LastCopiedText);
+    State_.LastCopiedText = selected.isEmpty() ? GeneredPassText->FirstLine() : selected;
+    QApplication::clipboard()->setText(State_.LastCopiedText);
     RatingAttached = false;
     CopyAttached = false;
     GeneredPassText->SetText(MessageText(TMessageId::PasswordCopied));
@@ -62,7 +62,7 @@ void TMainForm::PopupMenu1Popup() {
     const bool accountsShown = PageControl1->isTabVisible(PageControl1->indexOf(TabSheet4));
     N13->setVisible(accountsShown);
     N12->setVisible(accountsShown);
-    if (SignedIn) {
+    if (State_.SignedIn) {
         N13->setText(ToQString(CaptionOf(TCaptionId::SignInToAddItem, MessageLanguage())));
         N13->setIcon(ImageListIcon(Images::Add));
     } else {

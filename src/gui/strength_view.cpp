@@ -53,7 +53,7 @@ void TMainForm::GeneredPassTextChange() {
     const bool prompt =
         couldBePrompt && IsNoResultPrompt(FromQStringForDisplay(GeneredPassText->Text()), language);
     const std::string first = FromQStringForDisplay(GeneredPassText->FirstLine());
-    const TRating rating = RatePassword(first, prompt, ListJobActive, language);
+    const TRating rating = RatePassword(first, prompt, State_.ListJobActive, language);
     Label2->setText(ToQString(rating.CrackTimeText));
     if (rating.Kind == TRating::ListRunning) {
         return;

@@ -41,7 +41,7 @@ public:
     void SetValue(std::uint64_t done, std::uint64_t total) override {
         TMainForm* form = *Form_;
         Points.push_back({done, total, Control<TBlockBar>(*form, "FileProgressBar")->position(),
-                          Control<QLabel>(*form, "Image3")->width(), form->FileJobActive,
+                          Control<QLabel>(*form, "Image3")->width(), form->State().FileJobActive,
                           Control<TButton>(*form, "Button4")->isEnabled()});
         if (Action) {
             auto action = std::move(Action);
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(Control<TBlockBar>(*Form, "FileProgressBar")->position(), 0);
         QCOMPARE(Control<QLabel>(*Form, "Image3")->width(), 0);
         QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
-        QVERIFY(!Form->FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled() &&
+        QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled() &&
                 Control<TButton>(*Form, "Button3")->isEnabled());
         QCOMPARE(Taskbar->States, (std::vector<int>{2, 0}));
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
@@ -160,7 +160,7 @@ private slots:
         };
         refusedBecause("The file is empty.");
         QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
-        QVERIFY(!Form->FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
+        QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
 
         const std::string locked = Write("locked.bin", Data(5000));
         const int fd = ::open(locked.c_str(), O_RDONLY);
@@ -237,7 +237,7 @@ private:
         QTimer probe;
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [this, &labels] {
-            if (Form->FileJobActive && !labels.contains(Control<QLabel>(*Form, "Label5")->text())) {
+            if (Form->State().FileJobActive && !labels.contains(Control<QLabel>(*Form, "Label5")->text())) {
                 labels << Control<QLabel>(*Form, "Label5")->text();
             }
         });

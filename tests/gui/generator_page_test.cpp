@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text().at(3).isDigit(), true);
         ChooseMode(form, 3);
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(2));
-        form.LastFilePassword = "MzQyMTc%MDI#Mg";
+        form.State().LastFilePassword = "MzQyMTc%MDI#Mg";
         ChooseMode(form, 3);
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
                  QStringLiteral("MzQyMTc%MDI#Mg"));
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(Control<TButton>(form, "rkGlassButton5")->ImageIndex(), int{Images::Exit});
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->blockSize, 29);
         QVERIFY(Control<QWidget>(form, "TabSheet1")->isEnabled());
-        QVERIFY(!form.ListJobActive);
+        QVERIFY(!form.State().ListJobActive);
         QVERIFY(!Control<QTimer>(form, "tmr_Animate")->isActive());
         QCOMPARE(Control<QLabel>(form, "Label2")->x(), 8);
         // The first line is rated when the list ends.
@@ -168,7 +168,7 @@ private slots:
         // When five items are made, the user presses Cancel and confirms.
         taskbar->AtItem = 5;
         taskbar->Action = [&form] {
-            QVERIFY(form.ListJobActive);
+            QVERIFY(form.State().ListJobActive);
             QCOMPARE(Control<TButton>(form, "rkGlassButton5")->ImageIndex(), int{Images::Cancel});
             QCOMPARE(Control<TButton>(form, "rkGlassButton5")->text(), Message(16));
             QVERIFY(!Control<QWidget>(form, "TabSheet1")->isEnabled());
@@ -184,8 +184,8 @@ private slots:
         QCOMPARE(
             Control<TResultBox>(form, "GeneredPassText")->Text().split(QLatin1Char('\n')).size(),
             qsizetype{5});
-        QVERIFY(!form.CancelRequested);
-        QVERIFY(!form.ListJobActive);
+        QVERIFY(!form.State().CancelRequested);
+        QVERIFY(!form.State().ListJobActive);
         QCOMPARE(Control<TButton>(form, "rkGlassButton5")->ImageIndex(), int{Images::Exit});
         QVERIFY(test.Dialog->AllShown());
     }
@@ -204,7 +204,7 @@ private slots:
         Control<QComboBox>(form, "ComboBox1")->setEditText(QStringLiteral("abc"));
         form.Button1Click();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(14));
-        QVERIFY(!form.ListJobActive && Control<QWidget>(form, "TabSheet1")->isEnabled());
+        QVERIFY(!form.State().ListJobActive && Control<QWidget>(form, "TabSheet1")->isEnabled());
         // Words that never reach five characters: an empty line for every item.
         Control<QComboBox>(form, "ComboBox1")->setEditText(QStringLiteral("ab c"));
         form.Button1Click();
@@ -247,7 +247,7 @@ private slots:
         test.Dialog->Expect(TDialogKind::Warning);
         form.Button1Click();
         QCOMPARE(test.Dialog->Shown.size(), std::size_t{2});
-        QVERIFY(!form.ListJobActive && Control<QWidget>(form, "TabSheet1")->isEnabled());
+        QVERIFY(!form.State().ListJobActive && Control<QWidget>(form, "TabSheet1")->isEnabled());
         QVERIFY(test.Dialog->AllShown());
     }
 

@@ -252,10 +252,10 @@ private slots:
         Control<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
         Control<TButton>(form, "rkGlassButton5")->click();
-        QVERIFY(!form.CancelRequested);
+        QVERIFY(!form.State().CancelRequested);
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
         Control<TButton>(form, "rkGlassButton5")->click();
-        QVERIFY(form.CancelRequested);
+        QVERIFY(form.State().CancelRequested);
         QVERIFY(form.isVisible());
         QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text), Message(45));
         QCOMPARE(ToQString(test.Dialog->Shown.at(0).Title), Message(46));
@@ -273,7 +273,7 @@ private slots:
         Control<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
         QVERIFY(form.close());
-        QVERIFY(form.CancelRequested);
+        QVERIFY(form.State().CancelRequested);
         QVERIFY(!test.EndedWith->has_value());
     }
 
@@ -291,7 +291,7 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        form.FileJobActive = true;
+        form.State().FileJobActive = true;
         SetTag(Control<TBlockBar>(form, "FileProgressBar"), direction);
         test.Dialog->Expect(TDialogKind::Question, yes ? TDialogAnswer::Yes : TDialogAnswer::No);
         QVERIFY(!form.close());  // "no" keeps it; "yes" ends the program before any close
@@ -305,7 +305,7 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         // The copy notice ends: the copied text returns and both handlers are attached again.
-        form.LastCopiedText = QStringLiteral("copied");
+        form.State().LastCopiedText = QStringLiteral("copied");
         form.RatingAttached = form.CopyAttached = false;
         Control<QTimer>(form, "Timer1")->start();
         form.Timer1Timer();

@@ -116,7 +116,7 @@ private slots:
         for (QAction* item : edits) {
             QVERIFY(item->isEnabled());
         }
-        form.SignedIn = true;
+        form.State().SignedIn = true;
         form.PopupMenu1Popup();
         QCOMPARE(Control<QAction>(form, "N13")->text(), QStringLiteral("Add to accounts..."));
         // While the Generator page is busy only the accounts item can be chosen.
@@ -190,7 +190,7 @@ private slots:
                  QStringLiteral("MzQyMTc%MDI#Mg"));
         QCOMPARE(Control<TClickEdit>(form, "Edit1")->text(), QStringLiteral("check.bin"));
         QVERIFY(!Control<TClickEdit>(form, "Edit1")->HasPromptLook());
-        QCOMPARE(form.LastFilePassword, std::string("MzQyMTc%MDI#Mg"));
+        QCOMPARE(form.State().LastFilePassword, std::string("MzQyMTc%MDI#Mg"));
         QVERIFY(Control<QWidget>(form, "TabSheet1")->isEnabled() &&
                 !Control<QLabel>(form, "img_Anim")->isVisible());
         QCOMPARE(test.Dialog->Filters.back(), CaptionTexts(TLanguage::English)[73]);
@@ -223,7 +223,7 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        form.LastFilePassword = "earlier";
+        form.State().LastFilePassword = "earlier";
         const QString missing = test.Folder.filePath(QStringLiteral("gone.bin"));
         test.Dialog->ExpectOpen(missing.toStdString());
         test.Dialog->Expect(TDialogKind::Error);
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(2));
         QCOMPARE(Control<TClickEdit>(form, "Edit1")->text(), Message(3));
         QVERIFY(Control<TClickEdit>(form, "Edit1")->HasPromptLook());
-        QVERIFY(form.LastFilePassword.empty());
+        QVERIFY(form.State().LastFilePassword.empty());
         QCOMPARE(test.Dialog->Shown.size(), std::size_t{1});
         QCOMPARE(ToQString(test.Dialog->Shown[0].Text),
                  QStringLiteral("Cannot access file gone.bin,\rMaybe he is busy."));

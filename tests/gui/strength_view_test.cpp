@@ -68,7 +68,7 @@ private slots:
             QCOMPARE(Control<QLabel>(form, "Label3")->text(), QString());
         }
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("Passw0rd"));
-        form.ListJobActive = true;
+        form.State().ListJobActive = true;
         Control<TResultBox>(form, "GeneredPassText")->appendPlainText(QStringLiteral("next"));
         QCOMPARE(Control<QLabel>(form, "Label2")->text(), Message(21));
         QCOMPARE(Control<QLabel>(form, "Label3")->text(), Message(24));
