@@ -8,6 +8,7 @@
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
+#include "gui/long_job.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 
@@ -63,28 +64,32 @@ void TMainForm::Button4Click(QObject* sender) {
     const unsigned flags =
         CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
-    Button4->setEnabled(false);
-    Button3->setEnabled(false);
     SetTag(FileProgressBar, direction);
-    State_.FileJobActive = true;
+    // Busy: both buttons off and the job's flag up, for the close question.
+    TLongJob job(Services_, [this](bool busy) {
+        Button4->setEnabled(!busy);
+        Button3->setEnabled(!busy);
+        State_.FileJobActive = busy;
+    });
+    job.Start();
 
     TFileProblem problem;
     bool result = false;
     {
         // The page comes back from the job whichever way it ends, an error included.
-        const TScopeExit restore([this, &key] {
+        const TScopeExit restore([this, &key, &job] {
             WipeMemory(key.data(), sizeof key);
             Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
             FileProgressBar->setPosition(0);
             Image3->resize(0, Image3->height());
-            Button4->setEnabled(true);
-            Button3->setEnabled(true);
+            job.Finish();
             Label5->setText(MessageText(TMessageId::AwaitingAction));
-            State_.FileJobActive = false;
         });
         result = CipherFile(
             SourceFile, key, flags,
-            [this](std::uint64_t done, std::uint64_t total) { FileJobProgress(done, total); },
+            [this, &job](std::uint64_t done, std::uint64_t total) {
+                FileJobProgress(job, done, total);
+            },
             &problem);
     }
 
@@ -101,7 +106,7 @@ void TMainForm::Button4Click(QObject* sender) {
     }
 }
 
-void TMainForm::FileJobProgress(std::uint64_t done, std::uint64_t total) {
+void TMainForm::FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total) {
     if (done % CipherProgressStep != 0 && done != total) {
         return;
     }
@@ -116,8 +121,5 @@ void TMainForm::FileJobProgress(std::uint64_t done, std::uint64_t total) {
         ToQString(FormatText(Message(Tag(FileProgressBar) == 1 ? TMessageId::EncryptedBlocks
                                                                : TMessageId::DecryptedBlocks),
                              {std::to_string(done), std::to_string(total)})));
-    // Events at most once per time slice; the last step always lets them through.
-    if (done == total || EventsDue()) {
-        PassEvents();
-    }
+    job.Step(done == total);
 }

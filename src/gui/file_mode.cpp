@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "generate/file_password.h"
+#include "gui/long_job.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 
@@ -49,18 +50,10 @@ void TMainForm::Edit1Click() {
 
 void TMainForm::DeriveFilePassword(const std::string& path) {
     QApplication::processEvents();
-    SetGeneratorBusy(true);
-    std::uint32_t crc = 0;
-    try {
-        crc = FileCrc32(path, [this] {
-            if (EventsDue()) {
-                PassEvents();
-            }
-        });
-    } catch (...) {
-        SetGeneratorBusy(false);
-        throw;
-    }
+    TLongJob job(Services_, [this](bool busy) { SetGeneratorBusy(busy); });
+    job.Start();
+    const std::uint32_t crc = FileCrc32(path, [&job] { job.Step(false); });
+    job.Step(true);
     GeneredPassText->SetText(ToQString(PasswordFromCrc(crc)));
-    SetGeneratorBusy(false);
+    job.Finish();
 }

@@ -6,6 +6,7 @@
 #include "generate/generation.h"
 #include "gui/block_bar.h"
 #include "gui/image_list.h"
+#include "gui/long_job.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 
@@ -271,31 +272,13 @@ void TMainForm::FlushListLines() {
     PendingCount_ = 0;
 }
 
-bool TMainForm::EventsDue() const {
-    return Services_.NowMs() - LastEventsMs_ >= Services_.TimeSliceMs;
-}
-
-void TMainForm::PassEvents() {
-    QApplication::processEvents();
-    LastEventsMs_ = Services_.NowMs();
-}
-
-void TMainForm::LetEventsThrough(bool force) {
-    if (!force && !EventsDue()) {
-        return;
-    }
-    FlushListLines();
-    StrengthBar->setPosition(ListItem_);
-    Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(ListItem_, 0)),
-                                static_cast<std::uint64_t>(std::max(ListTotal_, 0)));
-    PassEvents();
-}
-
 void TMainForm::RunList(const TGenerationRequest& request) {
     QApplication::processEvents();
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
     GeneredPassText->SetText(QString());
-    SetGeneratorBusy(true);
+    TLongJob job(
+        Services_, [this](bool busy) { SetGeneratorBusy(busy); }, &State_.CancelRequested);
+    job.Start();
     State_.ListJobActive = true;
     StrengthBar->setMaximum(SpinEdit4->value());
     rkGlassButton5->setText(MessageText(TMessageId::Cancel));
@@ -304,19 +287,25 @@ void TMainForm::RunList(const TGenerationRequest& request) {
     PendingLines_.clear();
     PendingCount_ = 0;
     ListLines_ = 0;
-    ListItem_ = 0;
-    ListTotal_ = SpinEdit4->value();
-    LastEventsMs_ = Services_.NowMs() - Services_.TimeSliceMs;
+    const int total = SpinEdit4->value();
+    int item = 0;
+    // The box, the bar and the taskbar catch up whenever events go through; made once, so no
+    // step pays for wrapping it.
+    const std::function<void()> show = [this, &item, total] {
+        FlushListLines();
+        StrengthBar->setPosition(item);
+        Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(item, 0)),
+                                    static_cast<std::uint64_t>(std::max(total, 0)));
+    };
 
     // Whatever happens inside, the window comes back from the busy state.
     try {
-        for (int i = 1; i <= ListTotal_; ++i) {
-            LetEventsThrough(false);
-            if (State_.CancelRequested) {
+        for (int i = 1; i <= total; ++i) {
+            if (job.Step(false, show)) {
                 State_.CancelRequested = false;
                 break;
             }
-            ListItem_ = i;
+            item = i;
             StrengthBar->setPosition(i);
             const TGenerationOutcome outcome = GenerateOne(request);
             if (outcome.Stop == TGenerationStop::EmptyPool) {
@@ -339,22 +328,22 @@ void TMainForm::RunList(const TGenerationRequest& request) {
             PendingLines_ += ToQString(outcome.Text);
             ++PendingCount_;
         }
-        LetEventsThrough(true);
+        job.Step(true, show);
     } catch (...) {
-        RestoreAfterList();
+        RestoreAfterList(job);
         throw;
     }
-    RestoreAfterList();
+    RestoreAfterList(job);
 }
 
-void TMainForm::RestoreAfterList() {
+void TMainForm::RestoreAfterList(TLongJob& job) {
     FlushListLines();
     State_.CancelRequested = false;
     Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
     rkGlassButton5->setText(MessageText(TMessageId::Exit));
     rkGlassButton5->SetImageIndex(Images::Exit);
     ApplyStrengthLook(*StrengthBar);
-    SetGeneratorBusy(false);
+    job.Finish();
     State_.ListJobActive = false;
     GeneredPassTextChange();
 }

@@ -25,6 +25,7 @@
 
 #include "generate/generation.h"
 #include "gui/block_bar.h"
+#include "gui/long_job.h"
 #include "gui/run_state.h"
 #include "gui/services.h"
 #include "gui/widgets.h"
@@ -74,7 +75,7 @@ public:
     void FileEditClick();
     // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
     void Button4Click(QObject* sender);
-    void FileJobProgress(std::uint64_t done, std::uint64_t total);
+    void FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total);
     // The file the Encryption page works on (as the system spells its path).
     std::string SourceFile;
 
@@ -290,15 +291,9 @@ private:
     void RunList(const TGenerationRequest& request);
     // The empty-pool warning: Label3 and the box.
     void WarnEmptyPool();
-    void RestoreAfterList();
+    void RestoreAfterList(TLongJob& job);
     // Adds the lines made since the last flush to the box, in one change.
     void FlushListLines();
-    // Lets pending events through when a time slice has passed (or always, when forced),
-    // after showing the list's latest lines and progress.
-    void LetEventsThrough(bool force);
-    // True when a time slice has passed since events were last let through.
-    bool EventsDue() const;
-    void PassEvents();
     void ConnectResultBoxHandlers();
     void ConnectEncryptionHandlers();
     // The Generator page's busy state: content disabled, animation running.
@@ -319,9 +314,6 @@ private:
     QString PendingLines_;
     int PendingCount_ = 0;
     int ListLines_ = 0;
-    std::int64_t LastEventsMs_ = 0;
-    int ListItem_ = 0;
-    int ListTotal_ = 0;
 };
 
 // A component's tag, as the window's handlers use it to keep a small number on a control.
