@@ -1,22 +1,24 @@
-// The About page: product, version, developer, disclaimer and links.
+#include "gui/about_page.h"
 
-#include "gui/main_form.h"
+#include "gui/image_list.h"
+#include "gui/qt_text.h"
+#include "gui/widgets.h"
 
-void TMainForm::BuildAboutPage() {
-    QWidget* page = TabSheet3;
-    PLACE(Image2, QLabel, page, 12, 12, 48, 48);
-    PLACE(Label6, QLabel, page, 72, 10, 300, 18);
+TAboutPage::TAboutPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet3"));
+    PLACE(Image2, QLabel, this, 12, 12, 48, 48);
+    PLACE(Label6, QLabel, this, 72, 10, 300, 18);
     QFont bold = Label6->font();
     bold.setBold(true);
     bold.setPixelSize(13);
     Label6->setFont(bold);
-    PLACE(Label7, QLabel, page, 72, 32, 84, 16);
-    PLACE(Label13, QLabel, page, 160, 32, 200, 16);
-    PLACE(Label8, QLabel, page, 72, 50, 84, 16);
-    PLACE(Label27, QLabel, page, 160, 50, 200, 16);
-    PLACE(Label11, QLabel, page, 72, 72, 80, 16);
-    PLACE(Label12, QLabel, page, 160, 72, 90, 16);
-    PLACE(Label39, QLabel, page, 256, 72, 90, 16);
+    PLACE(Label7, QLabel, this, 72, 32, 84, 16);
+    PLACE(Label13, QLabel, this, 160, 32, 200, 16);
+    PLACE(Label8, QLabel, this, 72, 50, 84, 16);
+    PLACE(Label27, QLabel, this, 160, 50, 200, 16);
+    PLACE(Label11, QLabel, this, 72, 72, 80, 16);
+    PLACE(Label12, QLabel, this, 160, 72, 90, 16);
+    PLACE(Label39, QLabel, this, 256, 72, 90, 16);
     Label11->setText(QStringLiteral("Orlenby"));
     Label39->setText(QStringLiteral("Facebook"));
     for (QLabel* link : {Label11, Label12, Label39}) {
@@ -28,10 +30,28 @@ void TMainForm::BuildAboutPage() {
         link->setPalette(p);
         link->setCursor(Qt::PointingHandCursor);
     }
-    PLACE(Label9, QLabel, page, 12, 98, 421, 66);
+    PLACE(Label9, QLabel, this, 12, 98, 421, 66);
     Label9->setWordWrap(true);
     Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PLACE(Image7, QLabel, page, 12, 170, 92, 28);
+    PLACE(Image7, QLabel, this, 12, 170, 92, 28);
     Image7->setCursor(Qt::PointingHandCursor);
-    PLACE(Image5, QLabel, page, 110, 170, 92, 28);
+    PLACE(Image5, QLabel, this, 110, 170, 92, 28);
+
+    Image2->setPixmap(ProgramPicture(48));
+    Image7->setPixmap(DonationPicture(Image7->size()));
+    Image5->setPixmap(BadgePicture(Image5->size()));
+}
+
+void TAboutPage::ShowProduct(const QString& name, const QString& version) {
+    Label6->setText(name);
+    Label13->setText(version);
+}
+
+void TAboutPage::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
+    Label7->setText(text(58));
+    Label8->setText(text(59));
+    Label9->setText(text(60));
+    Label12->setText(text(61));
+    Label27->setText(text(62));
 }

@@ -108,11 +108,7 @@ void TMainForm::WriteCaptions(const TCaptionTexts& c) {
     Label34->setText(text(55));
     Label38->setText(text(56));
     tab(TabSheet3, 57);
-    Label7->setText(text(58));
-    Label8->setText(text(59));
-    Label9->setText(text(60));
-    Label12->setText(text(61));
-    Label27->setText(text(62));
+    TabSheet3->WriteCaptions(c);
     button(rkGlassButton5, 63);
     button(Button1, 64);
     button(Button3, 65);

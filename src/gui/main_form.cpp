@@ -75,16 +75,15 @@ void TMainForm::BuildWindow() {
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    for (QWidget* page : {TabSheet1, TabSheet2, TabSheet4, TabSheet3}) {
+    TabSheet3 = new TAboutPage;
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{TabSheet1, TabSheet2, TabSheet4, TabSheet3}) {
         PageControl1->addTab(page, QString());
     }
 
     BuildGeneratorPage();
     BuildEncryptionPage();
     BuildAccountsPage();
-    BuildAboutPage();
     BuildStripAndButtons();
     BuildMenus();
     ApplyPictures();
@@ -255,10 +254,7 @@ void TMainForm::ApplyPictures() {
         img_Anim_Frames[static_cast<std::size_t>(k)]->setPixmap(AnimationFrame(k));
     }
     img_Anim->setPixmap(AnimationFrame(0));
-    Image2->setPixmap(ProgramPicture(48));
     Image6->setPixmap(ImageListPixmap(Images::Encrypt, 48));
-    Image7->setPixmap(DonationPicture(Image7->size()));
-    Image5->setPixmap(BadgePicture(Image5->size()));
     Image4->setPixmap(ProgressTrackPicture(Image4->size()));
     Image3->setPixmap(ProgressFillPicture(Image4->size()));
 }
@@ -324,8 +320,7 @@ void TMainForm::FormCreate() {
     const QString title = QString::fromLatin1(ApplicationName) + QStringLiteral(" v") + version;
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
-    Label13->setText(version);
-    Label6->setText(QString::fromLatin1(ApplicationName));
+    TabSheet3->ShowProduct(QString::fromLatin1(ApplicationName), version);
 
     StrengthBar->backgroundColor = Qt::white;
     StrengthBar->setGeometry(6, 215, 438, 12);

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "generate/generation.h"
+#include "gui/about_page.h"
 #include "gui/block_bar.h"
 #include "gui/long_job.h"
 #include "gui/run_state.h"
@@ -101,10 +102,10 @@ public:
 
     // --- Controls, under their names --------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;  // Generator
-    QWidget* TabSheet2 = nullptr;  // Encryption
-    QWidget* TabSheet4 = nullptr;  // My accounts
-    QWidget* TabSheet3 = nullptr;  // About
+    QWidget* TabSheet1 = nullptr;     // Generator
+    QWidget* TabSheet2 = nullptr;     // Encryption
+    QWidget* TabSheet4 = nullptr;     // My accounts
+    TAboutPage* TabSheet3 = nullptr;  // About
 
     // Generator page.
     QLabel* Label14 = nullptr;
@@ -186,20 +187,6 @@ public:
     QLabel* Label38 = nullptr;
     QLineEdit* Edit11 = nullptr;
 
-    // About page.
-    QLabel* Image2 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label27 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
-    QLabel* Label39 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Image7 = nullptr;
-    QLabel* Image5 = nullptr;
-
     // The strip below the pages.
     QLabel* img_Anim = nullptr;
     std::array<QLabel*, 6> img_Anim_Frames{};  // img_Anim_0 to img_Anim_5, never shown
@@ -273,7 +260,6 @@ private:
     void BuildGeneratorPage();
     void BuildEncryptionPage();
     void BuildAccountsPage();
-    void BuildAboutPage();
     void BuildStripAndButtons();
     void BuildMenus();
     // Gives the tabs, mode items, buttons, menus and pictures their images.

@@ -1,0 +1,35 @@
+#pragma once
+
+// The About page: the program's picture, name and version, its developer, the disclaimer, the
+// links and the two plates.
+
+#include <QLabel>
+#include <QWidget>
+
+#include "core/text_tables.h"
+
+class TAboutPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TAboutPage(QWidget* parent = nullptr);
+
+    // The program's name and version, from the version block.
+    void ShowProduct(const QString& name, const QString& version);
+    // The page's captions in the chosen language (the tab's own text is the window's).
+    void WriteCaptions(const TCaptionTexts& captions);
+
+private:
+    QLabel* Image2 = nullptr;   // program picture
+    QLabel* Label6 = nullptr;   // program name, bold
+    QLabel* Label7 = nullptr;   // "Version:"
+    QLabel* Label13 = nullptr;  // the version
+    QLabel* Label8 = nullptr;   // "Developer:"
+    QLabel* Label27 = nullptr;  // the developer's name
+    QLabel* Label11 = nullptr;  // link: the maker's site
+    QLabel* Label12 = nullptr;  // link: VKontakte
+    QLabel* Label39 = nullptr;  // link: Facebook
+    QLabel* Label9 = nullptr;   // disclaimer
+    QLabel* Image7 = nullptr;   // donation plate
+    QLabel* Image5 = nullptr;   // badge plate
+};
