@@ -125,11 +125,11 @@ int main(int argc, char* argv[]) {
         render(QStringLiteral("accounts_list"),
                [](TMainForm& form) { form.PageControl1->setCurrentWidget(form.TabSheet4); });
         for (const auto& [name, panel] :
-             {std::pair{QStringLiteral("accounts_editor"), &TMainForm::pnl_NewPass},
-              std::pair{QStringLiteral("accounts_create"), &TMainForm::pnl_MasterPass},
-              std::pair{QStringLiteral("accounts_signin"), &TMainForm::pnl_Login}}) {
+             {std::pair{QStringLiteral("accounts_editor"), "pnl_NewPass"},
+              std::pair{QStringLiteral("accounts_create"), "pnl_MasterPass"},
+              std::pair{QStringLiteral("accounts_signin"), "pnl_Login"}}) {
             render(name, [panel = panel](TMainForm& form) {
-                (form.*panel)->show();
+                form.findChild<QFrame*>(QString::fromLatin1(panel))->show();
                 form.PageControl1->setCurrentWidget(form.TabSheet4);
             });
         }

@@ -1,10 +1,11 @@
-// The accounts page: the list, the record editor and the master-password panels.
+#include "gui/accounts_page.h"
 
 #include <QApplication>
 #include <QHeaderView>
 
+#include "gui/image_list.h"
 #include "gui/look.h"
-#include "gui/main_form.h"
+#include "gui/qt_text.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ void MakeSecretField(QLineEdit* edit) {
 
 }  // namespace
 
-void TMainForm::BuildAccountsPage() {
-    QWidget* page = TabSheet4;
+TAccountsPage::TAccountsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet4"));
+    QWidget* page = this;
     PLACE(VirtualStringTree1, QTreeWidget, page, 0, 0, PageWidth, PageHeight);
     VirtualStringTree1->setColumnCount(3);
     VirtualStringTree1->setRootIsDecorated(false);
@@ -91,4 +93,33 @@ void TMainForm::BuildAccountsPage() {
         heading->setAlignment(Qt::AlignCenter);
         heading->setWordWrap(true);
     }
+
+    for (TButton* paste : {btn_PasteURL, btn_PasteLogin, btn_PastePassword}) {
+        paste->SetImageIndex(Images::Paste);
+    }
+    btn_NewAddGenerate->SetImageIndex(Images::Generate);
+    for (TButton* small : {btn_PasteURL, btn_PasteLogin, btn_PastePassword, btn_NewAddGenerate}) {
+        small->setProperty("iconOnly", true);
+    }
+    Image6->setPixmap(ImageListPixmap(Images::Encrypt, 48));
+}
+
+bool TAccountsPage::EditorShown() const {
+    return !pnl_NewPass->isHidden();
+}
+
+void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
+    VirtualStringTree1->setHeaderLabels({text(43), text(44), text(45)});
+    Label22->setText(text(46));
+    Label23->setText(text(47));
+    Label24->setText(text(48));
+    Label35->setText(text(49));
+    Label29->setText(text(50));
+    Label30->setText(text(51));
+    Label31->setText(text(52));
+    Label32->setText(text(53));
+    Label33->setText(text(54));
+    Label34->setText(text(55));
+    Label38->setText(text(56));
 }

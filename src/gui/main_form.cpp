@@ -73,8 +73,7 @@ void TMainForm::BuildWindow() {
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet4 = new QWidget;
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    TabSheet4 = new TAccountsPage;
     TabSheet3 = new TAboutPage;
     for (QWidget* page :
          std::initializer_list<QWidget*>{TabSheet1, TabSheet2, TabSheet4, TabSheet3}) {
@@ -83,7 +82,6 @@ void TMainForm::BuildWindow() {
 
     BuildGeneratorPage();
     BuildEncryptionPage();
-    BuildAccountsPage();
     BuildStripAndButtons();
     BuildMenus();
     ApplyPictures();
@@ -220,26 +218,14 @@ void TMainForm::ApplyPictures() {
         cb_Mode->setItemIcon(mode, ImageListIcon(ModeImage(mode)));
     }
     const std::pair<TButton*, int> buttons[] = {
-        {BitBtn1, Images::Copy},
-        {Button1, Images::Generate},
-        {Button4, Images::Encrypt},
-        {Button3, Images::Decrypt},
-        {btn_AddRecord, Images::Add},
-        {btn_ChangeRecord, Images::Edit},
-        {btn_Remove, Images::Remove},
-        {btn_OK, Images::Ok},
-        {btn_Cancel, Images::Cancel},
-        {rkGlassButton5, Images::Exit},
-        {btn_PasteURL, Images::Paste},
-        {btn_PasteLogin, Images::Paste},
-        {btn_PastePassword, Images::Paste},
-        {btn_NewAddGenerate, Images::Generate},
+        {BitBtn1, Images::Copy},      {Button1, Images::Generate},
+        {Button4, Images::Encrypt},   {Button3, Images::Decrypt},
+        {btn_AddRecord, Images::Add}, {btn_ChangeRecord, Images::Edit},
+        {btn_Remove, Images::Remove}, {btn_OK, Images::Ok},
+        {btn_Cancel, Images::Cancel}, {rkGlassButton5, Images::Exit},
     };
     for (const auto& [button, image] : buttons) {
         button->SetImageIndex(image);
-    }
-    for (TButton* small : {btn_PasteURL, btn_PasteLogin, btn_PastePassword, btn_NewAddGenerate}) {
-        small->setProperty("iconOnly", true);
     }
     const std::pair<QAction*, int> items[] = {
         {N13, Images::NotSignedIn}, {N8, Images::Copy},       {N16, Images::Paste},
@@ -254,7 +240,6 @@ void TMainForm::ApplyPictures() {
         img_Anim_Frames[static_cast<std::size_t>(k)]->setPixmap(AnimationFrame(k));
     }
     img_Anim->setPixmap(AnimationFrame(0));
-    Image6->setPixmap(ImageListPixmap(Images::Encrypt, 48));
     Image4->setPixmap(ProgressTrackPicture(Image4->size()));
     Image3->setPixmap(ProgressFillPicture(Image4->size()));
 }
@@ -401,7 +386,7 @@ void TMainForm::PageControl1Change() {
         PageControl1->resize(FormWidth, PageHeightLarge);
         SetShown(recordButtons, true);
         const bool vaultExists = QFileInfo::exists(QString::fromStdString(VaultPath));
-        if (!vaultExists || !State_.SignedIn || !pnl_NewPass->isHidden()) {
+        if (!vaultExists || !State_.SignedIn || TabSheet4->EditorShown()) {
             SetShown(recordButtons, false);
             SetShown({btn_OK, btn_Cancel}, true);
         }

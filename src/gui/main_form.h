@@ -25,6 +25,7 @@
 
 #include "generate/generation.h"
 #include "gui/about_page.h"
+#include "gui/accounts_page.h"
 #include "gui/block_bar.h"
 #include "gui/long_job.h"
 #include "gui/run_state.h"
@@ -102,10 +103,10 @@ public:
 
     // --- Controls, under their names --------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;     // Generator
-    QWidget* TabSheet2 = nullptr;     // Encryption
-    QWidget* TabSheet4 = nullptr;     // My accounts
-    TAboutPage* TabSheet3 = nullptr;  // About
+    QWidget* TabSheet1 = nullptr;        // Generator
+    QWidget* TabSheet2 = nullptr;        // Encryption
+    TAccountsPage* TabSheet4 = nullptr;  // My accounts
+    TAboutPage* TabSheet3 = nullptr;     // About
 
     // Generator page.
     QLabel* Label14 = nullptr;
@@ -158,34 +159,6 @@ public:
     QRadioButton* FastOption = nullptr;
     QRadioButton* SecureOption = nullptr;
     QLabel* InfoLbl = nullptr;
-
-    // Accounts page.
-    QTreeWidget* VirtualStringTree1 = nullptr;
-    QFrame* pnl_NewPass = nullptr;
-    QLabel* Label22 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    TButton* btn_PasteURL = nullptr;
-    QLabel* Label23 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    TButton* btn_PasteLogin = nullptr;
-    QLabel* Label24 = nullptr;
-    QLineEdit* Edit7 = nullptr;
-    TButton* btn_NewAddGenerate = nullptr;
-    TButton* btn_PastePassword = nullptr;
-    QLabel* Label35 = nullptr;
-    QFrame* pnl_MasterPass = nullptr;
-    QLabel* Label32 = nullptr;
-    QLabel* Label29 = nullptr;
-    QLineEdit* Edit9 = nullptr;
-    QLabel* Label30 = nullptr;
-    QLineEdit* Edit10 = nullptr;
-    QLabel* Label31 = nullptr;
-    QFrame* pnl_Login = nullptr;
-    QLabel* Label34 = nullptr;
-    QLabel* Image6 = nullptr;
-    QLabel* Label33 = nullptr;
-    QLabel* Label38 = nullptr;
-    QLineEdit* Edit11 = nullptr;
 
     // The strip below the pages.
     QLabel* img_Anim = nullptr;
@@ -259,7 +232,6 @@ private:
     void BuildWindow();
     void BuildGeneratorPage();
     void BuildEncryptionPage();
-    void BuildAccountsPage();
     void BuildStripAndButtons();
     void BuildMenus();
     // Gives the tabs, mode items, buttons, menus and pictures their images.
