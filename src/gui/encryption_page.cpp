@@ -1,4 +1,4 @@
-// The Encryption page: its controls and its handlers.
+#include "gui/encryption_page.h"
 
 #include <QFileInfo>
 
@@ -8,8 +8,7 @@
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
-#include "gui/long_job.h"
-#include "gui/main_form.h"
+#include "gui/image_list.h"
 #include "gui/qt_text.h"
 
 namespace {
@@ -18,8 +17,10 @@ constexpr int ProgressWidth = 433;
 
 }  // namespace
 
-void TMainForm::BuildEncryptionPage() {
-    QWidget* page = TabSheet2;
+TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler)
+    : Services_(services), State_(state), RunHandler_(std::move(runHandler)) {
+    setObjectName(QStringLiteral("TabSheet2"));
+    QWidget* page = this;
     PLACE(FileLbl, QLabel, page, 8, 12, 100, 16);
     PLACE(FileEdit, TClickEdit, page, 112, 8, 325, 22);
     PLACE(KeyLbl, QLabel, page, 8, 40, 100, 16);
@@ -31,29 +32,69 @@ void TMainForm::BuildEncryptionPage() {
     PLACE(InfoLbl, QLabel, page, 8, 92, 429, 44);
     InfoLbl->setWordWrap(true);
     InfoLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(FileEdit, &TClickEdit::clicked, this,
+            [this] { RunHandler_([this] { FileEditClick(); }); });
 }
 
-void TMainForm::ConnectEncryptionHandlers() {
-    Handle(FileEdit, &TClickEdit::clicked, &TMainForm::FileEditClick);
+void TEncryptionPage::PlaceCommands(QWidget* bar, TFileProgressView progress) {
+    Progress_ = progress;
+    constexpr int Top = 243;
+    constexpr int Height = 25;
+    PLACE(Button4, TButton, bar, 8, Top, 130, Height);
+    PLACE(Button3, TButton, bar, 142, Top, 130, Height);
+    SetTag(Button4, 1);
+    SetTag(Button3, 2);
+    Button4->SetImageIndex(Images::Encrypt);
+    Button3->SetImageIndex(Images::Decrypt);
+
     for (TButton* button : {Button4, Button3}) {
         connect(button, &QPushButton::clicked, this,
-                [this, button] { RunHandler([this, button] { Button4Click(button); }); });
+                [this, button] { RunHandler_([this, button] { Button4Click(button); }); });
     }
 }
 
-void TMainForm::FileEditClick() {
-    const std::optional<std::string> path = Services_.Dialog->OpenFile(OpenDlgFilter);
+void TEncryptionPage::ShowCommands(bool shown) {
+    Button4->setVisible(shown);
+    Button3->setVisible(shown);
+}
+
+void TEncryptionPage::OfferKey(const QString& key) {
+    if (KeyEdit->text().isEmpty()) {
+        KeyEdit->setText(key);
+    }
+}
+
+void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
+    // Buttons take "&" as a shortcut mark; captions mean the character itself.
+    const auto literal = [&text](std::size_t index) {
+        return text(index).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    FileLbl->setText(text(35));
+    KeyLbl->setText(text(36));
+    TypeLbl->setText(text(37));
+    InfoLbl->setText(text(38));
+    FileEdit->setText(text(39));
+    FastOption->setText(literal(40));
+    SecureOption->setText(literal(41));
+    Button3->setText(literal(65));
+    Button4->setText(literal(67));
+    OpenDlgFilter_ = c[73];
+}
+
+void TEncryptionPage::FileEditClick() {
+    const std::optional<std::string> path = Services_.Dialog->OpenFile(OpenDlgFilter_);
     if (!path) {
         return;
     }
-    SourceFile = *path;
+    SourceFile_ = *path;
     FileEdit->setText(QFileInfo(QFile::decodeName(QByteArray::fromStdString(*path))).fileName());
     FileEdit->SetPromptLook(false);
 }
 
-void TMainForm::Button4Click(QObject* sender) {
-    if (SourceFile.empty() ||
-        !QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(SourceFile)))) {
+void TEncryptionPage::Button4Click(QObject* sender) {
+    if (SourceFile_.empty() ||
+        !QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(SourceFile_)))) {
         Services_.Dialog->Warn(Message(TMessageId::SelectSourceFile),
                                Message(TMessageId::NothingToEncrypt));
         return;
@@ -64,7 +105,7 @@ void TMainForm::Button4Click(QObject* sender) {
     const unsigned flags =
         CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
-    SetTag(FileProgressBar, direction);
+    SetTag(Progress_.Bar, direction);
     // Busy: both buttons off and the job's flag up, for the close question.
     TLongJob job(Services_, [this](bool busy) {
         Button4->setEnabled(!busy);
@@ -80,13 +121,13 @@ void TMainForm::Button4Click(QObject* sender) {
         const TScopeExit restore([this, &key, &job] {
             WipeMemory(key.data(), sizeof key);
             Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-            FileProgressBar->setPosition(0);
-            Image3->resize(0, Image3->height());
+            Progress_.Bar->setPosition(0);
+            Progress_.Fill->resize(0, Progress_.Fill->height());
             job.Finish();
-            Label5->setText(MessageText(TMessageId::AwaitingAction));
+            Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
         });
         result = CipherFile(
-            SourceFile, key, flags,
+            SourceFile_, key, flags,
             [this, &job](std::uint64_t done, std::uint64_t total) {
                 FileJobProgress(job, done, total);
             },
@@ -106,20 +147,20 @@ void TMainForm::Button4Click(QObject* sender) {
     }
 }
 
-void TMainForm::FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total) {
+void TEncryptionPage::FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total) {
     if (done % CipherProgressStep != 0 && done != total) {
         return;
     }
-    FileProgressBar->setMaximum(ProgressWidth);
+    Progress_.Bar->setMaximum(ProgressWidth);
     // Halves go to the even neighbour: half of 433 is 216.
     const auto position = static_cast<int>(
         std::nearbyint(static_cast<double>(done) / static_cast<double>(total) * ProgressWidth));
-    FileProgressBar->setPosition(position);
-    Image3->resize(position, Image3->height());
+    Progress_.Bar->setPosition(position);
+    Progress_.Fill->resize(position, Progress_.Fill->height());
     Services_.Taskbar->SetValue(static_cast<std::uint64_t>(position), ProgressWidth);
-    Label5->setText(
-        ToQString(FormatText(Message(Tag(FileProgressBar) == 1 ? TMessageId::EncryptedBlocks
-                                                               : TMessageId::DecryptedBlocks),
+    Progress_.Label->setText(
+        ToQString(FormatText(Message(Tag(Progress_.Bar) == 1 ? TMessageId::EncryptedBlocks
+                                                             : TMessageId::DecryptedBlocks),
                              {std::to_string(done), std::to_string(total)})));
     job.Step(done == total);
 }

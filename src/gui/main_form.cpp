@@ -30,18 +30,6 @@ constexpr TMessageId ResultBoxMessages[] = {
 
 }  // namespace
 
-int Tag(const QObject* object) {
-    return object->property("Tag").toInt();
-}
-
-void SetTag(QObject* object, int tag) {
-    object->setProperty("Tag", tag);
-}
-
-bool OwnEnabled(const QWidget* widget) {
-    return !widget->testAttribute(Qt::WA_ForceDisabled);
-}
-
 namespace {
 
 void SetShown(std::initializer_list<QWidget*> widgets, bool visible) {
@@ -71,8 +59,8 @@ void TMainForm::BuildWindow() {
     PageControl1->setIconSize(QSize(16, 16));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    TabSheet2 = new TEncryptionPage(
+        Services_, State_, [this](const std::function<void()>& handler) { RunHandler(handler); });
     TabSheet4 = new TAccountsPage;
     TabSheet3 = new TAboutPage;
     for (QWidget* page :
@@ -81,7 +69,6 @@ void TMainForm::BuildWindow() {
     }
 
     BuildGeneratorPage();
-    BuildEncryptionPage();
     BuildStripAndButtons();
     BuildMenus();
     ApplyPictures();
@@ -112,7 +99,6 @@ void TMainForm::BuildWindow() {
     ConnectStrengthHandlers();
     ConnectGeneratorHandlers();
     ConnectResultBoxHandlers();
-    ConnectEncryptionHandlers();
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
     SetClientHeight(SingleLayoutHeight);
@@ -159,16 +145,13 @@ void TMainForm::BuildStripAndButtons() {
     constexpr int Height = 25;
     PLACE(BitBtn1, TButton, this, 8, Top, 150, Height);
     PLACE(Button1, TButton, this, 162, Top, 130, Height);
-    PLACE(Button4, TButton, this, 8, Top, 130, Height);
-    PLACE(Button3, TButton, this, 142, Top, 130, Height);
+    TabSheet2->PlaceCommands(this, {FileProgressBar, Image3, Label5});
     PLACE(btn_AddRecord, TButton, this, 8, Top, 100, Height);
     PLACE(btn_ChangeRecord, TButton, this, 112, Top, 100, Height);
     PLACE(btn_Remove, TButton, this, 216, Top, 100, Height);
     PLACE(btn_OK, TButton, this, 8, Top, 100, Height);
     PLACE(btn_Cancel, TButton, this, 112, Top, 100, Height);
     PLACE(rkGlassButton5, TButton, this, 346, Top, 95, Height);
-    SetTag(Button4, 1);
-    SetTag(Button3, 2);
     rkGlassButton5->SetImageIndex(11);
 }
 
@@ -219,7 +202,6 @@ void TMainForm::ApplyPictures() {
     }
     const std::pair<TButton*, int> buttons[] = {
         {BitBtn1, Images::Copy},      {Button1, Images::Generate},
-        {Button4, Images::Encrypt},   {Button3, Images::Decrypt},
         {btn_AddRecord, Images::Add}, {btn_ChangeRecord, Images::Edit},
         {btn_Remove, Images::Remove}, {btn_OK, Images::Ok},
         {btn_Cancel, Images::Cancel}, {rkGlassButton5, Images::Exit},
@@ -341,8 +323,8 @@ void TMainForm::FormShow() {
 void TMainForm::SetClientHeight(int height) {
     setFixedSize(FormWidth, height);
     const int delta = height - SingleLayoutHeight;
-    for (TButton* button : {BitBtn1, Button1, Button4, Button3, btn_AddRecord, btn_ChangeRecord,
-                            btn_Remove, btn_OK, btn_Cancel, rkGlassButton5}) {
+    // Every button of the bar, the pages' own among them, sits just above the bottom edge.
+    for (TButton* button : findChildren<TButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         button->move(button->x(), 243 + delta);
     }
     GeneredPassText->resize(GeneredPassText->width(), 23 + delta);
@@ -364,7 +346,8 @@ void TMainForm::PageControl1Change() {
         SetShown(strip, true);
         // The file and inversion modes make their result without the Generate button.
         Button1->setVisible(ModeMakesLists(cb_Mode->currentIndex()));
-        SetShown({btn_OK, btn_Cancel, Label5, FileProgressBar, Button4, Button3}, false);
+        SetShown({btn_OK, btn_Cancel, Label5, FileProgressBar}, false);
+        TabSheet2->ShowCommands(false);
         PageControl1->resize(FormWidth, PageHeightSmall);
         SetShown(recordButtons, false);
         img_Anim->setVisible(!OwnEnabled(TabSheet1));
@@ -373,7 +356,8 @@ void TMainForm::PageControl1Change() {
     } else if (page == TabSheet2) {
         SetShown(strip, false);
         SetShown({Button1, FileProgressBar, btn_OK, btn_Cancel}, false);
-        SetShown({Label5, Button4, Button3}, true);
+        SetShown({Label5}, true);
+        TabSheet2->ShowCommands(true);
         PageControl1->resize(FormWidth, PageHeightSmall);
         SetKeyEditFromResult();
         SetShown(recordButtons, false);
@@ -382,7 +366,8 @@ void TMainForm::PageControl1Change() {
     } else if (page == TabSheet4 && OwnEnabled(TabSheet4)) {
         // OK and Cancel are never hidden here; every other page hides them.
         SetShown(strip, false);
-        SetShown({Button1, Label5, FileProgressBar, Button4, Button3}, false);
+        SetShown({Button1, Label5, FileProgressBar}, false);
+        TabSheet2->ShowCommands(false);
         PageControl1->resize(FormWidth, PageHeightLarge);
         SetShown(recordButtons, true);
         const bool vaultExists = QFileInfo::exists(QString::fromStdString(VaultPath));
@@ -393,7 +378,8 @@ void TMainForm::PageControl1Change() {
         SetClientHeight(SingleLayoutHeight);
     } else {
         SetShown(strip, false);
-        SetShown({Button1, Label5, FileProgressBar, Button4, Button3, btn_OK, btn_Cancel}, false);
+        SetShown({Button1, Label5, FileProgressBar, btn_OK, btn_Cancel}, false);
+        TabSheet2->ShowCommands(false);
         PageControl1->resize(FormWidth, PageHeightLarge);
         SetShown(recordButtons, false);
         SetClientHeight(SingleLayoutHeight);
@@ -402,12 +388,9 @@ void TMainForm::PageControl1Change() {
 }
 
 void TMainForm::SetKeyEditFromResult() {
-    if (!KeyEdit->text().isEmpty()) {
-        return;
-    }
     const QString selected = GeneredPassText->SelectedText();
     if (!selected.isEmpty()) {
-        KeyEdit->setText(selected);
+        TabSheet2->OfferKey(selected);
         return;
     }
     // The program's own messages in the box are no password; the key stays empty.
@@ -417,7 +400,7 @@ void TMainForm::SetKeyEditFromResult() {
             return;
         }
     }
-    KeyEdit->setText(GeneredPassText->FirstLine());
+    TabSheet2->OfferKey(GeneredPassText->FirstLine());
 }
 
 void TMainForm::rkGlassButton5Click() {

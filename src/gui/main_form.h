@@ -27,6 +27,7 @@
 #include "gui/about_page.h"
 #include "gui/accounts_page.h"
 #include "gui/block_bar.h"
+#include "gui/encryption_page.h"
 #include "gui/long_job.h"
 #include "gui/run_state.h"
 #include "gui/services.h"
@@ -73,14 +74,6 @@ public:
     TGenerationRequest GenerationRequest() const;
     void CheckBox7Click();
 
-    // Encryption page.
-    void FileEditClick();
-    // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
-    void Button4Click(QObject* sender);
-    void FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total);
-    // The file the Encryption page works on (as the system spells its path).
-    std::string SourceFile;
-
     // Passwords from files.
     void Edit1Click();
     // Derives the password of a file into the result box; a file that cannot be read throws.
@@ -103,10 +96,10 @@ public:
 
     // --- Controls, under their names --------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;        // Generator
-    QWidget* TabSheet2 = nullptr;        // Encryption
-    TAccountsPage* TabSheet4 = nullptr;  // My accounts
-    TAboutPage* TabSheet3 = nullptr;     // About
+    QWidget* TabSheet1 = nullptr;          // Generator
+    TEncryptionPage* TabSheet2 = nullptr;  // Encryption
+    TAccountsPage* TabSheet4 = nullptr;    // My accounts
+    TAboutPage* TabSheet3 = nullptr;       // About
 
     // Generator page.
     QLabel* Label14 = nullptr;
@@ -150,16 +143,6 @@ public:
     QLabel* Label21 = nullptr;
     QLineEdit* Edit4 = nullptr;
 
-    // Encryption page.
-    QLabel* FileLbl = nullptr;
-    TClickEdit* FileEdit = nullptr;
-    QLabel* KeyLbl = nullptr;
-    QLineEdit* KeyEdit = nullptr;
-    QLabel* TypeLbl = nullptr;
-    QRadioButton* FastOption = nullptr;
-    QRadioButton* SecureOption = nullptr;
-    QLabel* InfoLbl = nullptr;
-
     // The strip below the pages.
     QLabel* img_Anim = nullptr;
     std::array<QLabel*, 6> img_Anim_Frames{};  // img_Anim_0 to img_Anim_5, never shown
@@ -175,8 +158,6 @@ public:
     // The button bar.
     TButton* BitBtn1 = nullptr;
     TButton* Button1 = nullptr;
-    TButton* Button4 = nullptr;
-    TButton* Button3 = nullptr;
     TButton* btn_AddRecord = nullptr;
     TButton* btn_ChangeRecord = nullptr;
     TButton* btn_Remove = nullptr;
@@ -231,7 +212,6 @@ protected:
 private:
     void BuildWindow();
     void BuildGeneratorPage();
-    void BuildEncryptionPage();
     void BuildStripAndButtons();
     void BuildMenus();
     // Gives the tabs, mode items, buttons, menus and pictures their images.
@@ -253,7 +233,6 @@ private:
     // Adds the lines made since the last flush to the box, in one change.
     void FlushListLines();
     void ConnectResultBoxHandlers();
-    void ConnectEncryptionHandlers();
     // The Generator page's busy state: content disabled, animation running.
     void SetGeneratorBusy(bool busy);
     void SetLabel3Colour(const QColor& colour);
@@ -273,10 +252,3 @@ private:
     int PendingCount_ = 0;
     int ListLines_ = 0;
 };
-
-// A component's tag, as the window's handlers use it to keep a small number on a control.
-int Tag(const QObject* object);
-void SetTag(QObject* object, int tag);
-
-// The control's own enabled flag, whatever its parents say.
-bool OwnEnabled(const QWidget* widget);

@@ -102,3 +102,15 @@ void TResultBox::keyPressEvent(QKeyEvent* event) {
     }
     QPlainTextEdit::keyPressEvent(event);
 }
+
+int Tag(const QObject* object) {
+    return object->property("Tag").toInt();
+}
+
+void SetTag(QObject* object, int tag) {
+    object->setProperty("Tag", tag);
+}
+
+bool OwnEnabled(const QWidget* widget) {
+    return !widget->testAttribute(Qt::WA_ForceDisabled);
+}

@@ -86,3 +86,10 @@ W* Place(QWidget* parent, const char* name, int left, int top, int width, int he
 }
 #define PLACE(member, Type, parent, left, top, width, height) \
     member = Place<Type>(parent, #member, left, top, width, height)
+
+// A component's tag, as the window's handlers use it to keep a small number on a control.
+int Tag(const QObject* object);
+void SetTag(QObject* object, int tag);
+
+// The control's own enabled flag, whatever its parents say.
+bool OwnEnabled(const QWidget* widget);

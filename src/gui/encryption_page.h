@@ -1,0 +1,71 @@
+#pragma once
+
+// The Encryption page: the file, the password and the speed of the job, and the Encrypt and
+// Decrypt commands of the button bar, which run the file cipher in place.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/text_tables.h"
+#include "gui/block_bar.h"
+#include "gui/long_job.h"
+#include "gui/run_state.h"
+#include "gui/services.h"
+#include "gui/widgets.h"
+
+// Where a file job shows its progress: the hidden bar that holds the position and direction,
+// the fill picture over the track, and the label of the strip.
+struct TFileProgressView {
+    TBlockBar* Bar = nullptr;
+    QLabel* Fill = nullptr;
+    QLabel* Label = nullptr;
+};
+
+// Runs a handler inside the window's error boundary.
+using THandlerRunner = std::function<void(const std::function<void()>&)>;
+
+class TEncryptionPage : public QWidget {
+    Q_OBJECT
+
+public:
+    TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler);
+
+    // Puts Encrypt and Decrypt on the window's button bar, in their place among its buttons,
+    // and names where a job shows its progress.
+    void PlaceCommands(QWidget* bar, TFileProgressView progress);
+    // Shows or hides Encrypt and Decrypt on the button bar.
+    void ShowCommands(bool shown);
+    // Takes the key from the result strip when the user has typed none.
+    void OfferKey(const QString& key);
+    void WriteCaptions(const TCaptionTexts& captions);
+
+private:
+    void FileEditClick();
+    // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
+    void Button4Click(QObject* sender);
+    void FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total);
+
+    QLabel* FileLbl = nullptr;             // "Source file:"
+    TClickEdit* FileEdit = nullptr;        // the chosen file's name; a click opens the dialog
+    QLabel* KeyLbl = nullptr;              // "Password:"
+    QLineEdit* KeyEdit = nullptr;          // the password the key is made from
+    QLabel* TypeLbl = nullptr;             // "Type:"
+    QRadioButton* FastOption = nullptr;    // "Quickly"
+    QRadioButton* SecureOption = nullptr;  // "Securely", chosen at the start
+    QLabel* InfoLbl = nullptr;             // advice to copy the file first
+    TButton* Button4 = nullptr;            // Encrypt, on the button bar
+    TButton* Button3 = nullptr;            // Decrypt, on the button bar
+
+    Services& Services_;
+    TRunState& State_;
+    THandlerRunner RunHandler_;
+    TFileProgressView Progress_;
+    std::string SourceFile_;     // the file as the system spells its path
+    std::string OpenDlgFilter_;  // the open dialog's file types, code page 1251
+};
