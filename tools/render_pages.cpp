@@ -5,6 +5,8 @@
 // and a change to the window's code can be checked pixel for pixel.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -111,14 +113,15 @@ int main(int argc, char* argv[]) {
             ok = Save(form, folder, lang + QLatin1Char('_') + view) && ok;
         };
         for (int mode = 0; mode < 8; ++mode) {
+            // Chosen as the user chooses: the selection handler runs.
             render(QStringLiteral("generator_mode%1").arg(mode), [mode](TMainForm& form) {
-                form.cb_Mode->setCurrentIndex(mode);
-                form.cb_ModeSelect();
+                QComboBox* modes = form.findChild<QComboBox*>(QStringLiteral("cb_Mode"));
+                modes->setCurrentIndex(mode);
+                emit modes->activated(mode);
             });
         }
         render(QStringLiteral("generator_list"), [](TMainForm& form) {
-            form.CheckBox10->setChecked(true);
-            form.CheckBox10Click();
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox10"))->click();
         });
         render(QStringLiteral("encryption"),
                [](TMainForm& form) { form.PageControl1->setCurrentWidget(form.TabSheet2); });

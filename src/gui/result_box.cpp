@@ -25,10 +25,10 @@ void TMainForm::ConnectResultBoxHandlers() {
             RunHandler([this] { BitBtn1Click(); });
         }
     });
-    connect(GeneredPassText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        RunHandler([this] { PopupMenu1Popup(); });
-        PopupMenu1->popup(GeneredPassText->mapToGlobal(at));
-    });
+    connect(GeneredPassText, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(GeneredPassText->mapToGlobal(at)); });
+    // The menu's items follow the box each time, just before it opens.
+    Handle(PopupMenu1, &QMenu::aboutToShow, &TMainForm::PopupMenu1Popup);
     Handle(N8, &QAction::triggered, &TMainForm::N8Click);
     Handle(N16, &QAction::triggered, &TMainForm::N16Click);
     Handle(N15, &QAction::triggered, &TMainForm::N15Click);

@@ -237,7 +237,8 @@ private:
         QTimer probe;
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [this, &labels] {
-            if (Form->State().FileJobActive && !labels.contains(Control<QLabel>(*Form, "Label5")->text())) {
+            if (Form->State().FileJobActive &&
+                !labels.contains(Control<QLabel>(*Form, "Label5")->text())) {
                 labels << Control<QLabel>(*Form, "Label5")->text();
             }
         });

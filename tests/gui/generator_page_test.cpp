@@ -14,8 +14,9 @@ QString Message(int index) {
 
 // Chooses a mode as the user does: the selection handler runs.
 void ChooseMode(TMainForm& form, int mode) {
-    Control<QComboBox>(form, "cb_Mode")->setCurrentIndex(mode);
-    form.cb_ModeSelect();
+    QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
+    modes->setCurrentIndex(mode);
+    emit modes->activated(mode);
 }
 
 // A taskbar that records what it is told and can act at a given item.
@@ -132,8 +133,7 @@ private slots:
         services.Taskbar = taskbar;
         TMainForm form(std::move(services));
         form.show();
-        Control<QCheckBox>(form, "CheckBox10")->setChecked(true);
-        form.CheckBox10Click();
+        Control<QCheckBox>(form, "CheckBox10")->click();
         Control<QSpinBox>(form, "SpinEdit4")->setValue(3);
         Control<TButton>(form, "Button1")->click();
         const QStringList lines =
@@ -177,10 +177,9 @@ private slots:
                                       Qt::QueuedConnection);
         };
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
-        Control<QCheckBox>(form, "CheckBox10")->setChecked(true);
-        form.CheckBox10Click();
+        Control<QCheckBox>(form, "CheckBox10")->click();
         Control<QSpinBox>(form, "SpinEdit4")->setValue(50);
-        form.Button1Click();
+        Control<TButton>(form, "Button1")->click();
         QCOMPARE(
             Control<TResultBox>(form, "GeneredPassText")->Text().split(QLatin1Char('\n')).size(),
             qsizetype{5});
@@ -195,19 +194,18 @@ private slots:
         TMainForm form(test.Make());
         form.show();
         ChooseMode(form, 2);
-        Control<QCheckBox>(form, "CheckBox10")->setChecked(true);
-        form.CheckBox10Click();
+        Control<QCheckBox>(form, "CheckBox10")->click();
         Control<QSpinBox>(form, "SpinEdit4")->setValue(4);
         Control<QComboBox>(form, "ComboBox1")->setEditText(QString());
-        form.Button1Click();
+        Control<TButton>(form, "Button1")->click();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(13));
         Control<QComboBox>(form, "ComboBox1")->setEditText(QStringLiteral("abc"));
-        form.Button1Click();
+        Control<TButton>(form, "Button1")->click();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(14));
         QVERIFY(!form.State().ListJobActive && Control<QWidget>(form, "TabSheet1")->isEnabled());
         // Words that never reach five characters: an empty line for every item.
         Control<QComboBox>(form, "ComboBox1")->setEditText(QStringLiteral("ab c"));
-        form.Button1Click();
+        Control<TButton>(form, "Button1")->click();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), QStringLiteral("\n\n\n"));
     }
 
@@ -215,10 +213,9 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        Control<QCheckBox>(form, "CheckBox10")->setChecked(true);
-        form.CheckBox10Click();
+        Control<QCheckBox>(form, "CheckBox10")->click();
         Control<QSpinBox>(form, "SpinEdit4")->setValue(2);
-        form.Button1Click();
+        Control<TButton>(form, "Button1")->click();
         const QString list = Control<TResultBox>(form, "GeneredPassText")->Text();
         QTest::mouseClick(Control<QCheckBox>(form, "CheckBox10"), Qt::LeftButton);
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), list);
@@ -241,11 +238,10 @@ private slots:
         QCOMPARE(Control<QLabel>(form, "Label3")->palette().color(QPalette::WindowText),
                  QColor(224, 46, 1));
         // In a list the warning comes once and the list ends.
-        Control<QCheckBox>(form, "CheckBox10")->setChecked(true);
-        form.CheckBox10Click();
+        Control<QCheckBox>(form, "CheckBox10")->click();
         Control<QSpinBox>(form, "SpinEdit4")->setValue(40);
         test.Dialog->Expect(TDialogKind::Warning);
-        form.Button1Click();
+        Control<TButton>(form, "Button1")->click();
         QCOMPARE(test.Dialog->Shown.size(), std::size_t{2});
         QVERIFY(!form.State().ListJobActive && Control<QWidget>(form, "TabSheet1")->isEnabled());
         QVERIFY(test.Dialog->AllShown());

@@ -175,16 +175,27 @@ private slots:
         QCOMPARE(Control<QTabWidget>(form, "PageControl1")->height(), 169);
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->y(), 215);
 
-        // The list layout needs the List box ticked and enabled.
-        Control<QCheckBox>(form, "CheckBox10")->setChecked(true);
-        form.PageControl1Change();
+        // The list layout needs the List box ticked and enabled, also when the page comes back.
+        const auto toPage = [&form](const char* name) {
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, name));
+        };
+        const auto chooseMode = [&form](int mode) {
+            QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
+            modes->setCurrentIndex(mode);
+            emit modes->activated(mode);
+        };
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        toPage("TabSheet3");
+        toPage("TabSheet1");
         QCOMPARE(form.height(), 400);
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->y(), 342);
         QCOMPARE(Control<TButton>(form, "rkGlassButton5")->y(), 370);
-        Control<QCheckBox>(form, "CheckBox10")->setEnabled(false);
-        form.PageControl1Change();
+        chooseMode(6);  // the inversion mode disables the box and keeps its tick
+        toPage("TabSheet3");
+        toPage("TabSheet1");
         QCOMPARE(form.height(), 273);
-        Control<QCheckBox>(form, "CheckBox10")->setEnabled(true);
+        chooseMode(0);
 
         Control<QTabWidget>(form, "PageControl1")
             ->setCurrentWidget(Control<QWidget>(form, "TabSheet2"));
@@ -304,23 +315,35 @@ private slots:
     void timers() {
         TTestServices test;
         TMainForm form(test.Make());
-        // The copy notice ends: the copied text returns and both handlers are attached again.
-        form.State().LastCopiedText = QStringLiteral("copied");
-        form.RatingAttached = form.CopyAttached = false;
-        Control<QTimer>(form, "Timer1")->start();
-        form.Timer1Timer();
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), QStringLiteral("copied"));
-        QVERIFY(form.RatingAttached && form.CopyAttached &&
-                !Control<QTimer>(form, "Timer1")->isActive());
+        // The copy notice ends after its second: the copied text returns, and both handlers
+        // are attached again.
+        TResultBox* box = Control<TResultBox>(form, "GeneredPassText");
+        box->SetText(QStringLiteral("copied"));
+        Control<TButton>(form, "BitBtn1")->click();
+        QCOMPARE(box->Text(), Message(18));
+        QTRY_VERIFY(!Control<QTimer>(form, "Timer1")->isActive());
+        QCOMPARE(box->Text(), QStringLiteral("copied"));
+        box->SetText(QStringLiteral("xyZ"));
+        QCOMPARE(Control<QLabel>(form, "Label2")->text(),
+                 QStringLiteral("Estimated time to crack the password: 17 seconds"));
+        Control<TButton>(form, "BitBtn1")->click();
+        QCOMPARE(box->Text(), Message(18));
 
-        form.Timer2Timer();
-        QVERIFY(!Control<QTimer>(form, "Timer2")->isActive());
+        // Timer2 stops itself 600 ms after the window's creation.
+        QTRY_VERIFY(!Control<QTimer>(form, "Timer2")->isActive());
 
-        // Six frames, then again from the first.
-        for (int tick = 0; tick < 7; ++tick) {
-            QCOMPARE(Tag(Control<QLabel>(form, "img_Anim")), tick % 6);
-            form.tmr_AnimateTimer();
-        }
+        // Six frames, then again from the first, one every 150 ms.
+        QTimer* animation = Control<QTimer>(form, "tmr_Animate");
+        QLabel* anim = Control<QLabel>(form, "img_Anim");
+        QVERIFY(animation->isActive());
+        int frames = 0;
+        int last = Tag(anim);
+        QObject::connect(animation, &QTimer::timeout, &form, [&] {
+            QCOMPARE(Tag(anim), (last + 1) % 6);
+            last = Tag(anim);
+            ++frames;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= 7, 3000);
     }
 
     void otherCharactersFieldFollowsItsBox() {

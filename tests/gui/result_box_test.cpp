@@ -49,7 +49,7 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("other"));
         Control<TButton>(form, "BitBtn1")->click();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("other"));
-        form.Timer1Timer();
+        QTRY_VERIFY(!Control<QTimer>(form, "Timer1")->isActive());
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), QStringLiteral("Passw0rd"));
         QCOMPARE(Control<QLabel>(form, "Label2")->text(), rated);
     }
@@ -61,14 +61,14 @@ private slots:
             ->SetText(QStringLiteral("first\nsecond\nthird"));
         Control<TButton>(form, "BitBtn1")->click();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first"));
-        form.Timer1Timer();
+        QTRY_VERIFY(!Control<QTimer>(form, "Timer1")->isActive());
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), QStringLiteral("first"));
 
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("abcdefgh"));
         Select(Control<TResultBox>(form, "GeneredPassText"), 2, 5);
         Control<TButton>(form, "BitBtn1")->click();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cde"));
-        form.Timer1Timer();
+        QTRY_VERIFY(!Control<QTimer>(form, "Timer1")->isActive());
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), QStringLiteral("cde"));
     }
 
@@ -102,14 +102,14 @@ private slots:
                                   Control<QAction>(form, "N10")};
         for (const int prompt : {2, 19}) {
             Control<TResultBox>(form, "GeneredPassText")->SetText(Message(prompt));
-            form.PopupMenu1Popup();
+            emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
             QVERIFY(!Control<QAction>(form, "N13")->isEnabled());
             for (QAction* item : edits) {
                 QVERIFY(!item->isEnabled());
             }
         }
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("pw"));
-        form.PopupMenu1Popup();
+        emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
         QCOMPARE(Control<QAction>(form, "N13")->text(), Message(54));
         QVERIFY(Control<QAction>(form, "N13")->isVisible() &&
                 Control<QAction>(form, "N13")->isEnabled());
@@ -117,11 +117,11 @@ private slots:
             QVERIFY(item->isEnabled());
         }
         form.State().SignedIn = true;
-        form.PopupMenu1Popup();
+        emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
         QCOMPARE(Control<QAction>(form, "N13")->text(), QStringLiteral("Add to accounts..."));
         // While the Generator page is busy only the accounts item can be chosen.
         Control<QWidget>(form, "TabSheet1")->setEnabled(false);
-        form.PopupMenu1Popup();
+        emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
         QVERIFY(Control<QAction>(form, "N13")->isEnabled());
         for (QAction* item : edits) {
             QVERIFY(!item->isEnabled());
@@ -178,7 +178,7 @@ private slots:
         const QString file = test.Folder.filePath(QStringLiteral("check.bin"));
         std::ofstream(file.toStdString(), std::ios::binary) << "123456789";
         Control<QComboBox>(form, "cb_Mode")->setCurrentIndex(3);
-        form.cb_ModeSelect();
+        emit Control<QComboBox>(form, "cb_Mode")->activated(3);
         test.Dialog->ExpectOpen(std::nullopt);
         Control<TClickEdit>(form, "Edit1")->clicked();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
@@ -214,7 +214,7 @@ private slots:
         });
         probe.start();
         test.Dialog->ExpectOpen(file.toStdString());
-        form.Edit1Click();
+        emit Control<TClickEdit>(form, "Edit1")->clicked();
         QVERIFY(busySeen);
         QVERIFY(Control<QWidget>(form, "TabSheet1")->isEnabled());
     }
@@ -227,7 +227,7 @@ private slots:
         const QString missing = test.Folder.filePath(QStringLiteral("gone.bin"));
         test.Dialog->ExpectOpen(missing.toStdString());
         test.Dialog->Expect(TDialogKind::Error);
-        form.Edit1Click();
+        emit Control<TClickEdit>(form, "Edit1")->clicked();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(2));
         QCOMPARE(Control<TClickEdit>(form, "Edit1")->text(), Message(3));
         QVERIFY(Control<TClickEdit>(form, "Edit1")->HasPromptLook());

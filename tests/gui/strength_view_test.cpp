@@ -79,8 +79,8 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("xyZ"));
-        form.RatingAttached = false;
-        Control<TResultBox>(form, "GeneredPassText")->SetText(Message(18));
+        Control<TButton>(form, "BitBtn1")->click();
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(18));
         QCOMPARE(Control<QLabel>(form, "Label2")->text(),
                  QStringLiteral("Estimated time to crack the password: 17 seconds"));
     }
