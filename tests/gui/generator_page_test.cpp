@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <fstream>
+
 #include "gui/image_list.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
@@ -86,7 +88,12 @@ private slots:
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text().at(3).isDigit(), true);
         ChooseMode(form, 3);
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(2));
-        form.State().LastFilePassword = "MzQyMTc%MDI#Mg";
+        // Once a file has given a password, the mode shows it again when it comes back.
+        const QString file = test.Folder.filePath(QStringLiteral("check.bin"));
+        std::ofstream(file.toStdString(), std::ios::binary) << "123456789";
+        test.Dialog->ExpectOpen(file.toStdString());
+        emit Control<TClickEdit>(form, "Edit1")->clicked();
+        ChooseMode(form, 0);
         ChooseMode(form, 3);
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
                  QStringLiteral("MzQyMTc%MDI#Mg"));

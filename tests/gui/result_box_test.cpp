@@ -223,7 +223,12 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        form.State().LastFilePassword = "earlier";
+        // A password from a file first, so the failure has one to forget.
+        const QString file = test.Folder.filePath(QStringLiteral("earlier.bin"));
+        std::ofstream(file.toStdString(), std::ios::binary) << "earlier";
+        test.Dialog->ExpectOpen(file.toStdString());
+        emit Control<TClickEdit>(form, "Edit1")->clicked();
+        QVERIFY(!form.State().LastFilePassword.empty());
         const QString missing = test.Folder.filePath(QStringLiteral("gone.bin"));
         test.Dialog->ExpectOpen(missing.toStdString());
         test.Dialog->Expect(TDialogKind::Error);
