@@ -1,8 +1,8 @@
 #pragma once
 
-// The program's one main window: four pages, the result strip and the button bar. The class is
-// one, its files are several: each subsystem's page file builds that page's controls and
-// defines that page's handlers.
+// The program's one main window: four pages, the result strip and the button bar. The About,
+// Encryption and accounts pages are classes of their own; the Generator page and the result
+// strip are still built by this class, in their own files.
 
 #include <QAction>
 #include <QCheckBox>
