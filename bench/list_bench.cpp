@@ -24,15 +24,17 @@ double RunListMs(int items, int timeSliceMs) {
     TMainForm form(std::move(services));
     form.show();
     QApplication::processEvents();
-    form.SpinEdit1->setValue(16);
-    form.CheckBox10->setChecked(true);
-    form.CheckBox10Click();
-    form.SpinEdit4->setValue(items);
+    const auto find = [&form](const char* name) {
+        return form.findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    qobject_cast<QSpinBox*>(find("SpinEdit1"))->setValue(16);
+    qobject_cast<QCheckBox*>(find("CheckBox10"))->click();
+    qobject_cast<QSpinBox*>(find("SpinEdit4"))->setValue(items);
     QElapsedTimer timer;
     timer.start();
-    form.Button1Click();
+    qobject_cast<TButton*>(find("Button1"))->click();
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const auto lines = form.GeneredPassText->document()->blockCount();
+    const auto lines = qobject_cast<TResultBox*>(find("GeneredPassText"))->document()->blockCount();
     if (lines != items) {
         std::fprintf(stderr, "expected %d lines, got %lld\n", items, static_cast<long long>(lines));
         std::exit(1);

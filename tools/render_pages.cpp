@@ -8,10 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QSpinBox>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <functional>
@@ -25,6 +28,16 @@
 namespace {
 
 constexpr std::uint64_t RenderSeed = 2026;
+
+// A control of the window by its name, as the tests find them.
+template <typename T>
+T* Find(const TMainForm& form, const char* name) {
+    return form.findChild<T*>(QString::fromLatin1(name));
+}
+
+void ShowPage(const TMainForm& form, const char* page) {
+    Find<QTabWidget>(form, "PageControl1")->setCurrentWidget(Find<QWidget>(form, page));
+}
 
 bool Save(TMainForm& form, const QString& folder, const QString& name) {
     QApplication::processEvents();
@@ -68,7 +81,7 @@ bool SaveBarLooks(const QString& folder) {
 // The two popup menus side by side, as they open.
 bool SaveMenus(TMainForm& form, const QString& path) {
     QList<QPixmap> shots;
-    for (QMenu* menu : {form.PopupMenu1, form.AdvPopupMenu2}) {
+    for (QMenu* menu : {Find<QMenu>(form, "PopupMenu1"), Find<QMenu>(form, "AdvPopupMenu2")}) {
         menu->ensurePolished();
         menu->adjustSize();
         menu->show();
@@ -115,40 +128,42 @@ int main(int argc, char* argv[]) {
         for (int mode = 0; mode < 8; ++mode) {
             // Chosen as the user chooses: the selection handler runs.
             render(QStringLiteral("generator_mode%1").arg(mode), [mode](TMainForm& form) {
-                QComboBox* modes = form.findChild<QComboBox*>(QStringLiteral("cb_Mode"));
+                QComboBox* modes = Find<QComboBox>(form, "cb_Mode");
                 modes->setCurrentIndex(mode);
                 emit modes->activated(mode);
             });
         }
-        render(QStringLiteral("generator_list"), [](TMainForm& form) {
-            form.findChild<QCheckBox*>(QStringLiteral("CheckBox10"))->click();
-        });
-        render(QStringLiteral("encryption"),
-               [](TMainForm& form) { form.PageControl1->setCurrentWidget(form.TabSheet2); });
+        render(QStringLiteral("generator_list"),
+               [](TMainForm& form) { Find<QCheckBox>(form, "CheckBox10")->click(); });
+        render(QStringLiteral("encryption"), [](TMainForm& form) { ShowPage(form, "TabSheet2"); });
         render(QStringLiteral("accounts_list"),
-               [](TMainForm& form) { form.PageControl1->setCurrentWidget(form.TabSheet4); });
+               [](TMainForm& form) { ShowPage(form, "TabSheet4"); });
         for (const auto& [name, panel] :
              {std::pair{QStringLiteral("accounts_editor"), "pnl_NewPass"},
               std::pair{QStringLiteral("accounts_create"), "pnl_MasterPass"},
               std::pair{QStringLiteral("accounts_signin"), "pnl_Login"}}) {
             render(name, [panel = panel](TMainForm& form) {
-                form.findChild<QFrame*>(QString::fromLatin1(panel))->show();
-                form.PageControl1->setCurrentWidget(form.TabSheet4);
+                Find<QFrame>(form, panel)->show();
+                ShowPage(form, "TabSheet4");
             });
         }
-        render(QStringLiteral("about"),
-               [](TMainForm& form) { form.PageControl1->setCurrentWidget(form.TabSheet3); });
+        render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
         render(QStringLiteral("list_running"), [](TMainForm& form) {
             // The busy state: page content disabled, animation shown, Cancel in place of Exit.
-            form.CheckBox10->setChecked(true);
-            form.SpinEdit4->setEnabled(true);
-            form.TabSheet1->setEnabled(false);
-            form.Label2->move(28, form.Label2->y());
-            form.rkGlassButton5->SetImageIndex(10);
-            ApplyListLook(*form.StrengthBar);
-            form.StrengthBar->setMaximum(50);
-            form.StrengthBar->setPosition(20);
-            form.PageControl1Change();
+            // A picture of the state, set directly: a list runs too fast to be caught by a
+            // picture. Leaving the page and coming back lays the window out for it.
+            Find<QCheckBox>(form, "CheckBox10")->setChecked(true);
+            Find<QSpinBox>(form, "SpinEdit4")->setEnabled(true);
+            Find<QWidget>(form, "TabSheet1")->setEnabled(false);
+            QLabel* label2 = Find<QLabel>(form, "Label2");
+            label2->move(28, label2->y());
+            Find<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
+            TBlockBar* bar = Find<TBlockBar>(form, "StrengthBar");
+            ApplyListLook(*bar);
+            bar->setMaximum(50);
+            bar->setPosition(20);
+            ShowPage(form, "TabSheet3");
+            ShowPage(form, "TabSheet1");
         });
         {
             SetTestRandom(SeededTestRandom(RenderSeed));

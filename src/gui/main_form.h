@@ -47,6 +47,21 @@ public:
     // Another copy of the program asked for this window: show it and bring it to the front.
     void ActivateFromOtherCopy();
 
+    // The flags the pages share; the window's own, handed to each page that needs them.
+    TRunState& State() { return State_; }
+    const TRunState& State() const { return State_; }
+
+    // The client height of the two layouts of the Generator page.
+    static constexpr int SingleLayoutHeight = 273;
+    static constexpr int ListLayoutHeight = 400;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     // Handlers of the window as a whole.
     void FormCreate();
     void FormShow();
@@ -89,10 +104,6 @@ public:
     void N10Click();
     // Shows the control group of a mode (0 to 7) and hides the others.
     void ShowModeGroup(int mode);
-
-    // The client height of the two layouts of the Generator page.
-    static constexpr int SingleLayoutHeight = 273;
-    static constexpr int ListLayoutHeight = 400;
 
     // --- Controls, under their names --------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
@@ -195,21 +206,11 @@ public:
 
     // --- Shared state of the run ------------------------------------------------------------
     std::string VaultPath;
-    // The flags the pages share; the window's own, handed to each page that needs them.
-    TRunState& State() { return State_; }
-    const TRunState& State() const { return State_; }
     // Whether the result box's change handler and the Copy button's click handler are attached;
     // the copy notice detaches both for its one second.
     bool RatingAttached = true;
     bool CopyAttached = true;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     void BuildWindow();
     void BuildGeneratorPage();
     void BuildStripAndButtons();

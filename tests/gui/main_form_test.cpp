@@ -137,7 +137,11 @@ private slots:
         QCOMPARE(Control<QTreeWidget>(form, "VirtualStringTree1")->headerItem()->text(2),
                  ToQString(c[45]));
         QCOMPARE(Control<QAction>(form, "N10")->text(), ToQString(c[83]));
-        QCOMPARE(form.SaveDialog1Filter, c[84]);
+        // The export dialog offers the caption's file types.
+        Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("pw"));
+        test.Dialog->ExpectSave(std::nullopt);
+        Control<QAction>(form, "N10")->trigger();
+        QCOMPARE(test.Dialog->Filters.back(), c[84]);
 
         QCOMPARE(Control<QComboBox>(form, "ComboBox1")->count(), cyrillicOptions ? 3 : 2);
         QCOMPARE(Control<QCheckBox>(form, "CheckBox5")->isHidden(), !cyrillicOptions);
