@@ -100,6 +100,21 @@ bool SaveMenus(TMainForm& form, const QString& path) {
     return sheet.save(path);
 }
 
+// A taskbar that takes a picture when a list reaches a given item.
+class TSnapshotTaskbar : public TaskbarProgress {
+public:
+    bool Create() override { return true; }
+    void SetState(int) override {}
+    void SetValue(std::uint64_t done, std::uint64_t) override {
+        if (AtItem != 0 && done == AtItem) {
+            AtItem = 0;
+            Snapshot();
+        }
+    }
+    std::uint64_t AtItem = 0;
+    std::function<void()> Snapshot;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -148,23 +163,27 @@ int main(int argc, char* argv[]) {
             });
         }
         render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
-        render(QStringLiteral("list_running"), [](TMainForm& form) {
-            // The busy state: page content disabled, animation shown, Cancel in place of Exit.
-            // A picture of the state, set directly: a list runs too fast to be caught by a
-            // picture. Leaving the page and coming back lays the window out for it.
-            Find<QCheckBox>(form, "CheckBox10")->setChecked(true);
-            Find<QSpinBox>(form, "SpinEdit4")->setEnabled(true);
-            Find<QWidget>(form, "TabSheet1")->setEnabled(false);
-            QLabel* label2 = Find<QLabel>(form, "Label2");
-            label2->move(28, label2->y());
-            Find<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
-            TBlockBar* bar = Find<TBlockBar>(form, "StrengthBar");
-            ApplyListLook(*bar);
-            bar->setMaximum(50);
-            bar->setPosition(20);
-            ShowPage(form, "TabSheet3");
-            ShowPage(form, "TabSheet1");
-        });
+        {
+            // A list caught while it runs: the busy state as the user sees it.
+            SetTestRandom(SeededTestRandom(RenderSeed));
+            auto taskbar = std::make_shared<TSnapshotTaskbar>();
+            Services services;
+            services.Dialog = std::make_shared<TQtDialogs>();
+            services.SystemLanguage = language;
+            services.Language = SelectLanguage(language, {});
+            services.Taskbar = taskbar;
+            services.TimeSliceMs = 0;
+            TMainForm form(std::move(services));
+            form.show();
+            taskbar->AtItem = 20;
+            taskbar->Snapshot = [&] {
+                ok = Save(form, folder, lang + QStringLiteral("_list_running")) && ok;
+            };
+            Find<QCheckBox>(form, "CheckBox10")->click();
+            Find<QSpinBox>(form, "SpinEdit4")->setValue(50);
+            Find<TButton>(form, "Button1")->click();
+            ok = taskbar->AtItem == 0 && ok;
+        }
         {
             SetTestRandom(SeededTestRandom(RenderSeed));
             Services services;

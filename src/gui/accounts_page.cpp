@@ -1,6 +1,7 @@
 #include "gui/accounts_page.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 
 #include "gui/image_list.h"
@@ -28,7 +29,8 @@ void MakeSecretField(QLineEdit* edit) {
 
 }  // namespace
 
-TAccountsPage::TAccountsPage(QWidget* parent) : QWidget(parent) {
+TAccountsPage::TAccountsPage(std::string vaultPath, const TRunState& state)
+    : VaultPath_(std::move(vaultPath)), State_(state) {
     setObjectName(QStringLiteral("TabSheet4"));
     QWidget* page = this;
     PLACE(VirtualStringTree1, QTreeWidget, page, 0, 0, PageWidth, PageHeight);
@@ -102,6 +104,58 @@ TAccountsPage::TAccountsPage(QWidget* parent) : QWidget(parent) {
         small->setProperty("iconOnly", true);
     }
     Image6->setPixmap(ImageListPixmap(Images::Encrypt, 48));
+
+    AdvPopupMenu2 = new QMenu(this);
+    AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
+    const auto item = [this](const char* name, int image) {
+        return AddNamedItem(AdvPopupMenu2, name, ImageListIcon(image));
+    };
+    const auto separator = [this](const char* name) {
+        return AddNamedSeparator(AdvPopupMenu2, name);
+    };
+    N7 = item("N7", Images::Add);
+    N6 = separator("N6");
+    N5 = item("N5", Images::Website);
+    N4 = separator("N4");
+    N1 = item("N1", Images::Copy);
+    N2 = item("N2", Images::Edit);
+    N3 = item("N3", Images::Remove);
+}
+
+void TAccountsPage::PlaceCommands(QWidget* bar) {
+    constexpr int Top = 243;
+    constexpr int Height = 25;
+    PLACE(btn_AddRecord, TButton, bar, 8, Top, 100, Height);
+    PLACE(btn_ChangeRecord, TButton, bar, 112, Top, 100, Height);
+    PLACE(btn_Remove, TButton, bar, 216, Top, 100, Height);
+    PLACE(btn_OK, TButton, bar, 8, Top, 100, Height);
+    PLACE(btn_Cancel, TButton, bar, 112, Top, 100, Height);
+    btn_AddRecord->SetImageIndex(Images::Add);
+    btn_ChangeRecord->SetImageIndex(Images::Edit);
+    btn_Remove->SetImageIndex(Images::Remove);
+    btn_OK->SetImageIndex(Images::Ok);
+    btn_Cancel->SetImageIndex(Images::Cancel);
+}
+
+void TAccountsPage::ShowCommands(bool pageShown) {
+    const std::initializer_list<QWidget*> records = {btn_AddRecord, btn_ChangeRecord, btn_Remove};
+    const auto show = [](std::initializer_list<QWidget*> buttons, bool shown) {
+        for (QWidget* button : buttons) {
+            button->setVisible(shown);
+        }
+    };
+    if (!pageShown) {
+        show(records, false);
+        show({btn_OK, btn_Cancel}, false);
+        return;
+    }
+    // OK and Cancel are never hidden here once shown.
+    show(records, true);
+    const bool vaultExists = QFileInfo::exists(QString::fromStdString(VaultPath_));
+    if (!vaultExists || !State_.SignedIn || EditorShown()) {
+        show(records, false);
+        show({btn_OK, btn_Cancel}, true);
+    }
 }
 
 bool TAccountsPage::EditorShown() const {
@@ -122,4 +176,13 @@ void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
     Label33->setText(text(54));
     Label34->setText(text(55));
     Label38->setText(text(56));
+    btn_Remove->setText(LiteralCaption(c[68]));
+    btn_ChangeRecord->setText(LiteralCaption(c[69]));
+    btn_AddRecord->setText(LiteralCaption(c[70]));
+    btn_Cancel->setText(LiteralCaption(c[71]));
+    btn_OK->setText(LiteralCaption(c[72]));
+    N7->setText(LiteralCaption(c[74]));
+    N1->setText(LiteralCaption(c[75]));
+    N2->setText(LiteralCaption(c[76]));
+    N3->setText(LiteralCaption(c[77]));
 }

@@ -66,19 +66,15 @@ void TEncryptionPage::OfferKey(const QString& key) {
 
 void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
     const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
-    // Buttons take "&" as a shortcut mark; captions mean the character itself.
-    const auto literal = [&text](std::size_t index) {
-        return text(index).replace(QLatin1Char('&'), QStringLiteral("&&"));
-    };
     FileLbl->setText(text(35));
     KeyLbl->setText(text(36));
     TypeLbl->setText(text(37));
     InfoLbl->setText(text(38));
     FileEdit->setText(text(39));
-    FastOption->setText(literal(40));
-    SecureOption->setText(literal(41));
-    Button3->setText(literal(65));
-    Button4->setText(literal(67));
+    FastOption->setText(LiteralCaption(c[40]));
+    SecureOption->setText(LiteralCaption(c[41]));
+    Button3->setText(LiteralCaption(c[65]));
+    Button4->setText(LiteralCaption(c[67]));
     OpenDlgFilter_ = c[73];
 }
 

@@ -27,9 +27,6 @@ struct TFileProgressView {
     QLabel* Label = nullptr;
 };
 
-// Runs a handler inside the window's error boundary.
-using THandlerRunner = std::function<void(const std::function<void()>&)>;
-
 class TEncryptionPage : public QWidget {
     Q_OBJECT
 
@@ -41,6 +38,8 @@ public:
     void PlaceCommands(QWidget* bar, TFileProgressView progress);
     // Shows or hides Encrypt and Decrypt on the button bar.
     void ShowCommands(bool shown);
+    // Whether the running or last file job encrypts (else it decrypts).
+    bool Encrypting() const { return Tag(Progress_.Bar) == 1; }
     // Takes the key from the result strip when the user has typed none.
     void OfferKey(const QString& key);
     void WriteCaptions(const TCaptionTexts& captions);

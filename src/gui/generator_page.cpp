@@ -1,13 +1,12 @@
-// The Generator page: its controls and its handlers.
+#include "gui/generator_page.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "core/errors.h"
-#include "generate/generation.h"
-#include "gui/block_bar.h"
+#include "generate/file_password.h"
 #include "gui/image_list.h"
 #include "gui/long_job.h"
-#include "gui/main_form.h"
 #include "gui/qt_text.h"
 
 namespace {
@@ -18,14 +17,26 @@ void MakeHelpText(QLabel* label) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+// The file's name without its folder, as the field and the messages show it.
+QString BareName(const std::string& path) {
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
+
 }  // namespace
 
-void TMainForm::BuildGeneratorPage() {
-    QWidget* page = TabSheet1;
+TGeneratorPage::TGeneratorPage(Services& services, TRunState& state, THandlerRunner runHandler,
+                               TResultStrip& strip, TGeneratorHost& host)
+    : Services_(services),
+      State_(state),
+      RunHandler_(std::move(runHandler)),
+      Strip_(strip),
+      Host_(host) {
+    setObjectName(QStringLiteral("TabSheet1"));
+    QWidget* page = this;
     PLACE(Label14, QLabel, page, 8, 9, 60, 16);
     PLACE(cb_Mode, QComboBox, page, 70, 6, 214, 22);
-    for (int item = 0; item < 8; ++item) {
-        cb_Mode->addItem(QString());
+    for (int mode = 0; mode < 8; ++mode) {
+        cb_Mode->addItem(ImageListIcon(ModeImage(mode)), QString());
     }
     PLACE(CheckBox10, QCheckBox, page, 296, 8, 72, 18);
     PLACE(SpinEdit4, QSpinBox, page, 370, 6, 68, 22);
@@ -66,7 +77,6 @@ void TMainForm::BuildGeneratorPage() {
     Edit2->setEnabled(false);
     SpinEdit1->setRange(NormalPasswordLengths.Min, NormalPasswordLengths.Max);
     SpinEdit1->setValue(defaults.Length);
-    Handle(CheckBox7, &QCheckBox::clicked, &TMainForm::CheckBox7Click);
 
     // Login group (mode 1).
     PLACE(GroupBox2, QGroupBox, page, 4, 32, 437, 106);
@@ -135,9 +145,23 @@ void TMainForm::BuildGeneratorPage() {
     Edit4->setText(ToQString(DefaultOwnMask));
 
     ShowModeGroup(0);
+    // The built-in texts, written before any handler is attached, so writing them starts none.
+    WriteCaptions(CaptionTexts(TLanguage::Russian));
+
+    const auto handle = [this](auto* sender, auto signal, void (TGeneratorPage::*handler)()) {
+        ConnectHandler(sender, signal, this, RunHandler_, handler);
+    };
+    handle(CheckBox7, &QCheckBox::clicked, &TGeneratorPage::CheckBox7Click);
+    // Only the user's choice of an item runs the mode change; code that sets the index calls
+    // the handler itself when it wants it.
+    handle(cb_Mode, &QComboBox::activated, &TGeneratorPage::cb_ModeSelect);
+    handle(CheckBox10, &QCheckBox::clicked, &TGeneratorPage::CheckBox10Click);
+    handle(CheckBox9, &QCheckBox::clicked, &TGeneratorPage::CheckBox9Click);
+    handle(Edit8, &QLineEdit::textChanged, &TGeneratorPage::Edit8Change);
+    handle(Edit1, &TClickEdit::clicked, &TGeneratorPage::Edit1Click);
 }
 
-void TMainForm::ShowModeGroup(int mode) {
+void TGeneratorPage::ShowModeGroup(int mode) {
     const std::initializer_list<QWidget*> groups[] = {
         {GroupBox1},
         {GroupBox2},
@@ -158,18 +182,7 @@ void TMainForm::ShowModeGroup(int mode) {
     }
 }
 
-void TMainForm::ConnectGeneratorHandlers() {
-    Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
-    // Only the user's choice of an item runs the mode change; code that sets the index calls
-    // the handler itself when it wants it.
-    Handle(cb_Mode, &QComboBox::activated, &TMainForm::cb_ModeSelect);
-    Handle(CheckBox10, &QCheckBox::clicked, &TMainForm::CheckBox10Click);
-    Handle(CheckBox9, &QCheckBox::clicked, &TMainForm::CheckBox9Click);
-    Handle(Edit8, &QLineEdit::textChanged, &TMainForm::Edit8Change);
-    Handle(Edit1, &TClickEdit::clicked, &TMainForm::Edit1Click);
-}
-
-TGenerationRequest TMainForm::GenerationRequest() const {
+TGenerationRequest TGeneratorPage::Request() const {
     // Only the controls of the chosen mode are read: a character the code page cannot hold in
     // another mode's box must not stop this one.
     TGenerationRequest request;
@@ -213,142 +226,7 @@ TGenerationRequest TMainForm::GenerationRequest() const {
     return request;
 }
 
-void TMainForm::WarnEmptyPool() {
-    SetLabel3Colour(QColor(224, 46, 1));
-    Label3->setText(MessageText(TMessageId::PasswordTooShort));
-    Services_.Dialog->Warn(Message(TMessageId::SelectCharacters),
-                           Message(TMessageId::PasswordGenerator));
-}
-
-void TMainForm::Button1Click() {
-    // A list already running keeps its own pace; another Generate waits for it to end.
-    if (State_.ListJobActive) {
-        return;
-    }
-    const TGenerationRequest request = GenerationRequest();
-    if (request.Mode != ModeInversion && (CheckBox10->isChecked() || !OwnEnabled(CheckBox10))) {
-        RunList(request);
-        return;
-    }
-    const TGenerationOutcome outcome = GenerateOne(request);
-    switch (outcome.Stop) {
-        case TGenerationStop::None:
-            GeneredPassText->SetText(ToQString(outcome.Text));
-            break;
-        case TGenerationStop::EmptyPool:
-            WarnEmptyPool();
-            GeneredPassText->SetText(QString());
-            break;
-        case TGenerationStop::NoMemorableResult:
-            // The box keeps what it holds.
-            break;
-        default:
-            GeneredPassText->SetText(MessageText(*StopMessage(outcome.Stop)));
-            break;
-    }
-}
-
-void TMainForm::SetGeneratorBusy(bool busy) {
-    TabSheet1->setEnabled(!busy);
-    if (busy) {
-        tmr_Animate->start();
-    } else {
-        tmr_Animate->stop();
-    }
-    Label2->move(busy ? 28 : 8, Label2->y());
-    img_Anim->setVisible(busy);
-}
-
-void TMainForm::FlushListLines() {
-    if (PendingCount_ == 0) {
-        return;
-    }
-    // One insertion for the whole batch: one change for the rating, one layout for the box.
-    QTextCursor cursor(GeneredPassText->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(ListLines_ > 0 ? QLatin1Char('\n') + PendingLines_ : PendingLines_);
-    ListLines_ += PendingCount_;
-    PendingLines_.clear();
-    PendingCount_ = 0;
-}
-
-void TMainForm::RunList(const TGenerationRequest& request) {
-    QApplication::processEvents();
-    Services_.Taskbar->SetState(TaskbarProgress::Normal);
-    GeneredPassText->SetText(QString());
-    TLongJob job(
-        Services_, [this](bool busy) { SetGeneratorBusy(busy); }, &State_.CancelRequested);
-    job.Start();
-    State_.ListJobActive = true;
-    StrengthBar->setMaximum(SpinEdit4->value());
-    rkGlassButton5->setText(MessageText(TMessageId::Cancel));
-    rkGlassButton5->SetImageIndex(Images::Cancel);
-    ApplyListLook(*StrengthBar);
-    PendingLines_.clear();
-    PendingCount_ = 0;
-    ListLines_ = 0;
-    const int total = SpinEdit4->value();
-    int item = 0;
-    // The box, the bar and the taskbar catch up whenever events go through; made once, so no
-    // step pays for wrapping it.
-    const std::function<void()> show = [this, &item, total] {
-        FlushListLines();
-        StrengthBar->setPosition(item);
-        Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(item, 0)),
-                                    static_cast<std::uint64_t>(std::max(total, 0)));
-    };
-
-    // Whatever happens inside, the window comes back from the busy state.
-    try {
-        for (int i = 1; i <= total; ++i) {
-            if (job.Step(false, show)) {
-                State_.CancelRequested = false;
-                break;
-            }
-            item = i;
-            StrengthBar->setPosition(i);
-            const TGenerationOutcome outcome = GenerateOne(request);
-            if (outcome.Stop == TGenerationStop::EmptyPool) {
-                // One warning for the whole list, not one per item.
-                FlushListLines();
-                WarnEmptyPool();
-                break;
-            }
-            if (const std::optional<TMessageId> message = StopMessage(outcome.Stop)) {
-                GeneredPassText->SetText(MessageText(*message));
-                if (!ListGoesOnAfter(outcome.Stop)) {
-                    break;
-                }
-                continue;
-            }
-            // An item with no result is an empty line, so the list keeps its length.
-            if (PendingCount_ > 0) {
-                PendingLines_ += QLatin1Char('\n');
-            }
-            PendingLines_ += ToQString(outcome.Text);
-            ++PendingCount_;
-        }
-        job.Step(true, show);
-    } catch (...) {
-        RestoreAfterList(job);
-        throw;
-    }
-    RestoreAfterList(job);
-}
-
-void TMainForm::RestoreAfterList(TLongJob& job) {
-    FlushListLines();
-    State_.CancelRequested = false;
-    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-    rkGlassButton5->setText(MessageText(TMessageId::Exit));
-    rkGlassButton5->SetImageIndex(Images::Exit);
-    ApplyStrengthLook(*StrengthBar);
-    job.Finish();
-    State_.ListJobActive = false;
-    GeneredPassTextChange();
-}
-
-void TMainForm::cb_ModeSelect() {
+void TGeneratorPage::cb_ModeSelect() {
     const int mode = cb_Mode->currentIndex();
     if (const std::optional<TModeLength> length = ModeLength(mode)) {
         // The range comes first, so the value always fits it.
@@ -357,53 +235,142 @@ void TMainForm::cb_ModeSelect() {
     }
     ShowModeGroup(mode);
     if (ModeMakesLists(mode)) {
-        Button1->show();
+        Host_.ShowGenerateCommand(true);
         CheckBox10->setEnabled(true);
-        GeneredPassText->SetText(QString());
+        Strip_.ShowResult(QString());
         CheckBox10Click();
         if (CheckBox10->isChecked()) {
-            GeneredPassText->SetText(MessageText(TMessageId::ClickGenerateForList));
+            Strip_.ShowResult(MessageText(TMessageId::ClickGenerateForList));
         } else {
-            Button1Click();
+            Host_.Generate();
         }
         return;
     }
-    Button1->hide();
-    SetClientHeight(SingleLayoutHeight);
+    Host_.ShowGenerateCommand(false);
+    Host_.SetListLayout(false);
     CheckBox10->setEnabled(false);
     SpinEdit4->setEnabled(false);
     if (mode == ModeFile) {
-        GeneredPassText->SetText(State_.LastFilePassword.empty()
-                                     ? MessageText(TMessageId::SelectFileForPassword)
-                                     : ToQString(State_.LastFilePassword));
+        Strip_.ShowResult(State_.LastFilePassword.empty()
+                              ? MessageText(TMessageId::SelectFileForPassword)
+                              : ToQString(State_.LastFilePassword));
     } else {
-        Button1Click();
+        Host_.Generate();
     }
 }
 
-void TMainForm::CheckBox10Click() {
+void TGeneratorPage::CheckBox10Click() {
     SpinEdit4->setEnabled(CheckBox10->isChecked());
     if (CheckBox10->isChecked()) {
         if (ModeMakesLists(cb_Mode->currentIndex())) {
-            GeneredPassText->SetText(MessageText(TMessageId::ClickGenerateForList));
+            Strip_.ShowResult(MessageText(TMessageId::ClickGenerateForList));
         }
-        SetClientHeight(ListLayoutHeight);
+        Host_.SetListLayout(true);
         return;
     }
-    SetClientHeight(SingleLayoutHeight);
-    if (GeneredPassText->Text() == MessageText(TMessageId::ClickGenerateForList)) {
-        Button1Click();
+    Host_.SetListLayout(false);
+    if (Strip_.Text() == MessageText(TMessageId::ClickGenerateForList)) {
+        Host_.Generate();
     }
 }
 
-void TMainForm::CheckBox9Click() {
+void TGeneratorPage::CheckBox9Click() {
     SpinEdit3->setEnabled(CheckBox9->isChecked());
 }
 
-void TMainForm::Edit8Change() {
-    Button1Click();
+void TGeneratorPage::Edit8Change() {
+    Host_.Generate();
 }
 
-void TMainForm::CheckBox7Click() {
+void TGeneratorPage::CheckBox7Click() {
     Edit2->setEnabled(CheckBox7->isChecked());
+}
+
+void TGeneratorPage::Edit1Click() {
+    QApplication::processEvents();
+    const std::optional<std::string> path = Services_.Dialog->OpenFile(OpenDlgFilter_);
+    if (!path) {
+        return;
+    }
+    QApplication::processEvents();
+    Strip_.ShowResult(MessageText(TMessageId::CreatingPassword));
+    try {
+        Strip_.ShowCalculating();
+        Edit1->setText(BareName(*path));
+        Edit1->SetPromptLook(false);
+        State_.LastFilePassword = DeriveFilePassword(*path);
+    } catch (const std::exception&) {
+        // A file that cannot be read gives no password: the prompts come back and one box says
+        // why.
+        Strip_.ShowResult(MessageText(TMessageId::SelectFileForPassword));
+        Edit1->setText(MessageText(TMessageId::ClickToSelectFile));
+        Edit1->SetPromptLook(true);
+        State_.LastFilePassword.clear();
+        Services_.Dialog->Fail(FormatText(Message(TMessageId::CannotAccessFile),
+                                          {FromQStringForDisplay(BareName(*path)), "\r"}),
+                               Message(TMessageId::AccessError));
+    }
+}
+
+std::string TGeneratorPage::DeriveFilePassword(const std::string& path) {
+    QApplication::processEvents();
+    TLongJob job(Services_, [this](bool busy) { Host_.SetGeneratorBusy(busy); });
+    job.Start();
+    const std::uint32_t crc = FileCrc32(path, [&job] { job.Step(false); });
+    job.Step(true);
+    std::string password = PasswordFromCrc(crc);
+    Strip_.ShowResult(ToQString(password));
+    job.Finish();
+    return password;
+}
+
+void TGeneratorPage::SelectFirstItems() {
+    ComboBox1->setCurrentIndex(0);
+    cb_Mode->setCurrentIndex(0);
+}
+
+void TGeneratorPage::TrimForNonCyrillicSystem() {
+    ComboBox1->removeItem(2);
+    CheckBox5->hide();
+    CheckBox6->hide();
+    RadioButton2->hide();
+    CheckBox2->move(112, CheckBox2->y());
+    CheckBox4->move(216, CheckBox4->y());
+    CheckBox9->move(150, CheckBox9->y());
+    // The number box stays beside its check box.
+    SpinEdit3->move(CheckBox9->x() + CheckBox9->width() + 4, SpinEdit3->y());
+}
+
+void TGeneratorPage::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
+    Label14->setText(text(2));
+    Label15->setText(text(3));
+    Label16->setText(text(4));
+    Label17->setText(text(5));
+    Label18->setText(text(6));
+    Label1->setText(text(7));
+    Label19->setText(text(7));
+    Label20->setText(text(8));
+    Label21->setText(text(9));
+    Label37->setText(text(9));
+    Label25->setText(text(10));
+    Label26->setText(text(11));
+    Label36->setText(text(12));
+    GroupBox1->setTitle(LiteralCaption(c[13]));
+    // Entry 14 has no control.
+    CheckBox7->setText(LiteralCaption(c[15]));
+    CheckBox8->setText(LiteralCaption(c[16]));
+    for (int item = 0; item < 8; ++item) {
+        cb_Mode->setItemText(item, text(17 + static_cast<std::size_t>(item)));
+    }
+    Edit1->setText(text(25));
+    Edit8->setText(text(26));
+    GroupBox2->setTitle(LiteralCaption(c[27]));
+    Label28->setText(text(28));
+    CheckBox9->setText(LiteralCaption(c[29]));
+    RadioButton1->setText(LiteralCaption(c[30]));
+    RadioButton2->setText(LiteralCaption(c[31]));
+    CheckBox10->setText(LiteralCaption(c[32]));
+    CheckBox11->setText(LiteralCaption(c[33]));
+    OpenDlgFilter_ = c[73];
 }

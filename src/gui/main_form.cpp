@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -21,22 +20,6 @@ constexpr int FormWidth = 449;
 constexpr int PageHeightSmall = 169;
 constexpr int PageHeightLarge = 235;
 constexpr const char* ApplicationName = "Veltrane Viriroza";
-
-// Texts the program itself puts into the result box; none of them is ever a sensible key.
-constexpr TMessageId ResultBoxMessages[] = {
-    TMessageId::CreatingPassword,    TMessageId::SelectFileForPassword, TMessageId::TypeWords,
-    TMessageId::EnterMoreWords,      TMessageId::SelectTheFile,         TMessageId::PasswordCopied,
-    TMessageId::ClickGenerateForList};
-
-}  // namespace
-
-namespace {
-
-void SetShown(std::initializer_list<QWidget*> widgets, bool visible) {
-    for (QWidget* widget : widgets) {
-        widget->setVisible(visible);
-    }
-}
 
 }  // namespace
 
@@ -57,21 +40,32 @@ TMainForm::~TMainForm() = default;
 void TMainForm::BuildWindow() {
     PLACE(PageControl1, QTabWidget, this, 0, 0, FormWidth, PageHeightSmall);
     PageControl1->setIconSize(QSize(16, 16));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new TEncryptionPage(
-        Services_, State_, [this](const std::function<void()>& handler) { RunHandler(handler); });
-    TabSheet4 = new TAccountsPage;
+    ResultStrip = new TResultStrip(this, Services_, State_, Runner());
+    TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
+    TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
+    TabSheet4 = new TAccountsPage(Services_.VaultPath, State_);
     TabSheet3 = new TAboutPage;
-    for (QWidget* page :
-         std::initializer_list<QWidget*>{TabSheet1, TabSheet2, TabSheet4, TabSheet3}) {
-        PageControl1->addTab(page, QString());
+    const std::pair<QWidget*, int> pages[] = {{TabSheet1, Images::TabGenerator},
+                                              {TabSheet2, Images::TabEncryption},
+                                              {TabSheet4, Images::TabAccounts},
+                                              {TabSheet3, Images::TabAbout}};
+    for (const auto& [page, image] : pages) {
+        PageControl1->addTab(page, ImageListIcon(image), QString());
     }
 
-    BuildGeneratorPage();
-    BuildStripAndButtons();
-    BuildMenus();
-    ApplyPictures();
+    // The strip's controls lie on the window, under the pages; its Copy button leads the bar.
+    ResultStrip->PlaceControls();
+    // The bar's buttons, in the order Tab walks them.
+    constexpr int Top = 243;
+    constexpr int Height = 25;
+    PLACE(Button1, TButton, this, 162, Top, 130, Height);
+    Button1->SetImageIndex(Images::Generate);
+    TabSheet2->PlaceCommands(this, ResultStrip->FileProgress());
+    TabSheet4->PlaceCommands(this);
+    PLACE(rkGlassButton5, TButton, this, 346, Top, 95, Height);
+    rkGlassButton5->SetImageIndex(Images::Exit);
+
+    setWindowIcon(ProgramIcon());
     setStyleSheet(WindowStyleSheet());
     // The pages lie above the strip, so the tall pages cover it.
     PageControl1->raise();
@@ -91,139 +85,49 @@ void TMainForm::BuildWindow() {
     // Timer2 counts from the window's creation; the animation timer runs from the start too.
     Timer2->start();
     tmr_Animate->start();
+    connect(ResultStrip, &TResultStrip::copyNoticeShown, Timer1, qOverload<>(&QTimer::start));
 
     // The window carries the Russian captions until ApplyCaptions writes the chosen ones; they
     // are its built-in texts, so writing them starts no handler.
     WriteCaptions(CaptionTexts(TLanguage::Russian));
 
-    ConnectStrengthHandlers();
-    ConnectGeneratorHandlers();
-    ConnectResultBoxHandlers();
+    Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
     SetClientHeight(SingleLayoutHeight);
 }
 
-void TMainForm::BuildStripAndButtons() {
-    PLACE(img_Anim, QLabel, this, 8, 172, 16, 16);
-    img_Anim->hide();
-    SetTag(img_Anim, 0);
-    for (std::size_t k = 0; k < img_Anim_Frames.size(); ++k) {
-        const QString name = QStringLiteral("img_Anim_%1").arg(k);
-        img_Anim_Frames[k] = Place<QLabel>(this, name.toLatin1().constData(), 8, 172, 16, 16);
-        img_Anim_Frames[k]->hide();
-    }
-
-    // A size smaller than the window's, so the longest crack time and the longest level fit
-    // side by side in both languages.
-    PLACE(Label2, QLabel, this, 8, 173, 295, 16);
-    PLACE(Label3, QLabel, this, 305, 173, 136, 16);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* label : {Label2, Label3}) {
-        QFont small = label->font();
-        small.setPixelSize(10);
-        label->setFont(small);
-        label->setText(QStringLiteral("---"));
-    }
-    PLACE(Label5, QLabel, this, 8, 180, 433, 16);
-    Label5->setAlignment(Qt::AlignCenter);
-
-    PLACE(Image4, QLabel, this, 8, 205, 433, 20);
-    PLACE(Image3, QLabel, this, 8, 205, 0, 20);
-    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    PLACE(GeneredPassText, TResultBox, this, 8, 192, 433, 23);
-    GeneredPassText->setFont(FixedPitchFont());
-    GeneredPassText->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    PLACE(StrengthBar, TBlockBar, this, 6, 215, 438, 12);
-    PLACE(FileProgressBar, TBlockBar, this, 8, 205, 433, 20);
-    FileProgressBar->setMaximum(433);
-    FileProgressBar->hide();
-
-    constexpr int Top = 243;
-    constexpr int Height = 25;
-    PLACE(BitBtn1, TButton, this, 8, Top, 150, Height);
-    PLACE(Button1, TButton, this, 162, Top, 130, Height);
-    TabSheet2->PlaceCommands(this, {FileProgressBar, Image3, Label5});
-    PLACE(btn_AddRecord, TButton, this, 8, Top, 100, Height);
-    PLACE(btn_ChangeRecord, TButton, this, 112, Top, 100, Height);
-    PLACE(btn_Remove, TButton, this, 216, Top, 100, Height);
-    PLACE(btn_OK, TButton, this, 8, Top, 100, Height);
-    PLACE(btn_Cancel, TButton, this, 112, Top, 100, Height);
-    PLACE(rkGlassButton5, TButton, this, 346, Top, 95, Height);
-    rkGlassButton5->SetImageIndex(11);
+void TMainForm::WriteCaptions(const TCaptionTexts& c) {
+    const auto tab = [this, &c](QWidget* page, std::size_t index) {
+        PageControl1->setTabText(PageControl1->indexOf(page), LiteralCaption(c[index]));
+    };
+    tab(TabSheet1, 1);
+    tab(TabSheet2, 34);
+    tab(TabSheet4, 42);
+    tab(TabSheet3, 57);
+    TabSheet1->WriteCaptions(c);
+    TabSheet2->WriteCaptions(c);
+    TabSheet4->WriteCaptions(c);
+    TabSheet3->WriteCaptions(c);
+    ResultStrip->WriteCaptions(c);
+    rkGlassButton5->setText(LiteralCaption(c[63]));
+    Button1->setText(LiteralCaption(c[64]));
 }
 
-void TMainForm::BuildMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto item = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    const auto separator = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addSeparator();
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    N13 = item(PopupMenu1, "N13");
-    N12 = separator(PopupMenu1, "N12");
-    N8 = item(PopupMenu1, "N8");
-    N16 = item(PopupMenu1, "N16");
-    N15 = item(PopupMenu1, "N15");
-    N14 = separator(PopupMenu1, "N14");
-    N11 = item(PopupMenu1, "N11");
-    N9 = separator(PopupMenu1, "N9");
-    N10 = item(PopupMenu1, "N10");
-
-    AdvPopupMenu2 = new QMenu(this);
-    AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
-    N7 = item(AdvPopupMenu2, "N7");
-    N6 = separator(AdvPopupMenu2, "N6");
-    N5 = item(AdvPopupMenu2, "N5");
-    N4 = separator(AdvPopupMenu2, "N4");
-    N1 = item(AdvPopupMenu2, "N1");
-    N2 = item(AdvPopupMenu2, "N2");
-    N3 = item(AdvPopupMenu2, "N3");
-}
-
-void TMainForm::ApplyPictures() {
-    setWindowIcon(ProgramIcon());
-    const QWidget* pages[] = {TabSheet1, TabSheet2, TabSheet4, TabSheet3};
-    const int tabImages[] = {Images::TabGenerator, Images::TabEncryption, Images::TabAccounts,
-                             Images::TabAbout};
-    for (int i = 0; i < 4; ++i) {
-        PageControl1->setTabIcon(PageControl1->indexOf(pages[i]), ImageListIcon(tabImages[i]));
+void TMainForm::ApplyCaptions() {
+    TLanguage language = Services_.SystemLanguage;
+    if (language == TLanguage::English) {
+        TabSheet1->TrimForNonCyrillicSystem();
     }
-    for (int mode = 0; mode < cb_Mode->count(); ++mode) {
-        cb_Mode->setItemIcon(mode, ImageListIcon(ModeImage(mode)));
+    // The switches change the texts only; they never trim or restore the window.
+    for (const std::string& argument : Services_.Arguments) {
+        if (argument == "/eng") {
+            language = TLanguage::English;
+        } else if (argument == "/rus") {
+            language = TLanguage::Russian;
+        }
     }
-    const std::pair<TButton*, int> buttons[] = {
-        {BitBtn1, Images::Copy},      {Button1, Images::Generate},
-        {btn_AddRecord, Images::Add}, {btn_ChangeRecord, Images::Edit},
-        {btn_Remove, Images::Remove}, {btn_OK, Images::Ok},
-        {btn_Cancel, Images::Cancel}, {rkGlassButton5, Images::Exit},
-    };
-    for (const auto& [button, image] : buttons) {
-        button->SetImageIndex(image);
-    }
-    const std::pair<QAction*, int> items[] = {
-        {N13, Images::NotSignedIn}, {N8, Images::Copy},       {N16, Images::Paste},
-        {N15, Images::Remove},      {N11, Images::SelectAll}, {N10, Images::Save},
-        {N7, Images::Add},          {N5, Images::Website},    {N1, Images::Copy},
-        {N2, Images::Edit},         {N3, Images::Remove},
-    };
-    for (const auto& [item, image] : items) {
-        item->setIcon(ImageListIcon(image));
-    }
-    for (int k = 0; k < AnimationFrameCount; ++k) {
-        img_Anim_Frames[static_cast<std::size_t>(k)]->setPixmap(AnimationFrame(k));
-    }
-    img_Anim->setPixmap(AnimationFrame(0));
-    Image4->setPixmap(ProgressTrackPicture(Image4->size()));
-    Image3->setPixmap(ProgressFillPicture(Image4->size()));
+    WriteCaptions(CaptionTexts(language));
 }
 
 void TMainForm::paintEvent(QPaintEvent*) {
@@ -268,18 +172,17 @@ void TMainForm::ActivateFromOtherCopy() {
 }
 
 void TMainForm::FormCreate() {
-    ComboBox1->setCurrentIndex(0);
     State_.CancelRequested = false;
 
-    VaultPath = Services_.VaultPath;
-    if (IsReadOnlyFile(VaultPath)) {
+    if (IsReadOnlyFile(Services_.VaultPath)) {
         // The start routine has warned already; the accounts stay out of reach for the run.
         const int index = PageControl1->indexOf(TabSheet4);
         TabSheet4->setEnabled(false);
         PageControl1->setTabEnabled(index, false);
         PageControl1->setTabVisible(index, false);
+        ResultStrip->SetAccountsReachable(false);
     }
-    cb_Mode->setCurrentIndex(0);
+    TabSheet1->SelectFirstItems();
 
     Services_.Taskbar->Create();
 
@@ -289,12 +192,7 @@ void TMainForm::FormCreate() {
     setWindowTitle(title);
     TabSheet3->ShowProduct(QString::fromLatin1(ApplicationName), version);
 
-    StrengthBar->backgroundColor = Qt::white;
-    StrengthBar->setGeometry(6, 215, 438, 12);
-    ApplyStrengthLook(*StrengthBar);
-    StrengthBar->show();
-    FileProgressBar->setPosition(0);
-    FileProgressBar->hide();
+    ResultStrip->ResetBars();
 
     ApplyCaptions();
     // The first generation; its result is rated at once.
@@ -327,80 +225,134 @@ void TMainForm::SetClientHeight(int height) {
     for (TButton* button : findChildren<TButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         button->move(button->x(), 243 + delta);
     }
-    GeneredPassText->resize(GeneredPassText->width(), 23 + delta);
-    StrengthBar->move(StrengthBar->x(), 215 + delta);
-    GeneredPassText->setVerticalScrollBarPolicy(delta > 0 ? Qt::ScrollBarAlwaysOn
-                                                          : Qt::ScrollBarAlwaysOff);
-    // Lines never wrap; in the taller list layout a line wider than the box can be scrolled to.
-    GeneredPassText->setHorizontalScrollBarPolicy(delta > 0 ? Qt::ScrollBarAsNeeded
-                                                            : Qt::ScrollBarAlwaysOff);
+    ResultStrip->FitHeight(delta);
 }
 
 void TMainForm::PageControl1Change() {
     QWidget* page = PageControl1->currentWidget();
-    const std::initializer_list<QWidget*> strip = {Label2, Label3, GeneredPassText, StrengthBar,
-                                                   BitBtn1};
-    const std::initializer_list<QWidget*> recordButtons = {btn_AddRecord, btn_ChangeRecord,
-                                                           btn_Remove};
-    if (page == TabSheet1) {
-        SetShown(strip, true);
-        // The file and inversion modes make their result without the Generate button.
-        Button1->setVisible(ModeMakesLists(cb_Mode->currentIndex()));
-        SetShown({btn_OK, btn_Cancel, Label5, FileProgressBar}, false);
-        TabSheet2->ShowCommands(false);
-        PageControl1->resize(FormWidth, PageHeightSmall);
-        SetShown(recordButtons, false);
-        img_Anim->setVisible(!OwnEnabled(TabSheet1));
-        const bool list = CheckBox10->isChecked() && OwnEnabled(CheckBox10);
-        SetClientHeight(list ? ListLayoutHeight : SingleLayoutHeight);
-    } else if (page == TabSheet2) {
-        SetShown(strip, false);
-        SetShown({Button1, FileProgressBar, btn_OK, btn_Cancel}, false);
-        SetShown({Label5}, true);
-        TabSheet2->ShowCommands(true);
-        PageControl1->resize(FormWidth, PageHeightSmall);
-        SetKeyEditFromResult();
-        SetShown(recordButtons, false);
-        SetClientHeight(SingleLayoutHeight);
-        img_Anim->hide();
-    } else if (page == TabSheet4 && OwnEnabled(TabSheet4)) {
-        // OK and Cancel are never hidden here; every other page hides them.
-        SetShown(strip, false);
-        SetShown({Button1, Label5, FileProgressBar}, false);
-        TabSheet2->ShowCommands(false);
-        PageControl1->resize(FormWidth, PageHeightLarge);
-        SetShown(recordButtons, true);
-        const bool vaultExists = QFileInfo::exists(QString::fromStdString(VaultPath));
-        if (!vaultExists || !State_.SignedIn || TabSheet4->EditorShown()) {
-            SetShown(recordButtons, false);
-            SetShown({btn_OK, btn_Cancel}, true);
+    const bool generator = page == TabSheet1;
+    const bool encryption = page == TabSheet2;
+    const bool accounts = page == TabSheet4 && OwnEnabled(TabSheet4);
+    ResultStrip->ShowView(generator    ? TStripView::Result
+                          : encryption ? TStripView::FileProgress
+                                       : TStripView::Nothing);
+    // The file and inversion modes make their result without the Generate button.
+    Button1->setVisible(generator && ModeMakesLists(TabSheet1->Mode()));
+    TabSheet2->ShowCommands(encryption);
+    TabSheet4->ShowCommands(accounts);
+    PageControl1->resize(FormWidth, generator || encryption ? PageHeightSmall : PageHeightLarge);
+    if (encryption) {
+        // The Encryption page's key, taken from the result strip when the user has typed none.
+        if (const QString key = ResultStrip->Key(); !key.isEmpty()) {
+            TabSheet2->OfferKey(key);
         }
-        SetClientHeight(SingleLayoutHeight);
-    } else {
-        SetShown(strip, false);
-        SetShown({Button1, Label5, FileProgressBar, btn_OK, btn_Cancel}, false);
-        TabSheet2->ShowCommands(false);
-        PageControl1->resize(FormWidth, PageHeightLarge);
-        SetShown(recordButtons, false);
-        SetClientHeight(SingleLayoutHeight);
-        img_Anim->hide();
+    }
+    SetClientHeight(generator && TabSheet1->ShowsList() ? ListLayoutHeight : SingleLayoutHeight);
+}
+
+void TMainForm::Button1Click() {
+    // A list already running keeps its own pace; another Generate waits for it to end.
+    if (State_.ListJobActive) {
+        return;
+    }
+    const TGenerationRequest request = TabSheet1->Request();
+    if (request.Mode != ModeInversion && TabSheet1->MakesList()) {
+        RunList(request);
+        return;
+    }
+    const TGenerationOutcome outcome = GenerateOne(request);
+    switch (outcome.Stop) {
+        case TGenerationStop::None:
+            ResultStrip->ShowResult(ToQString(outcome.Text));
+            break;
+        case TGenerationStop::EmptyPool:
+            ResultStrip->WarnEmptyPool();
+            ResultStrip->ShowResult(QString());
+            break;
+        case TGenerationStop::NoMemorableResult:
+            // The box keeps what it holds.
+            break;
+        default:
+            ResultStrip->ShowResult(MessageText(*StopMessage(outcome.Stop)));
+            break;
     }
 }
 
-void TMainForm::SetKeyEditFromResult() {
-    const QString selected = GeneredPassText->SelectedText();
-    if (!selected.isEmpty()) {
-        TabSheet2->OfferKey(selected);
-        return;
+void TMainForm::SetGeneratorBusy(bool busy) {
+    TabSheet1->setEnabled(!busy);
+    if (busy) {
+        tmr_Animate->start();
+    } else {
+        tmr_Animate->stop();
     }
-    // The program's own messages in the box are no password; the key stays empty.
-    const QString whole = GeneredPassText->Text();
-    for (const TMessageId entry : ResultBoxMessages) {
-        if (whole == MessageText(entry)) {
-            return;
+    ResultStrip->SetBusy(busy);
+}
+
+void TMainForm::RunList(const TGenerationRequest& request) {
+    QApplication::processEvents();
+    Services_.Taskbar->SetState(TaskbarProgress::Normal);
+    ResultStrip->ShowResult(QString());
+    TLongJob job(
+        Services_, [this](bool busy) { SetGeneratorBusy(busy); }, &State_.CancelRequested);
+    job.Start();
+    State_.ListJobActive = true;
+    const int total = TabSheet1->ListSize();
+    ResultStrip->BeginList(total);
+    rkGlassButton5->setText(MessageText(TMessageId::Cancel));
+    rkGlassButton5->SetImageIndex(Images::Cancel);
+    int item = 0;
+    // The box, the bar and the taskbar catch up whenever events go through; made once, so no
+    // step pays for wrapping it.
+    const std::function<void()> show = [this, &item, total] {
+        ResultStrip->FlushListLines();
+        ResultStrip->SetListPosition(item);
+        Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(item, 0)),
+                                    static_cast<std::uint64_t>(std::max(total, 0)));
+    };
+
+    // Whatever happens inside, the window comes back from the busy state.
+    try {
+        for (int i = 1; i <= total; ++i) {
+            if (job.Step(false, show)) {
+                State_.CancelRequested = false;
+                break;
+            }
+            item = i;
+            ResultStrip->SetListPosition(i);
+            const TGenerationOutcome outcome = GenerateOne(request);
+            if (outcome.Stop == TGenerationStop::EmptyPool) {
+                // One warning for the whole list, not one per item.
+                ResultStrip->FlushListLines();
+                ResultStrip->WarnEmptyPool();
+                break;
+            }
+            if (const std::optional<TMessageId> message = StopMessage(outcome.Stop)) {
+                ResultStrip->ShowResult(MessageText(*message));
+                if (!ListGoesOnAfter(outcome.Stop)) {
+                    break;
+                }
+                continue;
+            }
+            // An item with no result is an empty line, so the list keeps its length.
+            ResultStrip->AddListLine(ToQString(outcome.Text));
         }
+        job.Step(true, show);
+    } catch (...) {
+        RestoreAfterList(job);
+        throw;
     }
-    TabSheet2->OfferKey(GeneredPassText->FirstLine());
+    RestoreAfterList(job);
+}
+
+void TMainForm::RestoreAfterList(TLongJob& job) {
+    ResultStrip->EndList();
+    State_.CancelRequested = false;
+    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+    rkGlassButton5->setText(MessageText(TMessageId::Exit));
+    rkGlassButton5->SetImageIndex(Images::Exit);
+    job.Finish();
+    State_.ListJobActive = false;
+    ResultStrip->Rate();
 }
 
 void TMainForm::rkGlassButton5Click() {
@@ -432,7 +384,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         State_.CancelRequested = true;
     }
     if (State_.FileJobActive) {
-        const bool encrypting = Tag(FileProgressBar) == 1;
+        const bool encrypting = TabSheet2->Encrypting();
         const std::string& text =
             Message(encrypting ? TMessageId::CancelEncryption : TMessageId::CancelDecryption);
         const std::string& title = Message(encrypting ? TMessageId::CancelEncryptionTitle
@@ -451,10 +403,7 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::Timer1Timer() {
-    // The text goes back before the handlers are attached again, so it is not rated.
-    GeneredPassText->SetText(State_.LastCopiedText);
-    RatingAttached = true;
-    CopyAttached = true;
+    ResultStrip->EndCopyNotice();
     Timer1->stop();
 }
 
@@ -463,7 +412,5 @@ void TMainForm::Timer2Timer() {
 }
 
 void TMainForm::tmr_AnimateTimer() {
-    const int frame = Tag(img_Anim);
-    img_Anim->setPixmap(img_Anim_Frames[static_cast<std::size_t>(frame)]->pixmap());
-    SetTag(img_Anim, frame >= 5 ? 0 : frame + 1);
+    ResultStrip->NextAnimationFrame();
 }

@@ -72,3 +72,7 @@ TSecretText SecretFromQString(const QString& text) {
 QString MessageText(TMessageId id) {
     return ToQString(Message(id));
 }
+
+QString LiteralCaption(std::string_view cp1251) {
+    return ToQString(cp1251).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}

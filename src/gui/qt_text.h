@@ -31,3 +31,7 @@ TSecretText SecretFromQString(const QString& text);
 
 // An entry of the run's message table, ready for a control.
 QString MessageText(TMessageId id);
+
+// A caption for a button, menu item, tab or group title, which take "&" as a shortcut mark: the
+// caption means the character itself.
+QString LiteralCaption(std::string_view cp1251);

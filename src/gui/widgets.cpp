@@ -114,3 +114,15 @@ void SetTag(QObject* object, int tag) {
 bool OwnEnabled(const QWidget* widget) {
     return !widget->testAttribute(Qt::WA_ForceDisabled);
 }
+
+QAction* AddNamedItem(QMenu* menu, const char* name, const QIcon& icon) {
+    QAction* action = menu->addAction(icon, QString());
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QAction* AddNamedSeparator(QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}

@@ -3,11 +3,15 @@
 // Small widgets the window needs beyond Qt's own: buttons that Enter presses, click-to-choose
 // fields and the result box.
 
+#include <QIcon>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QWidget>
+
+#include <functional>
 
 // A push button that Return or keypad Enter presses when it has the focus, as Space does.
 // ImageIndex is the picture it shows from the window's image list (-1: none).
@@ -87,9 +91,26 @@ W* Place(QWidget* parent, const char* name, int left, int top, int width, int he
 #define PLACE(member, Type, parent, left, top, width, height) \
     member = Place<Type>(parent, #member, left, top, width, height)
 
+// A menu item or separator under its name.
+QAction* AddNamedItem(QMenu* menu, const char* name, const QIcon& icon);
+QAction* AddNamedSeparator(QMenu* menu, const char* name);
+
 // A component's tag, as the window's handlers use it to keep a small number on a control.
 int Tag(const QObject* object);
 void SetTag(QObject* object, int tag);
 
 // The control's own enabled flag, whatever its parents say.
 bool OwnEnabled(const QWidget* widget);
+
+// Runs a handler inside the window's error boundary.
+using THandlerRunner = std::function<void(const std::function<void()>&)>;
+
+// Connects a Qt signal to a handler of `owner` through the window's error boundary, so no
+// exception ever reaches Qt.
+template <typename Owner, typename Sender, typename Signal>
+void ConnectHandler(Sender* sender, Signal signal, Owner* owner, THandlerRunner run,
+                    void (Owner::*handler)()) {
+    QObject::connect(sender, signal, owner, [owner, run = std::move(run), handler] {
+        run([owner, handler] { (owner->*handler)(); });
+    });
+}

@@ -227,7 +227,9 @@ private slots:
         Test->Dialog->Expect(TDialogKind::Information);  // the stand-in end lets the job finish
         Control<TButton>(*Form, "Button3")->click();
         QCOMPARE(ToQString(Test->Dialog->Shown[2].Text), Message(49));
+        QCOMPARE(ToQString(Test->Dialog->Shown[2].Title), Message(50));
         QCOMPARE(*Test->EndedWith, std::optional<int>(0));
+        QVERIFY(Form->isVisible());
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
+#include "support/recording_taskbar.h"
 #include "support/test_services.h"
 
 namespace {
@@ -20,26 +21,6 @@ void ChooseMode(TMainForm& form, int mode) {
     modes->setCurrentIndex(mode);
     emit modes->activated(mode);
 }
-
-// A taskbar that records what it is told and can act at a given item.
-class TRecordingTaskbar : public TaskbarProgress {
-public:
-    bool Create() override { return true; }
-    void SetState(int state) override { States.push_back(state); }
-    void SetValue(std::uint64_t done, std::uint64_t total) override {
-        LastDone = done;
-        LastTotal = total;
-        if (AtItem && done == *AtItem && Action) {
-            AtItem.reset();
-            Action();
-        }
-    }
-    std::vector<int> States;
-    std::uint64_t LastDone = 0;
-    std::uint64_t LastTotal = 0;
-    std::optional<std::uint64_t> AtItem;
-    std::function<void()> Action;
-};
 
 }  // namespace
 
@@ -167,10 +148,7 @@ private slots:
     void cancellingWhileTheSixthItemIsDue() {
         TTestServices test;
         auto taskbar = std::make_shared<TRecordingTaskbar>();
-        Services services = test.Make();
-        services.Taskbar = taskbar;
-        services.TimeSliceMs = 0;  // events at every item
-        TMainForm form(std::move(services));
+        TMainForm form(StepByStep(test, taskbar));
         form.show();
         // When five items are made, the user presses Cancel and confirms.
         taskbar->AtItem = 5;

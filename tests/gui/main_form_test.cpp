@@ -292,30 +292,6 @@ private slots:
         QVERIFY(!test.EndedWith->has_value());
     }
 
-    void closingDuringAFileJob_data() {
-        QTest::addColumn<int>("direction");
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("encrypting, no") << 1 << false;
-        QTest::newRow("encrypting, yes") << 1 << true;
-        QTest::newRow("decrypting, yes") << 2 << true;
-    }
-
-    void closingDuringAFileJob() {
-        QFETCH(int, direction);
-        QFETCH(bool, yes);
-        TTestServices test;
-        TMainForm form(test.Make());
-        form.show();
-        form.State().FileJobActive = true;
-        SetTag(Control<TBlockBar>(form, "FileProgressBar"), direction);
-        test.Dialog->Expect(TDialogKind::Question, yes ? TDialogAnswer::Yes : TDialogAnswer::No);
-        QVERIFY(!form.close());  // "no" keeps it; "yes" ends the program before any close
-        QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text), Message(direction == 1 ? 47 : 49));
-        QCOMPARE(ToQString(test.Dialog->Shown.at(0).Title), Message(direction == 1 ? 48 : 50));
-        QCOMPARE(*test.EndedWith, yes ? std::optional<int>(0) : std::nullopt);
-        QVERIFY(form.isVisible());
-    }
-
     void timers() {
         TTestServices test;
         TMainForm form(test.Make());

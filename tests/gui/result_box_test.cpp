@@ -8,6 +8,7 @@
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
+#include "support/recording_taskbar.h"
 #include "support/test_services.h"
 
 namespace {
@@ -96,7 +97,9 @@ private slots:
 
     void menuItemsFollowTheBox() {
         TTestServices test;
-        TMainForm form(test.Make());
+        auto taskbar = std::make_shared<TRecordingTaskbar>();
+        TMainForm form(StepByStep(test, taskbar));
+        form.show();
         QAction* const edits[] = {Control<QAction>(form, "N8"), Control<QAction>(form, "N16"),
                                   Control<QAction>(form, "N15"), Control<QAction>(form, "N11"),
                                   Control<QAction>(form, "N10")};
@@ -116,16 +119,23 @@ private slots:
         for (QAction* item : edits) {
             QVERIFY(item->isEnabled());
         }
+        // Signing in comes with the vault; until then the shared flag stands in for it.
         form.State().SignedIn = true;
         emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
         QCOMPARE(Control<QAction>(form, "N13")->text(), QStringLiteral("Add to accounts..."));
-        // While the Generator page is busy only the accounts item can be chosen.
-        Control<QWidget>(form, "TabSheet1")->setEnabled(false);
-        emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
-        QVERIFY(Control<QAction>(form, "N13")->isEnabled());
-        for (QAction* item : edits) {
-            QVERIFY(!item->isEnabled());
-        }
+        // While a list is being made only the accounts item can be chosen.
+        bool opened = false;
+        taskbar->AtItem = 2;
+        taskbar->Action = [&form, &edits, &opened] {
+            emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
+            opened = Control<QAction>(form, "N13")->isEnabled() &&
+                     std::none_of(std::begin(edits), std::end(edits),
+                                  [](const QAction* item) { return item->isEnabled(); });
+        };
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        Control<QSpinBox>(form, "SpinEdit4")->setValue(5);
+        Control<TButton>(form, "Button1")->click();
+        QVERIFY(opened);
     }
 
     void exportWritesCodePageLinesWithCrLf() {

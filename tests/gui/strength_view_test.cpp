@@ -3,6 +3,7 @@
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
+#include "support/recording_taskbar.h"
 #include "support/test_services.h"
 
 namespace {
@@ -67,12 +68,29 @@ private slots:
             QCOMPARE(Control<QLabel>(form, "Label2")->text(), Message(20));
             QCOMPARE(Control<QLabel>(form, "Label3")->text(), QString());
         }
-        Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("Passw0rd"));
-        form.State().ListJobActive = true;
-        Control<TResultBox>(form, "GeneredPassText")->appendPlainText(QStringLiteral("next"));
-        QCOMPARE(Control<QLabel>(form, "Label2")->text(), Message(21));
-        QCOMPARE(Control<QLabel>(form, "Label3")->text(), Message(24));
-        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->position(), 72);
+    }
+
+    void aRunningListIsNotRated() {
+        TTestServices test;
+        auto taskbar = std::make_shared<TRecordingTaskbar>();
+        TMainForm form(StepByStep(test, taskbar));
+        form.show();
+        // Each batch of lines changes the box; the bar goes on counting items.
+        QStringList crackTimes;
+        std::vector<int> positions;
+        taskbar->AtItem = 3;
+        taskbar->Action = [&] {
+            crackTimes << Control<QLabel>(form, "Label2")->text();
+            positions.push_back(Control<TBlockBar>(form, "StrengthBar")->position());
+            positions.push_back(Control<TBlockBar>(form, "StrengthBar")->maximum());
+        };
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        Control<QSpinBox>(form, "SpinEdit4")->setValue(6);
+        Control<TButton>(form, "Button1")->click();
+        QCOMPARE(crackTimes, QStringList{Message(21)});
+        QCOMPARE(positions, (std::vector<int>{3, 6}));
+        // The first line is rated once the list ends.
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->maximum(), 100);
     }
 
     void noRatingWhileTheCopyNoticeStands() {
