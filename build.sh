@@ -14,7 +14,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
     libsodium-dev libisal-dev libcli11-dev libinih-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-dejavu-core fonts-dejavu-extra dbus pwgen
+    qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
 )
 
 install_missing() {

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "gui/look.h"
 #include "gui/main_form.h"
 #include "gui/qt_dialogs.h"
+#include "gui/qt_language.h"
 
 namespace {
 
@@ -115,13 +117,48 @@ public:
     std::function<void()> Snapshot;
 };
 
+// Qt's own question box and save dialog in the run's language, each drawn once it is up.
+bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lang) {
+    UseQtLanguage(language);
+    // An empty folder of a fixed name, so the dialog's picture does not depend on the machine.
+    const QString empty = QDir::temp().filePath(QStringLiteral("veltrane-render-dialog"));
+    QDir(empty).removeRecursively();
+    QDir().mkpath(empty);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(empty);
+    bool ok = true;
+    const auto drawWhenUp = [&ok, &folder, &lang](const QString& name) {
+        QTimer::singleShot(300, [&ok, folder, lang, name] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr) {
+                ok = false;
+                return;
+            }
+            const QString path = QStringLiteral("%1/%2_%3.png").arg(folder, lang, name);
+            std::printf("%s\n", qPrintable(path));
+            ok = dialog->grab().save(path) && ok;
+            dialog->close();
+        });
+    };
+    TQtDialogs dialogs;
+    drawWhenUp(QStringLiteral("qt_question"));
+    dialogs.Show(TDialogKind::Question, MessageOf(TMessageId::InterruptGeneration, language),
+                 MessageOf(TMessageId::InterruptGenerationTitle, language));
+    drawWhenUp(QStringLiteral("qt_save_dialog"));
+    dialogs.SaveFile(CaptionTexts(language)[84]);
+    QDir::setCurrent(before);
+    UseQtLanguage(TLanguage::English);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpApplicationLook(app);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pages");
+    const QString folder =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pages")).absolutePath();
     QDir().mkpath(folder);
 
     bool ok = true;
@@ -193,6 +230,7 @@ int main(int argc, char* argv[]) {
             TMainForm form(std::move(services));
             ok = SaveMenus(form, QStringLiteral("%1/%2_menus.png").arg(folder, lang)) && ok;
         }
+        ok = SaveQtDialogs(language, folder, lang) && ok;
     }
     ok = SaveBarLooks(folder) && ok;
     return ok ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/language.h"
 #include "crypto/digest.h"
+#include "gui/qt_language.h"
 #include "gui/taskbar_progress_dbus.h"
 #include "platform/files.h"
 #include "platform/locale.h"
@@ -19,6 +20,7 @@ TProgramSteps::TProgramSteps(Services base) : Services_(std::move(base)) {}
 void TProgramSteps::SelectLanguage() {
     Services_.SystemLanguage = LanguageOf(SystemLanguage());
     Services_.Language = ::SelectLanguage(Services_.SystemLanguage, Services_.Arguments);
+    UseQtLanguage(Services_.Language.Language);
     // Settings come with the language, so that a broken file is reported in it; the program
     // then goes on with the built-in values.
     try {

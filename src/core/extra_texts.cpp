@@ -138,6 +138,12 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Пароль: "},
     {"Repeat the password: ",
      "Повторите пароль: "},
+    {"clear_seconds must be a whole number of seconds from 0 (never) to %s",
+     "clear_seconds должен быть целым числом секунд от 0 (никогда) до %s"},
+    {"%s already exists.\n\rDo you want to replace it?",
+     "%s уже существует.\n\rЗаменить его?"},
+    {"Confirm Save As",
+     "Подтверждение сохранения"},
 }};
 // clang-format on
 

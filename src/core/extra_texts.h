@@ -70,6 +70,9 @@ enum class TExtraText {
     CliPasswordsDiffer,
     CliPasswordPrompt,
     CliPasswordRepeatPrompt,
+    SettingsBadClearSeconds,  // %s = the highest number of seconds
+    ReplaceFileQuestion,      // %s = the file's name
+    ReplaceFileTitle,
     Count
 };
 

@@ -67,6 +67,20 @@ int OnSetting(void* user, const char* section, const char* name, const char* val
         state->Problem = ExtraText(TExtraText::SettingsBadDigestInit, MessageLanguage());
         return 0;
     }
+    if (std::string_view(section) == "clipboard" && std::string_view(name) == "clear_seconds") {
+        char* end = nullptr;
+        errno = 0;
+        const long seconds = std::strtol(value, &end, 10);
+        if (end != value && *end == '\0' && errno == 0 && seconds >= 0 &&
+            seconds <= MaxClipboardClearSeconds) {
+            state->Settings->ClipboardClearSeconds = static_cast<int>(seconds);
+            return 1;
+        }
+        state->Problem =
+            FormatText(ExtraText(TExtraText::SettingsBadClearSeconds, MessageLanguage()),
+                       {std::to_string(MaxClipboardClearSeconds)});
+        return 0;
+    }
     for (const TSettingKey& key : SettingKeys) {
         if (key.Section == section && key.Name == name) {
             TEncodingProblem problem;

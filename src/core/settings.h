@@ -11,7 +11,11 @@ struct TSettings {
     std::string SupportAddress;  // code page 1251
     // The digest's start words; changing them makes every encrypted file unreadable.
     std::array<std::uint32_t, 4> DigestInit{};
+    // Seconds after a copy until the clipboard is cleared, if it still holds the copy; 0: never.
+    int ClipboardClearSeconds = 30;
 };
+
+inline constexpr int MaxClipboardClearSeconds = 86400;
 
 TSettings DefaultSettings();
 

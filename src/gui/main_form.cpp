@@ -40,7 +40,8 @@ TMainForm::~TMainForm() = default;
 void TMainForm::BuildWindow() {
     PLACE(PageControl1, QTabWidget, this, 0, 0, FormWidth, PageHeightSmall);
     PageControl1->setIconSize(QSize(16, 16));
-    ResultStrip = new TResultStrip(this, Services_, State_, Runner());
+    Clipboard = new TClipboard(Services_.Settings.ClipboardClearSeconds, Services_.Later, this);
+    ResultStrip = new TResultStrip(this, Services_, State_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
     TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
     TabSheet4 = new TAccountsPage(Services_.VaultPath, State_);

@@ -13,6 +13,7 @@
 #include "generate/generation.h"
 #include "gui/about_page.h"
 #include "gui/accounts_page.h"
+#include "gui/clipboard.h"
 #include "gui/encryption_page.h"
 #include "gui/generator_page.h"
 #include "gui/long_job.h"
@@ -93,6 +94,7 @@ private:
     TEncryptionPage* TabSheet2 = nullptr;  // Encryption
     TAccountsPage* TabSheet4 = nullptr;    // My accounts
     TAboutPage* TabSheet3 = nullptr;       // About
+    TClipboard* Clipboard = nullptr;       // every copy the window makes
     TResultStrip* ResultStrip = nullptr;   // the result box, rating and progress under the pages
     TButton* Button1 = nullptr;            // "Generate!", on the button bar
     TButton* rkGlassButton5 = nullptr;     // "Exit", or "Cancel" while a list is made

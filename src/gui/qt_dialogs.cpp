@@ -2,7 +2,13 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
 
 #include "gui/qt_text.h"
 
@@ -29,26 +35,76 @@ QString QtFileFilter(const std::string& cp1251) {
     return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<std::string> TQtDialogs::OpenFile(const std::string& filter) {
-    const QString path =
-        QFileDialog::getOpenFileName(Owner_.data(), QString(), QString(), QtFileFilter(filter));
-    if (path.isEmpty()) {
+namespace {
+
+// Widens the columns of Qt's own file dialog to their headers and its side bar to its places,
+// which are longer in Russian. A dialog of the desktop's own has neither and is left as it is.
+void FitColumnsToHeaders(const QFileDialog& dialog) {
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (sidebar != nullptr && splitter != nullptr && splitter->count() == 2) {
+        const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                           sidebar->verticalScrollBar()->sizeHint().width();
+        const QList<int> sizes = splitter->sizes();
+        if (sizes[0] < needed) {
+            splitter->setSizes({needed, sizes[0] + sizes[1] - needed});
+        }
+    }
+    for (QHeaderView* header : dialog.findChildren<QHeaderView*>()) {
+        const QAbstractItemModel* model = header->model();
+        if (model == nullptr) {
+            continue;
+        }
+        const int margins =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+            header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            const QString title = model->headerData(section, header->orientation()).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(title) + margins;
+            if (header->sectionSize(section) < needed) {
+                header->resizeSection(section, needed);
+            }
+        }
+    }
+}
+
+// Runs the dialog; the chosen file as the system spells it and the chosen filter, or nothing.
+std::optional<std::pair<std::string, QString>> RunFileDialog(QFileDialog& dialog) {
+    // Once shown, so the dialog's own restored column widths are in place first.
+    QTimer::singleShot(0, &dialog, [&dialog] { FitColumnsToHeaders(dialog); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(path).toStdString();
+    return std::pair{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+                     dialog.selectedNameFilter()};
+}
+
+}  // namespace
+
+std::optional<std::string> TQtDialogs::OpenFile(const std::string& filter) {
+    QFileDialog dialog(Owner_.data(), QString(), QString(), QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const auto chosen = RunFileDialog(dialog);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return chosen->first;
 }
 
 std::optional<TSaveChoice> TQtDialogs::SaveFile(const std::string& filter) {
     const QString filters = QtFileFilter(filter);
-    QString chosen;
     // The dialog asks before it replaces an existing file.
-    const QString path =
-        QFileDialog::getSaveFileName(Owner_.data(), QString(), QString(), filters, &chosen);
-    if (path.isEmpty()) {
+    QFileDialog dialog(Owner_.data(), QString(), QString(), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const auto chosen = RunFileDialog(dialog);
+    if (!chosen) {
         return std::nullopt;
     }
-    const int index = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(chosen)) + 1;
-    return TSaveChoice{QFile::encodeName(path).toStdString(), index > 0 ? index : 1};
+    const int index =
+        static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(chosen->second)) + 1;
+    return TSaveChoice{chosen->first, index > 0 ? index : 1};
 }
 
 TDialogAnswer TQtDialogs::Show(TDialogKind kind, const std::string& text,

@@ -4,10 +4,12 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextBlock>
 
 #include "core/errors.h"
+#include "core/extra_texts.h"
 #include "gui/image_list.h"
 #include "gui/look.h"
 #include "gui/qt_text.h"
@@ -39,11 +41,12 @@ QColor ColourOf(TRatingColour colour) {
 }  // namespace
 
 TResultStrip::TResultStrip(QWidget* window, Services& services, TRunState& state,
-                           THandlerRunner runHandler)
+                           TClipboard& clipboard, THandlerRunner runHandler)
     : QObject(window),
       Window_(window),
       Services_(services),
       State_(state),
+      Clipboard_(clipboard),
       RunHandler_(std::move(runHandler)) {
     setObjectName(QStringLiteral("ResultStrip"));
 }
@@ -123,6 +126,8 @@ void TResultStrip::PlaceControls() {
             RunHandler_([this] { BitBtn1Click(); });
         }
     });
+    ConnectHandler(GeneredPassText, &TResultBox::copyRequested, this, RunHandler_,
+                   &TResultStrip::CopySelection);
     connect(GeneredPassText, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(GeneredPassText->mapToGlobal(at)); });
     // The menu's items follow the box each time, just before it opens.
@@ -211,6 +216,8 @@ void TResultStrip::WarnEmptyPool() {
 
 void TResultStrip::SetBusy(bool busy) {
     Busy_ = busy;
+    // A copy now would cut the list short at its first line.
+    BitBtn1->setEnabled(!busy);
     Label2->move(busy ? 28 : 8, Label2->y());
     img_Anim->setVisible(busy);
 }
@@ -256,10 +263,17 @@ void TResultStrip::EndList() {
 }
 
 void TResultStrip::EndCopyNotice() {
-    // The text goes back before the handlers are attached again, so it is not rated.
-    GeneredPassText->SetText(State_.LastCopiedText);
+    // The text goes back before the handlers are attached again, so it is not rated. A result
+    // made during the notice's second stays, and is rated now that rating is back.
+    const bool noticeShown = GeneredPassText->Text() == MessageText(TMessageId::PasswordCopied);
+    if (noticeShown) {
+        GeneredPassText->SetText(State_.LastCopiedText);
+    }
     RatingAttached_ = true;
     CopyAttached_ = true;
+    if (!noticeShown) {
+        GeneredPassTextChange();
+    }
 }
 
 void TResultStrip::SetLabel3Colour(const QColor& colour) {
@@ -319,7 +333,7 @@ bool TResultStrip::eventFilter(QObject* watched, QEvent* event) {
 void TResultStrip::BitBtn1Click() {
     const QString selected = GeneredPassText->SelectedText();
     State_.LastCopiedText = selected.isEmpty() ? GeneredPassText->FirstLine() : selected;
-    QApplication::clipboard()->setText(State_.LastCopiedText);
+    Clipboard_.Copy(State_.LastCopiedText);
     RatingAttached_ = false;
     CopyAttached_ = false;
     GeneredPassText->SetText(MessageText(TMessageId::PasswordCopied));
@@ -356,7 +370,14 @@ void TResultStrip::PopupMenu1Popup() {
 
 void TResultStrip::N8Click() {
     const QString selected = GeneredPassText->SelectedText();
-    QApplication::clipboard()->setText(selected.isEmpty() ? GeneredPassText->Text() : selected);
+    Clipboard_.Copy(selected.isEmpty() ? GeneredPassText->Text() : selected);
+}
+
+void TResultStrip::CopySelection() {
+    const QString selected = GeneredPassText->SelectedText();
+    if (!selected.isEmpty()) {
+        Clipboard_.Copy(selected);
+    }
 }
 
 void TResultStrip::N16Click() {
@@ -388,9 +409,21 @@ void TResultStrip::N10Click() {
         return;
     }
     const std::string path = choice->FilterIndex == 1 ? choice->Path + ".txt" : choice->Path;
+    const QString qtPath = QFile::decodeName(QByteArray::fromStdString(path));
+    // The dialog asked about the name the user confirmed; a different file behind the added
+    // ".txt" is only replaced when the user says so.
+    if (path != choice->Path && QFileInfo::exists(qtPath)) {
+        const TLanguage language = MessageLanguage();
+        if (!Services_.Dialog->Ask(
+                FormatText(ExtraText(TExtraText::ReplaceFileQuestion, language),
+                           {FromQStringForDisplay(QFileInfo(qtPath).fileName())}),
+                ExtraText(TExtraText::ReplaceFileTitle, language))) {
+            return;
+        }
+    }
     // Written beside the target and moved over it at the end, so a failure never leaves a
     // half-written file in its place.
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    QSaveFile file(qtPath);
     const bool saved = file.open(QIODevice::WriteOnly) &&
                        file.write(text.data(), static_cast<qint64>(text.size())) ==
                            static_cast<qint64>(text.size()) &&

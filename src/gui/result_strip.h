@@ -14,6 +14,7 @@
 
 #include "core/text_tables.h"
 #include "gui/block_bar.h"
+#include "gui/clipboard.h"
 #include "gui/encryption_page.h"
 #include "gui/run_state.h"
 #include "gui/services.h"
@@ -30,7 +31,8 @@ class TResultStrip : public QObject {
     Q_OBJECT
 
 public:
-    TResultStrip(QWidget* window, Services& services, TRunState& state, THandlerRunner runHandler);
+    TResultStrip(QWidget* window, Services& services, TRunState& state, TClipboard& clipboard,
+                 THandlerRunner runHandler);
 
     // Places the strip's controls on the window, Copy password on its button bar; after the
     // pages, so Tab reaches the box after a page's controls.
@@ -72,7 +74,8 @@ public:
     void FlushListLines();
     void EndList();
 
-    // The copy notice's second is over: the copied text comes back and the handlers return.
+    // The copy notice's second is over: the copied text comes back, unless a new result has
+    // taken the notice's place, and the handlers return.
     void EndCopyNotice();
 
 signals:
@@ -93,6 +96,8 @@ private:
     void N15Click();
     void N11Click();
     void N10Click();
+    // Ctrl+C or Ctrl+X in the box.
+    void CopySelection();
     void SetLabel3Colour(const QColor& colour);
 
     QLabel* img_Anim = nullptr;                // the busy animation, beside the crack time
@@ -120,6 +125,7 @@ private:
     QWidget* Window_;
     Services& Services_;
     TRunState& State_;
+    TClipboard& Clipboard_;
     THandlerRunner RunHandler_;
     std::string SaveDialog1Filter_;  // the save dialog's file types, code page 1251
     bool AccountsReachable_ = true;

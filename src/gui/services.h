@@ -16,6 +16,11 @@
 #include "gui/dialogs.h"
 #include "gui/taskbar_progress.h"
 
+#include <QTimer>
+
+// Runs an action once, `ms` milliseconds from now, on the event loop.
+using TRunLater = std::function<void(int ms, std::function<void()> action)>;
+
 struct Services {
     std::shared_ptr<Dialogs> Dialog;
     // The system's language, before any command-line switch.
@@ -35,6 +40,11 @@ struct Services {
             .count();
     };
     int TimeSliceMs = 15;
+    // Timed work that is not a control's own timer (clearing the clipboard); tests run it when
+    // they choose.
+    TRunLater Later = [](int ms, std::function<void()> action) {
+        QTimer::singleShot(ms, std::move(action));
+    };
     // Ends the program at once: no further handler runs, nothing is saved.
     std::function<void(int exitCode)> EndProgram;
 };

@@ -1,9 +1,12 @@
 #include "gui/widgets.h"
 
-#include "gui/image_list.h"
-
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QWheelEvent>
+
+#include "gui/image_list.h"
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
@@ -60,6 +63,9 @@ void TClickEdit::keyPressEvent(QKeyEvent* event) {
 TResultBox::TResultBox(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);
@@ -77,7 +83,10 @@ void TResultBox::FitAlignment() {
     // read and scrolled, instead of being cut at both ends. The whole document is laid out
     // again only when the alignment really changes.
     const int room = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
-    const bool fits = fontMetrics().horizontalAdvance(FirstLine()) <= room;
+    const QString first = FirstLine();
+    const bool fits = fontMetrics().horizontalAdvance(first) <= room;
+    // A line wider than the box is shown whole on hovering.
+    setToolTip(fits ? QString() : first);
     const Qt::Alignment wanted = fits ? Qt::AlignHCenter : Qt::AlignLeft;
     QTextOption option = document()->defaultTextOption();
     if (option.alignment() != wanted) {
@@ -100,7 +109,38 @@ void TResultBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        emit copyRequested();
+        if (!isReadOnly()) {
+            textCursor().removeSelectedText();
+        }
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TResultBox::wheelEvent(QWheelEvent* event) {
+    QScrollBar* sideways = horizontalScrollBar();
+    // The single layout has no vertical scroll bar; there the wheel has nothing else to move.
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && sideways->maximum() > 0) {
+        const QPoint delta = event->angleDelta();
+        const int steps =
+            (delta.x() != 0 ? delta.x() : delta.y()) / QWheelEvent::DefaultDeltasPerStep;
+        sideways->setValue(sideways->value() - steps * 3 * sideways->singleStep());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
+}
+
+QMimeData* TResultBox::createMimeDataFromSelection() const {
+    // Qt offers a selection to other programs as the primary selection and as a drag; a
+    // password is offered only when the user copies it.
+    return new QMimeData;
 }
 
 int Tag(const QObject* object) {

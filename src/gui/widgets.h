@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <functional>
@@ -55,8 +56,10 @@ private:
 };
 
 // The result box: plain text, no line wrapping (a line is always one whole result), centred,
-// Enter not accepted. SetText changes nothing, and so signals nothing, when the text is the
-// same.
+// Enter not accepted, Tab leaves it. SetText changes nothing, and so signals nothing, when the
+// text is the same. Its text leaves it only through the program's clipboard service: Ctrl+C
+// and Ctrl+X ask for a copy, and a selection is never offered to other programs by itself (no
+// primary selection, nothing to drag). It takes no drops, so a dropped file reaches the window.
 class TResultBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -69,11 +72,19 @@ public:
     qsizetype TextLength() const { return document()->characterCount() - 1; }
     // The text up to the first line break.
     QString FirstLine() const;
-    QString SelectedText() const { return textCursor().selectedText(); }
+    // The selection with plain line breaks (a text cursor gives paragraph separators).
+    QString SelectedText() const { return textCursor().selection().toPlainText(); }
+
+signals:
+    // Ctrl+C, or Ctrl+X before the selection goes: the selection is to be copied.
+    void copyRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A one-line box scrolls sideways under the wheel, so a long result can be read.
+    void wheelEvent(QWheelEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void FitAlignment();

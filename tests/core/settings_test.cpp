@@ -74,6 +74,20 @@ TEST_F(SettingsTest, DigestInitWords) {
     }
 }
 
+TEST_F(SettingsTest, ClipboardClearSeconds) {
+    EXPECT_EQ(DefaultSettings().ClipboardClearSeconds, 30);
+    for (const auto& [text, seconds] : {std::pair{"0", 0}, std::pair{"86400", 86400}}) {
+        const std::string path =
+            Write("c.ini", std::string("[clipboard]\nclear_seconds = ") + text + "\n");
+        EXPECT_EQ(ReadSettingsFile(path).ClipboardClearSeconds, seconds) << text;
+    }
+    for (const char* bad : {"-1", "86401", "10s", "", "99999999999999999999"}) {
+        const std::string file =
+            Write("bad.ini", std::string("[clipboard]\nclear_seconds = ") + bad + "\n");
+        EXPECT_NE(ErrorOf(file).find("clear_seconds must be"), std::string::npos) << bad;
+    }
+}
+
 TEST_F(SettingsTest, ProblemsNameTheFileAndLine) {
     const std::string unknown = Write("a.ini", "[contact]\nsuport = x\n");
     EXPECT_EQ(ErrorOf(unknown),

@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <fstream>
 
@@ -160,6 +162,90 @@ private slots:
         test.Dialog->ExpectSave(std::nullopt);
         Control<QAction>(form, "N10")->trigger();
         QVERIFY(test.Dialog->Shown.empty());
+    }
+
+    void exportAsksBeforeReplacingTheNameWithTxtAdded() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("pw"));
+        const QString base = test.Folder.filePath(QStringLiteral("list"));
+        const QString target = base + QStringLiteral(".txt");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.close();
+        // No: the file behind the added ".txt" stays as it was.
+        test.Dialog->ExpectSave(TSaveChoice{base.toStdString(), 1});
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+        Control<QAction>(form, "N10")->trigger();
+        QCOMPARE(ReadAll(target), QByteArray("keep me"));
+        QCOMPARE(ToQString(test.Dialog->Shown.back().Text),
+                 QStringLiteral("list.txt already exists.\n\rDo you want to replace it?"));
+        QCOMPARE(test.Dialog->Shown.back().Title, std::string("Confirm Save As"));
+        // Yes: replaced, byte for byte.
+        test.Dialog->ExpectSave(TSaveChoice{base.toStdString(), 1});
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        Control<QAction>(form, "N10")->trigger();
+        QCOMPARE(ReadAll(target),
+                 QByteArray("===================== Veltrane Viriroza =====================\r\n\r\n"
+                            "pw\r\n"));
+        // The name the user confirmed in the dialog is not asked about again.
+        test.Dialog->ExpectSave(TSaveChoice{target.toStdString(), 2});
+        Control<QAction>(form, "N10")->trigger();
+        QVERIFY(test.Dialog->AllShown());
+        QCOMPARE(test.Dialog->Shown.size(), std::size_t{2});
+    }
+
+    void tabLeavesTheBoxAndDropsPassItBy() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        TResultBox* box = Control<TResultBox>(form, "GeneredPassText");
+        box->SetText(QStringLiteral("pw"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->Text(), QStringLiteral("pw"));
+        QCOMPARE(QApplication::focusWidget(), Control<TButton>(form, "BitBtn1"));
+        QTest::keyClick(Control<TButton>(form, "BitBtn1"), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(box->Text(), QStringLiteral("pw"));
+        QVERIFY(QApplication::focusWidget() != box);
+        // A dropped file is the window's to handle, never text for the box.
+        QVERIFY(!box->acceptDrops() && !box->viewport()->acceptDrops());
+    }
+
+    void aResultWiderThanTheBoxCanBeRead() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        TResultBox* box = Control<TResultBox>(form, "GeneredPassText");
+        const QString key = QString(63, QLatin1Char('W'));
+        box->SetText(key);
+        QCOMPARE(box->toolTip(), key);
+        QScrollBar* sideways = box->horizontalScrollBar();
+        QVERIFY(sideways->maximum() > 0 && !sideways->isVisible());
+        const int start = sideways->value();
+        QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box->viewport(), &wheel);
+        QVERIFY(sideways->value() > start);
+        box->moveCursor(QTextCursor::Start);
+        QCOMPARE(sideways->value(), 0);
+        box->moveCursor(QTextCursor::End);  // the caret takes the view with it
+        QCOMPARE(sideways->value(), sideways->maximum());
+        box->SetText(QStringLiteral("short"));
+        QCOMPARE(box->toolTip(), QString());
+        // The list layout shows a scroll bar while a line is wider than the box, and only then.
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        box->SetText(QStringLiteral("short\n") + key);
+        QApplication::processEvents();
+        QVERIFY(sideways->isVisible());
+        box->SetText(QStringLiteral("short\nshort"));
+        QApplication::processEvents();
+        QVERIFY(!sideways->isVisible());
     }
 
     void exportFailuresLeaveNothing() {

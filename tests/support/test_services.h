@@ -5,8 +5,10 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gui/services.h"
 #include "support/fake_dialogs.h"
@@ -15,6 +17,9 @@ struct TTestServices {
     std::shared_ptr<TFakeDialogs> Dialog = std::make_shared<TFakeDialogs>();
     std::shared_ptr<std::optional<int>> EndedWith = std::make_shared<std::optional<int>>();
     QTemporaryDir Folder;
+    // Timed work the window asked for, run only when the test says time has passed.
+    std::shared_ptr<std::vector<std::pair<int, std::function<void()>>>> Pending =
+        std::make_shared<std::vector<std::pair<int, std::function<void()>>>>();
 
     Services Make(TLanguage system = TLanguage::English, std::vector<std::string> arguments = {}) {
         Services services;
@@ -24,7 +29,19 @@ struct TTestServices {
         services.Language = SelectLanguage(system, services.Arguments);
         services.VaultPath = VaultPath();
         services.EndProgram = [ended = EndedWith](int code) { *ended = code; };
+        services.Later = [pending = Pending](int ms, std::function<void()> action) {
+            pending->emplace_back(ms, std::move(action));
+        };
         return services;
+    }
+
+    // Time passes: everything scheduled so far runs, in order.
+    void RunLater() {
+        const auto due = std::move(*Pending);
+        Pending->clear();
+        for (const auto& [ms, action] : due) {
+            action();
+        }
     }
 
     std::string VaultPath() const {
