@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/paths.h"
+#include "vault/vault_file.h"
 
 TProgramSteps::TProgramSteps(Services base) : Services_(std::move(base)) {}
 
@@ -29,6 +30,10 @@ void TProgramSteps::SelectLanguage() {
         Services_.Dialog->Fail(error.Text(Services_.Language.Language), ApplicationTitle);
     }
     SetDigestInit(Services_.Settings.DigestInit);
+    if (Services_.VaultPath.empty()) {
+        Services_.VaultPath = ChooseVaultPath(Services_.Settings.VaultPath, ExecutableDirectory(),
+                                              UserDataDirectory());
+    }
 }
 
 void TProgramSteps::WarnIfVaultReadOnly() {
@@ -85,7 +90,6 @@ Services RealServices(int argc, char* argv[]) {
     Services services;
     services.Arguments.assign(argv + 1, argv + argc);
     services.Dialog = std::make_shared<TQtDialogs>();
-    services.VaultPath = ExecutableDirectory() + VaultFileName;
     services.Taskbar = std::make_shared<TLauncherEntryProgress>();
     services.EndProgram = [](int code) {
         std::fflush(stdout);

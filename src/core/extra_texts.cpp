@@ -144,6 +144,12 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "%s уже существует.\n\rЗаменить его?"},
     {"Confirm Save As",
      "Подтверждение сохранения"},
+    {"The site cannot contain \"+node+\".",
+     "Название сайта не может содержать «+node+»."},
+    {"The login cannot contain \"+node+\".",
+     "Логин не может содержать «+node+»."},
+    {"The vault cannot keep this record as it is: one of its characters would break its line. Change a character of the site, the login or the password.",
+     "Хранилище не может сохранить эту запись как есть: один из её символов разорвал бы строку. Измените какой-нибудь символ в названии сайта, логине или пароле."},
 }};
 // clang-format on
 

@@ -73,6 +73,9 @@ enum class TExtraText {
     SettingsBadClearSeconds,  // %s = the highest number of seconds
     ReplaceFileQuestion,      // %s = the file's name
     ReplaceFileTitle,
+    RecordSeparatorInSite,
+    RecordSeparatorInLogin,
+    RecordLineBreakByte,
     Count
 };
 

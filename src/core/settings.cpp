@@ -24,6 +24,8 @@ struct TSettingKey {
 
 constexpr TSettingKey SettingKeys[] = {
     {"contact", "support", &TSettings::SupportAddress},
+    {"vault", "record_key", &TSettings::RecordKey},
+    {"vault", "file_key_phrase", &TSettings::FileKeyPhrase},
 };
 
 // Four 32-bit words in hexadecimal, separated by spaces.
@@ -67,6 +69,11 @@ int OnSetting(void* user, const char* section, const char* name, const char* val
         state->Problem = ExtraText(TExtraText::SettingsBadDigestInit, MessageLanguage());
         return 0;
     }
+    // A path is the system's own bytes, not text of the code page.
+    if (std::string_view(section) == "vault" && std::string_view(name) == "path") {
+        state->Settings->VaultPath = value;
+        return 1;
+    }
     if (std::string_view(section) == "clipboard" && std::string_view(name) == "clear_seconds") {
         char* end = nullptr;
         errno = 0;
@@ -106,6 +113,8 @@ TSettings DefaultSettings() {
     TSettings settings;
     settings.SupportAddress = std::string(DefaultSupportAddress);
     settings.DigestInit = DefaultDigestInit;
+    settings.RecordKey = std::string(DefaultRecordKey);
+    settings.FileKeyPhrase = std::string(DefaultFileKeyPhrase);
     return settings;
 }
 

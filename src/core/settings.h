@@ -11,6 +11,11 @@ struct TSettings {
     std::string SupportAddress;  // code page 1251
     // The digest's start words; changing them makes every encrypted file unreadable.
     std::array<std::uint32_t, 4> DigestInit{};
+    // The vault's keys (code page 1251): a vault can only be read with the pair that wrote it.
+    std::string RecordKey;
+    std::string FileKeyPhrase;
+    // The vault file, as the system spells its path; empty: the usual place.
+    std::string VaultPath;
     // Seconds after a copy until the clipboard is cleared, if it still holds the copy; 0: never.
     int ClipboardClearSeconds = 30;
 };

@@ -14,3 +14,8 @@ inline constexpr std::string_view DefaultSupportAddress = "support@veltrane.app"
 // again. (The first words of SHA-256's start value, so nothing is hidden in them.)
 inline constexpr std::array<std::uint32_t, 4> DefaultDigestInit = {0x6A09E667u, 0xBB67AE85u,
                                                                    0x3C6EF372u, 0xA54FF53Au};
+
+// The vault's keys. They are public, so the vault keeps accounts from casual eyes only; a vault
+// can be read back only with the pair that wrote it.
+inline constexpr std::string_view DefaultRecordKey = "rtb_pol_wany";
+inline constexpr std::string_view DefaultFileKeyPhrase = "rtb_pol_wany47";

@@ -30,7 +30,7 @@ struct Services {
     // What SelectLanguage made of them at start.
     TLanguageChoice Language;
     TSettings Settings = DefaultSettings();
-    // The vault file: the executable's folder followed by "veltra.vtk" in the program.
+    // The vault file (ChooseVaultPath); the program picks it once the settings are read.
     std::string VaultPath;
     std::shared_ptr<TaskbarProgress> Taskbar = std::make_shared<TNoTaskbarProgress>();
     // The clock of long jobs, in milliseconds, and how often they let events through.
@@ -48,5 +48,3 @@ struct Services {
     // Ends the program at once: no further handler runs, nothing is saved.
     std::function<void(int exitCode)> EndProgram;
 };
-
-inline constexpr const char* VaultFileName = "veltra.vtk";

@@ -24,3 +24,15 @@ std::string UserConfigDirectory() {
     }
     return {};
 }
+
+std::string UserDataDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::string(xdg) + "/veltrane/";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/veltrane/";
+    }
+    return {};
+}

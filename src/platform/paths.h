@@ -10,3 +10,7 @@ std::string ExecutableDirectory();
 // The user's configuration folder for this program (XDG_CONFIG_HOME/veltrane or
 // ~/.config/veltrane), with a trailing separator; empty when no home is known.
 std::string UserConfigDirectory();
+
+// The user's data folder for this program (XDG_DATA_HOME/veltrane or ~/.local/share/veltrane),
+// with a trailing separator; empty when no home is known.
+std::string UserDataDirectory();

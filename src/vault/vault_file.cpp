@@ -1,0 +1,78 @@
+#include "vault/vault_file.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "core/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+[[noreturn]] void FailLoad(const TFileProblem& problem) {
+    throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                        FileProblemText(problem));
+}
+
+}  // namespace
+
+std::string ChooseVaultPath(const std::string& setting, const std::string& executableDirectory,
+                            const std::string& userDataDirectory) {
+    if (!setting.empty()) {
+        return setting;
+    }
+    const std::string beside = executableDirectory + VaultFileName;
+    if (userDataDirectory.empty() || Exists(beside) || Exists(executableDirectory + "portable")) {
+        return beside;
+    }
+    return userDataDirectory + VaultFileName;
+}
+
+TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
+                            const TCipherProgress& progress) {
+    TFile file;
+    if (!file.Open(path, TFile::TAccess::Read)) {
+        FailLoad(file.Problem());
+    }
+    const std::optional<std::uint64_t> size = file.RegularFileSize();
+    if (!size) {
+        FailLoad(file.Problem());
+    }
+    if (*size == 0) {
+        file.Refuse(TFileFailure::Empty);
+        FailLoad(file.Problem());
+    }
+    if (*size > std::numeric_limits<std::uint32_t>::max()) {
+        file.Refuse(TFileFailure::TooLarge);
+        FailLoad(file.Problem());
+    }
+    std::string bytes(static_cast<std::size_t>(*size), '\0');
+    if (!file.ReadAt(bytes.data(), bytes.size(), 0)) {
+        FailLoad(file.Problem());
+    }
+    return DecodeVault(std::move(bytes), keys, progress);
+}
+
+void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
+                   const TCipherProgress& progress) {
+    const std::string bytes = EncodeVault(vault, keys, progress);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        // The data folder holds only the vault: its owner's alone.
+        std::filesystem::create_directories(folder, error);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
+    }
+    TFileProblem problem;
+    if (!ReplaceFileAtomically(path, bytes, &problem)) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
+                            FileProblemText(problem));
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The vault file on disk: where it lives, and loading and saving it whole. A save replaces the
+// file atomically, so a crash leaves the old vault or the new one and never a mix.
+
+#include <string>
+
+#include "vault/vault_format.h"
+
+inline constexpr const char* VaultFileName = "veltra.vtk";
+
+// The vault's path: the setting when given; else beside the executable when a vault is already
+// there or a file named "portable" marks a portable copy; else the user's data folder (an
+// installed program's folder belongs to the system). Folders end with a separator.
+std::string ChooseVaultPath(const std::string& setting, const std::string& executableDirectory,
+                            const std::string& userDataDirectory);
+
+// Reads and deciphers the vault; a file that cannot be read, or is empty, throws a
+// VeltraneError with entry 10 and the reason.
+TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
+                            const TCipherProgress& progress = {});
+
+// Enciphers and writes the vault, creating its folder when needed; a new vault is readable by
+// its owner only and a saved one keeps its permissions. Any failure throws a VeltraneError with
+// entry 9 and the reason, and leaves the old file as it was.
+void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
+                   const TCipherProgress& progress = {});

@@ -1,0 +1,63 @@
+#pragma once
+
+// The vault: the master password and the accounts in one file. The plain text is code page
+// 1251 lines, each ended by CR LF: the master password, then one line per record,
+// "site+node+login+node+password" scrambled with the record key. The whole text is enciphered
+// with the secure stream cipher under the digest of the file key phrase, length for length: no
+// header, no checksum, nothing that tells a wrong key from a right one.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/extra_texts.h"
+#include "core/secret_text.h"
+#include "crypto/cipher.h"
+
+// One account; texts in code page 1251.
+struct TEntry {
+    std::string Site;
+    std::string Login;
+    std::string Password;
+    bool operator==(const TEntry&) const = default;
+};
+
+// Scrambles (reverse false) or unscrambles a text in place: byte j moves by the key byte at
+// (j + 1) mod the key's length, modulo 256. An empty key leaves the text as it is.
+void ScrambleLine(std::string& text, std::string_view key, bool reverse);
+
+inline constexpr std::string_view RecordSeparator = "+node+";
+
+// Why a record cannot be stored and read back intact.
+enum class TRecordProblem {
+    None,
+    SeparatorInSite,   // the site holds "+node+"
+    SeparatorInLogin,  // the login holds "+node+"
+    LineBreakByte,     // its scrambled line would hold byte 0, 10 or 13
+};
+TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey);
+// What to tell the user of a refused record, in both languages.
+TExtraText RecordProblemText(TRecordProblem problem);
+
+struct TVaultKeys {
+    std::string RecordKey;      // code page 1251
+    std::string FileKeyPhrase;  // code page 1251
+};
+
+struct TVaultContent {
+    TSecretText MasterPassword;
+    std::vector<TEntry> Entries;
+};
+
+// The file's bytes for a master password and records. A record the format cannot carry throws
+// a VeltraneError (entry 9, with the reason) before anything is enciphered.
+std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
+                        const TCipherProgress& progress = {});
+
+// The master password and records from the file's bytes. Empty bytes, or a deciphered text
+// without a single line, throw a VeltraneError with entry 10. Damaged lines are read as the
+// format reads them: no separator gives an empty site and the line less six bytes as the rest,
+// a rest without a separator an empty login and the rest less six bytes as the password.
+TVaultContent DecodeVault(std::string bytes, const TVaultKeys& keys,
+                          const TCipherProgress& progress = {});

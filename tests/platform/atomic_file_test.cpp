@@ -1,0 +1,99 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = (std::filesystem::temp_directory_path() / "veltrane-atomic-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static unsigned Mode(const std::string& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    }
+    // Nothing but the named files is left in the folder.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string Dir;
+};
+
+TEST_F(AtomicFileTest, NewFilesArePrivateAndOldOnesKeepTheirPermissions) {
+    const std::string path = Dir + "/vault";
+    ASSERT_TRUE(ReplaceFileAtomically(path, std::string("one\0two", 7)));
+    EXPECT_EQ(Read(path), std::string("one\0two", 7));
+    EXPECT_EQ(Mode(path), 0600u);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(ReplaceFileAtomically(path, "three"));
+    EXPECT_EQ(Read(path), "three");
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"vault"});
+}
+
+TEST_F(AtomicFileTest, ALinkIsFollowedAndStays) {
+    const std::string target = Dir + "/real";
+    const std::string link = Dir + "/link";
+    std::ofstream(target) << "old";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(ReplaceFileAtomically(link, "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Read(target), "new");
+}
+
+TEST_F(AtomicFileTest, AFailureLeavesTheOldFileAndNoTemporary) {
+    // A folder in the target's place cannot be replaced by a file.
+    const std::string folder = Dir + "/taken";
+    std::filesystem::create_directory(folder);
+    TFileProblem problem;
+    EXPECT_FALSE(ReplaceFileAtomically(folder, "x", &problem));
+    EXPECT_EQ(problem.Kind, TFileFailure::WriteFailed);
+    EXPECT_FALSE(problem.SystemReason.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
+    // A folder that does not exist.
+    EXPECT_FALSE(ReplaceFileAtomically(Dir + "/none/vault", "x", &problem));
+    EXPECT_EQ(problem.Kind, TFileFailure::CannotOpen);
+}
+
+TEST_F(AtomicFileTest, OneWriterAtATime) {
+    const std::string path = Dir + "/vault";
+    {
+        TWriterLock lock;
+        ASSERT_TRUE(lock.Acquire(path));
+        // Another holder (its own open file) cannot take it meanwhile.
+        const int other = ::open((path + ".lock").c_str(), O_RDWR);
+        ASSERT_GE(other, 0);
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ::close(other);
+    }
+    const int other = ::open((path + ".lock").c_str(), O_RDWR);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "vault/vault_format.h"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "core/settings_defaults.h"
+#include "core/text_encoding.h"
+#include "crypto/digest.h"
+
+namespace {
+
+const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
+
+TVaultContent Vault(std::string master, std::vector<TEntry> entries) {
+    return {TSecretText(std::move(master)), std::move(entries)};
+}
+
+// The deciphered plain text of a vault file.
+std::string PlainText(std::string bytes) {
+    CipherBuffer(reinterpret_cast<std::uint8_t*>(bytes.data()),
+                 static_cast<std::uint32_t>(bytes.size()), HashText(Keys.FileKeyPhrase),
+                 CipherSecure | CipherDecrypt);
+    return bytes;
+}
+
+// A vault file whose plain text is exactly `text`.
+std::string FileOf(std::string text) {
+    CipherBuffer(reinterpret_cast<std::uint8_t*>(text.data()),
+                 static_cast<std::uint32_t>(text.size()), HashText(Keys.FileKeyPhrase),
+                 CipherSecure | CipherEncrypt);
+    return text;
+}
+
+std::string Scrambled(std::string text) {
+    ScrambleLine(text, Keys.RecordKey, false);
+    return text;
+}
+
+TMessageId FailureOf(const std::string& bytes) {
+    try {
+        DecodeVault(bytes, Keys);
+    } catch (const VeltraneError& error) {
+        return static_cast<TMessageId>(error.Id().Index);
+    }
+    return TMessageId::CreatingPassword;
+}
+
+TEST(ScrambleLine, MovesEachByteByTheNextKeyByte) {
+    std::string text = "abc";
+    ScrambleLine(text, "", false);
+    EXPECT_EQ(text, "abc");
+    ScrambleLine(text, "\x01", false);
+    EXPECT_EQ(text, "bcd");
+    // The first byte pairs with the key's second byte; the key repeats from there.
+    text = std::string("\x00\x00\x00\x00", 4);
+    ScrambleLine(text, "\x01\x02\x03", false);
+    EXPECT_EQ(text, std::string("\x02\x03\x01\x02", 4));
+    // Modulo 256, and back again with the same key; the length never changes.
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) {
+        bytes += static_cast<char>(b);
+    }
+    std::string round = bytes;
+    ScrambleLine(round, "rtb_pol_wany", false);
+    EXPECT_EQ(round.size(), bytes.size());
+    EXPECT_NE(round, bytes);
+    ScrambleLine(round, "rtb_pol_wany", true);
+    EXPECT_EQ(round, bytes);
+}
+
+TEST(VaultFormat, TheFileIsThePlainTextEnciphered) {
+    // One character of master password and no records: three bytes.
+    const std::string tiny = EncodeVault(Vault("x", {}), Keys);
+    EXPECT_EQ(tiny.size(), 3u);
+    EXPECT_EQ(PlainText(tiny), "x\r\n");
+
+    const TEntry entry{"site", "login", "pass"};
+    const std::string file = EncodeVault(Vault("master", {entry, {}}), Keys);
+    EXPECT_EQ(PlainText(file), "master\r\n" + Scrambled("site+node+login+node+pass") + "\r\n" +
+                                   Scrambled("+node++node+") + "\r\n");
+    // Two saves of the same content are the same bytes.
+    EXPECT_EQ(EncodeVault(Vault("master", {entry, {}}), Keys), file);
+}
+
+TEST(VaultFormat, RecordsComeBackInOrderAndWhole) {
+    const std::vector<TEntry> entries = {
+        {*Utf8ToCp1251("почта"), *Utf8ToCp1251("Пользователь"), *Utf8ToCp1251("пароль")},
+        {"", "", ""},
+        {"a", "b", "x+node+y+node+"},  // the password may hold the separator
+    };
+    const TVaultContent back = DecodeVault(EncodeVault(Vault("m p", entries), Keys), Keys);
+    EXPECT_EQ(back.MasterPassword.View(), "m p");
+    EXPECT_EQ(back.Entries, entries);
+    EXPECT_TRUE(DecodeVault(EncodeVault(Vault("m", {}), Keys), Keys).Entries.empty());
+}
+
+TEST(VaultFormat, DamagedLinesAreReadAsTheFormatReadsThem) {
+    const std::string file =
+        FileOf("m\r\n" + Scrambled("no separator here") + "\r\n" + Scrambled("site+node+rest") +
+               "\r\n\r\n" + Scrambled("s+node+l+node+p"));  // the last line lacks its CR LF
+    const TVaultContent back = DecodeVault(file, Keys);
+    const std::vector<TEntry> expected = {
+        {"", "", " here"},  // no separator: the line less six bytes, and again
+        {"site", "", ""},   // "rest" less six bytes
+        {"", "", ""},       // an empty line
+        {"s", "l", "p"},
+    };
+    EXPECT_EQ(back.Entries, expected);
+}
+
+TEST(VaultFormat, UnreadableTextEndsTheLoad) {
+    EXPECT_EQ(FailureOf(""), TMessageId::DecryptionFailed);
+    // A deciphered text without a single line.
+    EXPECT_EQ(FailureOf(FileOf("no line")), TMessageId::DecryptionFailed);
+    EXPECT_EQ(FailureOf(FileOf("\r\n")), TMessageId::CreatingPassword);  // an empty password
+}
+
+TEST(VaultFormat, RecordsTheFormatCannotCarryAreRefused) {
+    EXPECT_EQ(CheckRecord({"a+node+b", "l", "p"}, Keys.RecordKey), TRecordProblem::SeparatorInSite);
+    EXPECT_EQ(CheckRecord({"s", "+node+", "p"}, Keys.RecordKey), TRecordProblem::SeparatorInLogin);
+    EXPECT_EQ(CheckRecord({"s", "l", "+node+"}, Keys.RecordKey), TRecordProblem::None);
+    // A byte that the key turns into a line break: 256 - 't' (the key's second byte) is 140,
+    // which scrambles to 0 at the first position.
+    const TEntry breaking{std::string(1, static_cast<char>(140)), "l", "p"};
+    EXPECT_EQ(Scrambled(breaking.Site)[0], '\0');
+    EXPECT_EQ(CheckRecord(breaking, Keys.RecordKey), TRecordProblem::LineBreakByte);
+    try {
+        EncodeVault(Vault("m", {{"s", "l", "p"}, breaking}), Keys);
+        FAIL() << "a record that breaks its line was saved";
+    } catch (const VeltraneError& error) {
+        EXPECT_EQ(error.Id(), TTextId::Message(TMessageId::EncryptionFailed));
+        ASSERT_TRUE(error.Cause().has_value());
+        EXPECT_EQ(error.Cause()->Id, TTextId::Extra(TExtraText::RecordLineBreakByte));
+    }
+}
+
+TEST(VaultFormat, ProgressAtEveryStepAndTheLastByte) {
+    const std::vector<TEntry> many(5000, TEntry{"site", "login", "password"});
+    std::vector<std::uint64_t> points;
+    const std::string file =
+        EncodeVault(Vault("m", many), Keys, [&points](std::uint64_t done, std::uint64_t total) {
+            EXPECT_TRUE(done % CipherProgressStep == 0 || done == total);
+            points.push_back(done);
+        });
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(points.back(), file.size());
+    EXPECT_EQ(points.size(), file.size() / CipherProgressStep + 1);
+}
+
+}  // namespace
