@@ -116,7 +116,8 @@ TTerminal& NoTerminal() {
 }
 
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-           std::ostream& err, TLanguage systemLanguage, TTerminal& terminal) {
+           std::ostream& err, TLanguage systemLanguage, TTerminal& terminal,
+           const TSettings& settings) {
     const TLanguage language = LanguageOfArguments(arguments, systemLanguage);
     SetMessageLanguage(language);
 
@@ -134,6 +135,7 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     made.push_back(MakeCipherCommand(true));
     made.push_back(MakeCipherCommand(false));
     made.push_back(MakeRateCommand());
+    made.push_back(MakeVaultCommand());
     std::vector<std::pair<std::unique_ptr<TCliCommand>, CLI::App*>> commands;
     for (std::unique_ptr<TCliCommand>& command : made) {
         CLI::App* parser = app.add_subcommand(command->Name(), command->Description(language));
@@ -155,7 +157,7 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     for (const std::string& argument : split) {
         argv.push_back(argument.c_str());
     }
-    TCliContext context{in, out, err, terminal, language};
+    TCliContext context{in, out, err, terminal, language, settings};
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
         return chosen().first->Run(context);

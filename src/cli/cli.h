@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "core/secret_text.h"
+#include "core/settings.h"
 #include "core/text_tables.h"
 
 // Exit codes: 0 success, 1 a failure of the work itself, 2 a wrong option or value.
 inline constexpr int CliExitOk = 0;
 inline constexpr int CliExitFailure = 1;
 inline constexpr int CliExitUsage = 2;
+// The vault's master password was not the right one.
+inline constexpr int CliExitWrongPassword = 3;
 
 // The terminal that passwords are typed on, when standard input is one.
 class TTerminal {
@@ -34,4 +37,5 @@ TTerminal& NoTerminal();
 // command takes its texts from standard input; results go to `out` as UTF-8, all at once for
 // generated passwords, so a failure never leaves partial output; messages go to `err`.
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-           std::ostream& err, TLanguage systemLanguage, TTerminal& terminal = NoTerminal());
+           std::ostream& err, TLanguage systemLanguage, TTerminal& terminal = NoTerminal(),
+           const TSettings& settings = DefaultSettings());

@@ -11,6 +11,7 @@
 
 #include "cli/cli.h"
 #include "core/extra_texts.h"
+#include "core/settings.h"
 #include "core/text_tables.h"
 
 #include <optional>
@@ -38,6 +39,7 @@ struct TCliContext {
     std::ostream& Err;
     TTerminal& Terminal;
     TLanguage Language;
+    const TSettings& Settings;
 };
 
 // The options of one command, as the parser takes them. Only the dispatcher sees the parser

@@ -12,3 +12,5 @@ std::unique_ptr<TCliCommand> MakeRateCommand();
 std::unique_ptr<TCliCommand> MakeDigestCommand();
 // Encrypt and decrypt: two commands over the same options.
 std::unique_ptr<TCliCommand> MakeCipherCommand(bool encrypt);
+// The account vault: create, list, add, remove, export and import.
+std::unique_ptr<TCliCommand> MakeVaultCommand();

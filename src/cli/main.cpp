@@ -29,9 +29,11 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const TLanguage system = LanguageOf(SystemLanguage());
+    TSettings settings;
     try {
         // The same settings file as the window's, read the same way.
-        SetDigestInit(LoadSettings().DigestInit);
+        settings = LoadSettings();
+        SetDigestInit(settings.DigestInit);
     } catch (const VeltraneError& error) {
         std::cerr << Cp1251ToUtf8(error.Text(system)) << '\n';
         return CliExitFailure;
@@ -39,7 +41,7 @@ int main(int argc, char* argv[]) {
     TStandardTerminal terminal;
     try {
         return RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                      std::cerr, system, terminal);
+                      std::cerr, system, terminal, settings);
     } catch (const std::exception& error) {
         std::cerr << "veltrane-cli: " << error.what() << '\n';
         return CliExitFailure;

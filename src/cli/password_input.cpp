@@ -80,7 +80,7 @@ TSecretText InCodePage(const TSecretText& utf8, TLanguage language) {
 }  // namespace
 
 TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswordPurpose purpose,
-                         TCliContext& context) {
+                         TCliContext& context, TExtraText prompt, TExtraText repeatPrompt) {
     const TLanguage language = context.Language;
     TSecretText first;
     TSecretText second;
@@ -97,10 +97,8 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
             NoPassword(language);
         }
     } else if (context.Terminal.InputIsTerminal()) {
-        if (!context.Terminal.ReadHidden(Utf8Text(TExtraText::CliPasswordPrompt, language),
-                                         first) ||
-            (twice && !context.Terminal.ReadHidden(
-                          Utf8Text(TExtraText::CliPasswordRepeatPrompt, language), second))) {
+        if (!context.Terminal.ReadHidden(Utf8Text(prompt, language), first) ||
+            (twice && !context.Terminal.ReadHidden(Utf8Text(repeatPrompt, language), second))) {
             NoPassword(language);
         }
         confirm = twice;

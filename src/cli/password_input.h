@@ -17,5 +17,7 @@ enum class TPasswordPurpose {
     SetBothLines,  // creating a vault: asked twice, two lines from a pipe or file
 };
 
+// `prompt` and `repeatPrompt` are what a terminal shows.
 TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswordPurpose purpose,
-                         TCliContext& context);
+                         TCliContext& context, TExtraText prompt = TExtraText::CliPasswordPrompt,
+                         TExtraText repeatPrompt = TExtraText::CliPasswordRepeatPrompt);

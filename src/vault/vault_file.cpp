@@ -34,8 +34,9 @@ std::string ChooseVaultPath(const std::string& setting, const std::string& execu
     return userDataDirectory + VaultFileName;
 }
 
-TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
-                            const TCipherProgress& progress) {
+namespace {
+
+std::string ReadVaultBytes(const std::string& path) {
     TFile file;
     if (!file.Open(path, TFile::TAccess::Read)) {
         FailLoad(file.Problem());
@@ -56,7 +57,19 @@ TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
     if (!file.ReadAt(bytes.data(), bytes.size(), 0)) {
         FailLoad(file.Problem());
     }
-    return DecodeVault(std::move(bytes), keys, progress);
+    return bytes;
+}
+
+}  // namespace
+
+TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
+                            const TCipherProgress& progress) {
+    return DecodeVault(ReadVaultBytes(path), keys, progress);
+}
+
+TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
+                         const TCipherProgress& progress) {
+    return TVaultText::Decipher(ReadVaultBytes(path), keys, progress);
 }
 
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,

@@ -20,6 +20,10 @@ std::string ChooseVaultPath(const std::string& setting, const std::string& execu
 TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
                             const TCipherProgress& progress = {});
 
+// The same, as the deciphered text, for a reader that only walks the records.
+TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
+                         const TCipherProgress& progress = {});
+
 // Enciphers and writes the vault, creating its folder when needed; a new vault is readable by
 // its owner only and a saved one keeps its permissions. Any failure throws a VeltraneError with
 // entry 9 and the reason, and leaves the old file as it was.

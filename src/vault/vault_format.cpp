@@ -25,37 +25,30 @@ bool HoldsLineBreakByte(std::string_view line) {
     return line.find_first_of(std::string_view("\0\n\r", 3)) != std::string_view::npos;
 }
 
-// The text before the first separator, and what follows it; with no separator, nothing and the
-// text less the separator's length.
-std::pair<std::string, std::string> SplitAtSeparator(std::string_view text) {
-    const std::size_t at = text.find(RecordSeparator);
-    if (at == std::string_view::npos) {
-        return {std::string(),
-                std::string(text.substr(std::min(text.size(), RecordSeparator.size())))};
-    }
-    return {std::string(text.substr(0, at)), std::string(text.substr(at + RecordSeparator.size()))};
-}
-
 Digest128 FileKey(const TVaultKeys& keys) {
     return HashText(keys.FileKeyPhrase);
 }
 
 }  // namespace
 
-void ScrambleLine(std::string& text, std::string_view key, bool reverse) {
+void ScrambleLine(char* text, std::size_t length, std::string_view key, bool reverse) {
     const std::size_t m = key.size();
     if (m == 0) {
         return;
     }
     std::size_t k = 1 % m;
-    for (char& ch : text) {
+    for (std::size_t j = 0; j < length; ++j) {
         const auto keyByte = static_cast<unsigned char>(key[k]);
-        const auto byte = static_cast<unsigned char>(ch);
-        ch = static_cast<char>(reverse ? byte - keyByte : byte + keyByte);
+        const auto byte = static_cast<unsigned char>(text[j]);
+        text[j] = static_cast<char>(reverse ? byte - keyByte : byte + keyByte);
         if (++k == m) {
             k = 0;
         }
     }
+}
+
+void ScrambleLine(std::string& text, std::string_view key, bool reverse) {
+    ScrambleLine(text.data(), text.size(), key, reverse);
 }
 
 TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey) {
@@ -121,39 +114,82 @@ std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
     return text;
 }
 
-TVaultContent DecodeVault(std::string bytes, const TVaultKeys& keys,
-                          const TCipherProgress& progress) {
-    const TScopeExit wipe([&bytes] { WipeString(bytes); });
-    if (bytes.empty() || bytes.size() > UINT32_MAX) {
+TVaultText TVaultText::Decipher(std::string bytes, const TVaultKeys& keys,
+                                const TCipherProgress& progress) {
+    TVaultText vault;
+    vault.Text_ = std::move(bytes);
+    vault.RecordKey_ = keys.RecordKey;
+    std::string& text = vault.Text_;
+    if (text.empty() || text.size() > UINT32_MAX) {
         throw VeltraneError(TTextId::Message(TMessageId::DecryptionFailed));
     }
     Digest128 key = FileKey(keys);
-    const bool ciphered = CipherBuffer(reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                       static_cast<std::uint32_t>(bytes.size()), key,
+    const bool ciphered = CipherBuffer(reinterpret_cast<std::uint8_t*>(text.data()),
+                                       static_cast<std::uint32_t>(text.size()), key,
                                        CipherSecure | CipherDecrypt, progress);
     WipeMemory(key.data(), sizeof key);
-    const std::string_view text = bytes;
-    std::size_t end = text.find(LineEnd);
-    if (!ciphered || end == std::string_view::npos) {
+    vault.MasterEnd_ = std::string_view(text).find(LineEnd);
+    if (!ciphered || vault.MasterEnd_ == std::string_view::npos) {
         throw VeltraneError(TTextId::Message(TMessageId::DecryptionFailed));
     }
-    TVaultContent vault;
-    vault.MasterPassword = TSecretText(std::string(text.substr(0, end)));
-    std::size_t start = end + LineEnd.size();
-    // A text that does not end with CR LF still has its last line.
+    return vault;
+}
+
+TVaultText::~TVaultText() {
+    WipeString(Text_);
+}
+
+std::size_t TVaultText::RecordCount() const {
+    const std::string_view text = Text_;
+    std::size_t count = 0;
+    std::size_t start = MasterEnd_ + LineEnd.size();
     while (start < text.size()) {
-        end = text.find(LineEnd, start);
+        ++count;
+        const std::size_t end = text.find(LineEnd, start);
+        start = end == std::string_view::npos ? text.size() : end + LineEnd.size();
+    }
+    return count;
+}
+
+void TVaultText::ForEachRecord(const TRecordVisitor& visit) {
+    const std::string_view text = Text_;
+    std::size_t start = MasterEnd_ + LineEnd.size();
+    while (start < text.size()) {
+        std::size_t end = text.find(LineEnd, start);
         if (end == std::string_view::npos) {
+            // A text that does not end with CR LF still has its last line.
             end = text.size();
         }
-        std::string line(text.substr(start, end - start));
-        ScrambleLine(line, keys.RecordKey, true);
-        auto [site, rest] = SplitAtSeparator(line);
-        auto [login, password] = SplitAtSeparator(rest);
-        WipeString(line);
-        WipeString(rest);
-        vault.Entries.push_back({std::move(site), std::move(login), std::move(password)});
+        // Unscrambled where it lies, once: a second walk reads it as it is.
+        if (!Unscrambled_) {
+            ScrambleLine(Text_.data() + start, end - start, RecordKey_, true);
+        }
+        std::string_view line = text.substr(start, end - start);
+        std::string_view parts[2];
+        for (std::string_view& part : parts) {
+            const std::size_t at = line.find(RecordSeparator);
+            if (at == std::string_view::npos) {
+                line.remove_prefix(std::min(line.size(), RecordSeparator.size()));
+            } else {
+                part = line.substr(0, at);
+                line.remove_prefix(at + RecordSeparator.size());
+            }
+        }
+        visit(parts[0], parts[1], line);
         start = end + LineEnd.size();
     }
+    Unscrambled_ = true;
+}
+
+TVaultContent DecodeVault(std::string bytes, const TVaultKeys& keys,
+                          const TCipherProgress& progress) {
+    TVaultText text = TVaultText::Decipher(std::move(bytes), keys, progress);
+    TVaultContent vault;
+    vault.MasterPassword = TSecretText(std::string(text.MasterPassword()));
+    vault.Entries.reserve(text.RecordCount());
+    text.ForEachRecord(
+        [&vault](std::string_view site, std::string_view login, std::string_view password) {
+            vault.Entries.push_back({std::string(site), std::string(login), std::string(password)});
+        });
     return vault;
 }

@@ -7,6 +7,7 @@
 // header, no checksum, nothing that tells a wrong key from a right one.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct TEntry {
 // Scrambles (reverse false) or unscrambles a text in place: byte j moves by the key byte at
 // (j + 1) mod the key's length, modulo 256. An empty key leaves the text as it is.
 void ScrambleLine(std::string& text, std::string_view key, bool reverse);
+void ScrambleLine(char* text, std::size_t length, std::string_view key, bool reverse);
 
 inline constexpr std::string_view RecordSeparator = "+node+";
 
@@ -54,6 +56,38 @@ struct TVaultContent {
 // a VeltraneError (entry 9, with the reason) before anything is enciphered.
 std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
                         const TCipherProgress& progress = {});
+
+// A vault's deciphered plain text, read where it lies: the master password and the records as
+// views, so a large vault is read without a copy of every record. Wiped when it goes.
+using TRecordVisitor =
+    std::function<void(std::string_view site, std::string_view login, std::string_view password)>;
+class TVaultText {
+public:
+    // Deciphers the file's bytes. Empty bytes, or a text without a single line, throw a
+    // VeltraneError with entry 10.
+    static TVaultText Decipher(std::string bytes, const TVaultKeys& keys,
+                               const TCipherProgress& progress = {});
+    ~TVaultText();
+    TVaultText(TVaultText&&) = default;
+    TVaultText& operator=(TVaultText&&) = delete;
+    TVaultText(const TVaultText&) = delete;
+    TVaultText& operator=(const TVaultText&) = delete;
+
+    std::string_view MasterPassword() const {
+        return std::string_view(Text_).substr(0, MasterEnd_);
+    }
+    std::size_t RecordCount() const;
+    // Each record in file order, damaged lines read as DecodeVault says.
+    void ForEachRecord(const TRecordVisitor& visit);
+
+private:
+    TVaultText() = default;
+
+    std::string Text_;
+    std::string RecordKey_;
+    std::size_t MasterEnd_ = 0;
+    bool Unscrambled_ = false;
+};
 
 // The master password and records from the file's bytes. Empty bytes, or a deciphered text
 // without a single line, throw a VeltraneError with entry 10. Damaged lines are read as the

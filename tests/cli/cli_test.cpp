@@ -438,7 +438,8 @@ TEST(Cli, ASetPasswordFromAPipeCanTakeTwoLinesThatMustMatch) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        TCliContext context{in, out, err, NoTerminal(), TLanguage::English};
+        const TSettings settings = DefaultSettings();
+        TCliContext context{in, out, err, NoTerminal(), TLanguage::English, settings};
         return std::string(ReadPassword(std::nullopt, purpose, context).View());
     };
     EXPECT_EQ(read("same\r\nsame\n", TPasswordPurpose::SetBothLines), "same");

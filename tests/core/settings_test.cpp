@@ -74,6 +74,17 @@ TEST_F(SettingsTest, DigestInitWords) {
     }
 }
 
+TEST_F(SettingsTest, VaultKeysAndPath) {
+    EXPECT_EQ(DefaultSettings().RecordKey, "rtb_pol_wany");
+    EXPECT_EQ(DefaultSettings().FileKeyPhrase, "rtb_pol_wany47");
+    EXPECT_EQ(DefaultSettings().VaultPath, "");
+    const TSettings read = ReadSettingsFile(
+        Write("v.ini", "[vault]\nrecord_key = ключ\nfile_key_phrase = k2\npath = /д/v.vtk\n"));
+    EXPECT_EQ(read.RecordKey, "\xEA\xEB\xFE\xF7");  // code page text, as the format needs it
+    EXPECT_EQ(read.FileKeyPhrase, "k2");
+    EXPECT_EQ(read.VaultPath, "/д/v.vtk");  // a path stays the system's own bytes
+}
+
 TEST_F(SettingsTest, ClipboardClearSeconds) {
     EXPECT_EQ(DefaultSettings().ClipboardClearSeconds, 30);
     for (const auto& [text, seconds] : {std::pair{"0", 0}, std::pair{"86400", 86400}}) {

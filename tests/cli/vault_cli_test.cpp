@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "core/settings.h"
+#include "vault/vault_file.h"
+
+namespace {
+
+struct TRun {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+class VaultCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = (std::filesystem::temp_directory_path() / "veltrane-vault-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+        Vault = Dir + "/veltra.vtk";
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    // `vault ACTION ...` on this test's vault, with `input` on standard input.
+    TRun Run(std::vector<std::string> arguments, const std::string& input) {
+        arguments.insert(arguments.begin(), "vault");
+        arguments.insert(arguments.end(), {"--vault", Vault});
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = RunCli(arguments, in, out, err, TLanguage::English);
+        return {code, out.str(), err.str()};
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::string Dir;
+    std::string Vault;
+};
+
+TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
+    EXPECT_EQ(Run({"create"}, "мастер\nмастер\n").Code, CliExitOk);
+    struct stat info {};
+    ASSERT_EQ(::stat(Vault.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(Run({"create"}, "м\nм\n").Code, CliExitFailure);  // never over an existing vault
+    EXPECT_EQ(Run({"add", "--site", "почта", "--login", "Иван"}, "мастер\nпароль\n").Code,
+              CliExitOk);
+    EXPECT_EQ(Run({"add", "--site", "a\tb", "--login", "c\\d"}, "мастер\ne\nf\n").Code, CliExitOk);
+    const TRun generated = Run({"add", "--site", "g", "--login", "h", "--generate", "-L", "12",
+                                "--sets", "lower,digits", "--show"},
+                               "мастер\n");
+    EXPECT_EQ(generated.Code, CliExitOk);
+    ASSERT_EQ(generated.Out.size(), 13u);
+    EXPECT_EQ(Run({"add", "--site", "quiet", "--login", "h", "--generate"}, "мастер\n").Out, "");
+
+    const std::string password = generated.Out.substr(0, 12);
+    const TRun list = Run({"list"}, "мастер\n");
+    EXPECT_EQ(list.Code, CliExitOk);
+    const std::string expected = "почта\tИван\tпароль\na\\tb\tc\\\\d\te\ng\th\t" + password + "\n";
+    EXPECT_EQ(list.Out.substr(0, expected.size()), expected);
+    const std::string names = "почта\tИван\na\\tb\tc\\\\d\ng\th\nquiet\th\n";
+    EXPECT_EQ(Run({"list", "--no-passwords"}, "мастер\n").Out, names);
+
+    EXPECT_EQ(Run({"remove", "--site", "g", "--login", "nobody"}, "мастер\n").Out,
+              "Removed 0 record(s).\n");
+    EXPECT_EQ(Run({"remove", "--site", "quiet"}, "мастер\n").Out, "Removed 1 record(s).\n");
+    const std::string csv = Run({"export", "--csv"}, "мастер\n").Out;
+    EXPECT_EQ(csv,
+              "name,url,username,password\r\nпочта,почта,Иван,пароль\r\na\tb,a\tb,c\\d,e\r\n"
+              "g,g,h," +
+                  password + "\r\n");
+
+    // What was exported comes back in as it was, after a fresh start.
+    const std::string file = Write("export.csv", csv);
+    std::filesystem::remove(Vault);
+    Run({"create"}, "новый\nновый\n");
+    EXPECT_EQ(Run({"import", "--csv", file}, "новый\n").Out, "Imported 3 record(s).\n");
+    EXPECT_EQ(Run({"export", "--csv"}, "новый\n").Out, csv);
+}
+
+TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
+    Run({"create"}, "m\nm\n");
+    Run({"add", "--site", "s", "--login", "l"}, "m\np\n");
+    std::ifstream before(Vault, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(before), {}};
+
+    const TRun wrong = Run({"list"}, "M\n");
+    EXPECT_EQ(wrong.Code, CliExitWrongPassword);
+    EXPECT_EQ(wrong.Err, "Wrong master password.\n");
+    EXPECT_EQ(wrong.Out, "");
+    EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "M\np\n").Code, CliExitWrongPassword);
+    for (const std::string& site :
+         {std::string("a+node+b"), std::string("Њ"), std::string("\xF0\x9F\x98\x80")}) {
+        EXPECT_EQ(Run({"add", "--site", site, "--login", "l"}, "m\np\n").Code, CliExitFailure)
+            << site;
+    }
+    // One bad row refuses the whole import, and names its line.
+    const std::string csv =
+        Write("in.csv", "name,url,username,password\na,,b,c\n\"d\n\",,e,f\nx,y\n");
+    const TRun refused = Run({"import", "--csv", csv}, "m\n");
+    EXPECT_EQ(refused.Code, CliExitFailure);
+    EXPECT_NE(refused.Err.find("in.csv, line 5: a row must have the four columns"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(Run({"import", "--csv", Write("q.csv", "a,b,c,\"d")}, "m\n").Code, CliExitFailure);
+
+    std::ifstream after(Vault, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
+    EXPECT_EQ(Run({"export"}, "m\n").Code, CliExitUsage);  // --csv is needed
+    EXPECT_EQ(Run({"list"}, "").Code, CliExitUsage);       // no master password at all
+}
+
+}  // namespace
