@@ -80,6 +80,18 @@ TEST_F(AtomicFileTest, AFailureLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(problem.Kind, TFileFailure::CannotOpen);
 }
 
+TEST_F(AtomicFileTest, AnotherWriterChangesTheStamp) {
+    const std::string path = Dir + "/vault";
+    EXPECT_FALSE(StampOf(path).has_value());
+    ASSERT_TRUE(ReplaceFileAtomically(path, "one"));
+    const std::optional<TFileStamp> loaded = StampOf(path);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(StampOf(path), loaded);
+    // Even the same bytes written again are another version: a new file took its place.
+    ASSERT_TRUE(ReplaceFileAtomically(path, "one"));
+    EXPECT_NE(StampOf(path), loaded);
+}
+
 TEST_F(AtomicFileTest, OneWriterAtATime) {
     const std::string path = Dir + "/vault";
     {
