@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,10 +24,13 @@
 
 #include "core/language.h"
 #include "core/random.h"
+#include "core/settings_defaults.h"
+#include "core/text_encoding.h"
 #include "gui/look.h"
 #include "gui/main_form.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_language.h"
+#include "vault/vault_file.h"
 
 namespace {
 
@@ -151,6 +156,19 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
     return ok;
 }
 
+constexpr const char* SampleMasterPassword = "sample";
+
+// A vault with a few accounts, written by the program's own format.
+void SaveSampleVault(const std::string& path) {
+    const auto text = [](const char* utf8) { return *Utf8ToCp1251(utf8); };
+    SaveVaultFile(path,
+                  {TSecretText(std::string(SampleMasterPassword)),
+                   {{text("mail.example.org"), text("anna.petrova"), text("k7#Lp2qZ")},
+                    {text("почта.рф"), text("Анна"), text("ЖёлтыйКот-48")},
+                    {text("bank.example.com"), text("a.petrova@example.com"), text("x9!Tq4mW")}}},
+                  {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -166,12 +184,19 @@ int main(int argc, char* argv[]) {
         const QString lang =
             language == TLanguage::Russian ? QStringLiteral("ru") : QStringLiteral("en");
         // Each view gets a fresh window, so one view's state never leaks into another's.
-        const auto render = [&](const QString& view, const std::function<void(TMainForm&)>& setUp) {
+        // Each window has a vault path of its own in an empty folder; `vault` puts a vault there.
+        const auto render = [&](const QString& view, const std::function<void(TMainForm&)>& setUp,
+                                bool vault = false) {
             SetTestRandom(SeededTestRandom(RenderSeed));
+            QTemporaryDir vaultFolder;
             Services services;
             services.Dialog = std::make_shared<TQtDialogs>();
             services.SystemLanguage = language;
             services.Language = SelectLanguage(language, {});
+            services.VaultPath = vaultFolder.filePath(QStringLiteral("veltra.vtk")).toStdString();
+            if (vault) {
+                SaveSampleVault(services.VaultPath);
+            }
             TMainForm form(std::move(services));
             form.show();
             setUp(form);
@@ -188,17 +213,28 @@ int main(int argc, char* argv[]) {
         render(QStringLiteral("generator_list"),
                [](TMainForm& form) { Find<QCheckBox>(form, "CheckBox10")->click(); });
         render(QStringLiteral("encryption"), [](TMainForm& form) { ShowPage(form, "TabSheet2"); });
-        render(QStringLiteral("accounts_list"),
+        // The accounts views, reached as a user reaches them.
+        render(QStringLiteral("accounts_create"),
                [](TMainForm& form) { ShowPage(form, "TabSheet4"); });
-        for (const auto& [name, panel] :
-             {std::pair{QStringLiteral("accounts_editor"), "pnl_NewPass"},
-              std::pair{QStringLiteral("accounts_create"), "pnl_MasterPass"},
-              std::pair{QStringLiteral("accounts_signin"), "pnl_Login"}}) {
-            render(name, [panel = panel](TMainForm& form) {
-                Find<QFrame>(form, panel)->show();
-                ShowPage(form, "TabSheet4");
-            });
-        }
+        render(
+            QStringLiteral("accounts_signin"), [](TMainForm& form) { ShowPage(form, "TabSheet4"); },
+            true);
+        const auto signIn = [](TMainForm& form) {
+            ShowPage(form, "TabSheet4");
+            Find<QLineEdit>(form, "Edit11")->setText(QString::fromLatin1(SampleMasterPassword));
+            Find<TButton>(form, "btn_OK")->click();
+        };
+        render(QStringLiteral("accounts_list"), signIn, true);
+        render(
+            QStringLiteral("accounts_editor"),
+            [&signIn](TMainForm& form) {
+                signIn(form);
+                Find<TButton>(form, "btn_AddRecord")->click();
+                Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
+                Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
+                Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
+            },
+            true);
         render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
         {
             // A list caught while it runs: the busy state as the user sees it.

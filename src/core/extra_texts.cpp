@@ -194,6 +194,10 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Пароль записи: "},
     {"No record has this site and login.",
      "Нет записи с таким сайтом и логином."},
+    {"Another program has changed the accounts file since it was opened here.\n\rReplace it with the accounts shown here?",
+     "Другая программа изменила файл аккаунтов после того, как он был открыт здесь.\n\rЗаменить его аккаунтами, показанными здесь?"},
+    {"%s\n\rClose without saving the accounts?",
+     "%s\n\rЗакрыть, не сохранив аккаунты?"},
 }};
 // clang-format on
 

@@ -98,6 +98,8 @@ enum class TExtraText {
     CliMasterPasswordRepeatPrompt,
     CliRecordPasswordPrompt,
     CliVaultNoSuchRecord,
+    VaultChangedElsewhere,
+    CloseWithoutSaving,  // %s = why the save failed
     Count
 };
 

@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+
+#include "core/errors.h"
+#include "gui/long_job.h"
+#include "vault/vault_file.h"
 
 #include "gui/image_list.h"
 #include "gui/look.h"
@@ -29,8 +34,8 @@ void MakeSecretField(QLineEdit* edit) {
 
 }  // namespace
 
-TAccountsPage::TAccountsPage(std::string vaultPath, const TRunState& state)
-    : VaultPath_(std::move(vaultPath)), State_(state) {
+TAccountsPage::TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler)
+    : Services_(services), State_(state), RunHandler_(std::move(runHandler)) {
     setObjectName(QStringLiteral("TabSheet4"));
     QWidget* page = this;
     PLACE(VirtualStringTree1, QTreeWidget, page, 0, 0, PageWidth, PageHeight);
@@ -120,6 +125,10 @@ TAccountsPage::TAccountsPage(std::string vaultPath, const TRunState& state)
     N1 = item("N1", Images::Copy);
     N2 = item("N2", Images::Edit);
     N3 = item("N3", Images::Remove);
+
+    ConnectHandler(Edit9, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
+    ConnectHandler(Edit10, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
+    Edit11->installEventFilter(this);
 }
 
 void TAccountsPage::PlaceCommands(QWidget* bar) {
@@ -135,31 +144,248 @@ void TAccountsPage::PlaceCommands(QWidget* bar) {
     btn_Remove->SetImageIndex(Images::Remove);
     btn_OK->SetImageIndex(Images::Ok);
     btn_Cancel->SetImageIndex(Images::Cancel);
+    ConnectHandler(btn_OK, &QPushButton::clicked, this, RunHandler_, &TAccountsPage::btn_OKClick);
+    ConnectHandler(btn_Cancel, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_CancelClick);
+    ConnectHandler(btn_AddRecord, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_AddRecordClick);
+    ConnectHandler(N7, &QAction::triggered, this, RunHandler_, &TAccountsPage::btn_AddRecordClick);
 }
 
-void TAccountsPage::ShowCommands(bool pageShown) {
-    const std::initializer_list<QWidget*> records = {btn_AddRecord, btn_ChangeRecord, btn_Remove};
-    const auto show = [](std::initializer_list<QWidget*> buttons, bool shown) {
-        for (QWidget* button : buttons) {
-            button->setVisible(shown);
+void TAccountsPage::ShowRecordCommands(bool records) {
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
+        button->setVisible(records);
+    }
+    btn_OK->setVisible(!records);
+    btn_Cancel->setVisible(!records);
+}
+
+void TAccountsPage::HideCommands() {
+    for (QWidget* button : std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord,
+                                                           btn_Remove, btn_OK, btn_Cancel}) {
+        button->hide();
+    }
+}
+
+void TAccountsPage::PageEntered() {
+    // OK and Cancel are never hidden here once shown.
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
+        button->show();
+    }
+    const bool vaultExists = QFileInfo::exists(QString::fromStdString(Services_.VaultPath));
+    if (!vaultExists || !State_.SignedIn || !pnl_NewPass->isHidden()) {
+        ShowRecordCommands(false);
+    }
+    // Records added in this run and not saved yet are never read over.
+    if (!State_.VaultHasRecords && !Changed_) {
+        LoadVault();
+    }
+}
+
+TVaultKeys TAccountsPage::Keys() const {
+    return {Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase};
+}
+
+TCipherProgress TAccountsPage::Progress(TLongJob& job) const {
+    return [&job](std::uint64_t done, std::uint64_t total) {
+        if (done % CipherProgressStep == 0 || done == total) {
+            job.Step(done == total);
         }
     };
-    if (!pageShown) {
-        show(records, false);
-        show({btn_OK, btn_Cancel}, false);
+}
+
+void TAccountsPage::AddRow(const TEntry& entry) {
+    Entries_.push_back(entry);
+    auto* row = new QTreeWidgetItem(VirtualStringTree1);
+    row->setText(0, ToQString(entry.Site));
+    row->setText(1, ToQString(entry.Login));
+    row->setText(2, ToQString(entry.Password));
+}
+
+void TAccountsPage::AppendRecord(const TEntry& entry) {
+    AddRow(entry);
+    Changed_ = true;
+}
+
+void TAccountsPage::LoadVault() {
+    if (!OwnEnabled(this)) {
         return;
     }
-    // OK and Cancel are never hidden here once shown.
-    show(records, true);
-    const bool vaultExists = QFileInfo::exists(QString::fromStdString(VaultPath_));
-    if (!vaultExists || !State_.SignedIn || EditorShown()) {
-        show(records, false);
-        show({btn_OK, btn_Cancel}, true);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(Services_.VaultPath));
+    const bool exists = QFileInfo::exists(path);
+    if (exists && !State_.SignedIn) {
+        pnl_Login->show();
+        VirtualStringTree1->hide();
+        pnl_NewPass->hide();
+        pnl_MasterPass->hide();
+    }
+    if (!exists) {
+        VirtualStringTree1->hide();
+        pnl_NewPass->hide();
+        pnl_MasterPass->show();
+        return;
+    }
+    TLongJob job(Services_, [](bool) {});
+    job.Start();
+    TVaultContent vault = LoadVaultFile(Services_.VaultPath, Keys(), Progress(job));
+    State_.MasterPassword = std::move(vault.MasterPassword);
+    Entries_.clear();
+    VirtualStringTree1->clear();
+    for (const TEntry& entry : vault.Entries) {
+        AddRow(entry);
+        State_.VaultHasRecords = true;
+    }
+    Changed_ = false;
+    Stamp_ = StampOf(Services_.VaultPath);
+}
+
+void TAccountsPage::SaveVault() {
+    if (!OwnEnabled(this)) {
+        return;
+    }
+    // One writer at a time, and never over what another program wrote unless the user says so.
+    TWriterLock lock;
+    TFileProblem problem;
+    if (!lock.Acquire(Services_.VaultPath, &problem)) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
+                            FileProblemText(problem));
+    }
+    const std::optional<TFileStamp> now = StampOf(Services_.VaultPath);
+    if (now && now != Stamp_ &&
+        !Services_.Dialog->Ask(ExtraText(TExtraText::VaultChangedElsewhere, MessageLanguage()),
+                               "Veltrane Viriroza")) {
+        return;
+    }
+    TVaultContent vault{TSecretText(std::string(State_.MasterPassword.View())), Entries_};
+    TLongJob job(Services_, [](bool) {});
+    job.Start();
+    SaveVaultFile(Services_.VaultPath, vault, Keys(), Progress(job));
+    Changed_ = false;
+    Stamp_ = StampOf(Services_.VaultPath);
+}
+
+bool TAccountsPage::SaveAtClose() {
+    if (!Changed_ || State_.MasterPassword.Empty()) {
+        return true;
+    }
+    try {
+        SaveVault();
+        return true;
+    } catch (const VeltraneError& error) {
+        const std::string why = error.Text(MessageLanguage());
+        return Services_.Dialog->Ask(
+            FormatText(ExtraText(TExtraText::CloseWithoutSaving, MessageLanguage()), {why}),
+            "Veltrane Viriroza");
     }
 }
 
-bool TAccountsPage::EditorShown() const {
-    return !pnl_NewPass->isHidden();
+void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
+    if (choice.AutoSignInProblem) {
+        // The character is part of a password, so the message does not name it.
+        Services_.Dialog->Warn(ExtraText(TExtraText::PasswordNotInCodePage, MessageLanguage()),
+                               "Veltrane Viriroza");
+        return;
+    }
+    if (!TSecretText(std::string(choice.AutoSignInText)).Equals(State_.MasterPassword)) {
+        return;
+    }
+    State_.SignedIn = true;
+    LoadVault();
+    ShowListView();
+    pnl_MasterPass->hide();
+    pnl_Login->hide();
+}
+
+void TAccountsPage::ShowListView() {
+    VirtualStringTree1->show();
+    pnl_NewPass->hide();
+    pnl_MasterPass->hide();
+    ShowRecordCommands(true);
+}
+
+void TAccountsPage::btn_OKClick() {
+    if (!pnl_MasterPass->isHidden()) {
+        if (Edit9->text().isEmpty() || Edit9->text() != Edit10->text()) {
+            return;
+        }
+        State_.MasterPassword = SecretFromQString(Edit9->text());
+        State_.SignedIn = true;
+        // The vault is made in this run: it is saved now, and again at closing when it changes.
+        Changed_ = true;
+        SaveVault();
+        Edit9->clear();
+        Edit10->clear();
+        ShowListView();
+        return;
+    }
+    if (!pnl_Login->isHidden()) {
+        if (!SecretFromQString(Edit11->text()).Equals(State_.MasterPassword)) {
+            Label38->show();
+            return;
+        }
+        State_.SignedIn = true;
+        Edit11->clear();
+        LoadVault();
+        ShowListView();
+        pnl_Login->hide();
+        return;
+    }
+    if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
+        return;
+    }
+    const TEntry entry{FromQStringOrThrow(Edit5->text()), FromQStringOrThrow(Edit6->text()),
+                       FromQStringOrThrow(Edit7->text())};
+    const TRecordProblem problem = CheckRecord(entry, Services_.Settings.RecordKey);
+    if (problem != TRecordProblem::None) {
+        // The editor stays open with the texts as typed.
+        Services_.Dialog->Warn(ExtraText(RecordProblemText(problem), MessageLanguage()),
+                               "Veltrane Viriroza");
+        return;
+    }
+    AppendRecord(entry);
+    pnl_NewPass->hide();
+    VirtualStringTree1->show();
+    ShowRecordCommands(true);
+}
+
+void TAccountsPage::btn_CancelClick() {
+    if (!pnl_MasterPass->isHidden()) {
+        emit aboutPageWanted();
+        return;
+    }
+    pnl_NewPass->hide();
+    VirtualStringTree1->show();
+    ShowRecordCommands(true);
+}
+
+void TAccountsPage::btn_AddRecordClick() {
+    Edit7->clear();
+    Edit5->clear();
+    Edit6->clear();
+    pnl_NewPass->show();
+    VirtualStringTree1->hide();
+    ShowRecordCommands(false);
+}
+
+void TAccountsPage::Edit9Change() {
+    Label31->setVisible(!Edit9->text().isEmpty() && Edit9->text() != Edit10->text());
+}
+
+void TAccountsPage::Edit11KeyDown() {
+    btn_OKClick();
+}
+
+bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit11 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunHandler_([this] { Edit11KeyDown(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {

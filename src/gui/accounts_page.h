@@ -1,7 +1,7 @@
 #pragma once
 
 // The accounts page: the three-column list, the record editor, and the panels that create the
-// master password and sign in. Its behaviour arrives with the vault; today it holds its controls.
+// master password and sign in; and the vault file behind them, read and written whole.
 
 #include <QAction>
 #include <QFrame>
@@ -11,31 +11,70 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/text_tables.h"
 #include "gui/run_state.h"
+#include "gui/services.h"
 #include "gui/widgets.h"
+#include "platform/atomic_file.h"
+#include "vault/vault_format.h"
 
 class TAccountsPage : public QWidget {
     Q_OBJECT
 
 public:
-    TAccountsPage(std::string vaultPath, const TRunState& state);
+    TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler);
 
     // Puts the record commands, OK and Cancel on the window's button bar, in their place among
     // its buttons.
     void PlaceCommands(QWidget* bar);
-    // The page's commands on the button bar: the record commands once signed in, OK and Cancel
-    // while the master password is created, signed in with or a record edited; none when the
-    // page is not in front.
-    void ShowCommands(bool pageShown);
+    // Another page is in front: none of the page's commands shows.
+    void HideCommands();
+    // The page comes to the front: the record commands once signed in, OK and Cancel while the
+    // master password is created, signed in with or a record edited; and the vault read again
+    // while it has shown no records, unless the list holds records this run has not saved.
+    void PageEntered();
+
+    // The vault file into the list, and the panel of the create or sign-in view. A file that
+    // cannot be read throws entry 10 and changes nothing.
+    void LoadVault();
+    // The list and the master password into the vault file; throws entry 9 on failure. Asks
+    // first when another program has changed the file since this run read or wrote it.
+    void SaveVault();
+    // A new last row.
+    void AppendRecord(const TEntry& entry);
+    // The automatic sign-in at the end of the window's creation, with the "/auth_" text.
+    void SignInAutomatically(const TLanguageChoice& choice);
+    // The save at closing, only when this run changed the accounts. False when it failed and
+    // the user keeps the window open to try again.
+    bool SaveAtClose();
     // The page's captions in the chosen language (the tab's own text is the window's).
     void WriteCaptions(const TCaptionTexts& captions);
 
+signals:
+    // Cancel in the create view: the About page comes to the front.
+    void aboutPageWanted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    // True while the record editor is open over the list.
-    bool EditorShown() const;
+    void btn_OKClick();
+    void btn_CancelClick();
+    void btn_AddRecordClick();
+    void Edit9Change();
+    void Edit11KeyDown();
+    // The list in front, the record commands on the bar.
+    void ShowListView();
+    // The record commands, or OK and Cancel.
+    void ShowRecordCommands(bool records);
+    void AddRow(const TEntry& entry);
+    TVaultKeys Keys() const;
+    // The vault cipher's progress: events go through at its fixed points only.
+    TCipherProgress Progress(class TLongJob& job) const;
 
     QTreeWidget* VirtualStringTree1 = nullptr;  // the accounts list: site, login, password
     QFrame* pnl_NewPass = nullptr;              // record editor panel
@@ -77,6 +116,10 @@ private:
     TButton* btn_OK = nullptr;                  // "OK", on the button bar
     TButton* btn_Cancel = nullptr;              // "Cancel", on the button bar
 
-    std::string VaultPath_;
-    const TRunState& State_;
+    Services& Services_;
+    TRunState& State_;
+    THandlerRunner RunHandler_;
+    std::vector<TEntry> Entries_;      // the list's rows, in order
+    bool Changed_ = false;             // accounts this run changed and has not saved
+    std::optional<TFileStamp> Stamp_;  // the vault file as this run last read or wrote it
 };

@@ -44,7 +44,7 @@ void TMainForm::BuildWindow() {
     ResultStrip = new TResultStrip(this, Services_, State_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
     TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
-    TabSheet4 = new TAccountsPage(Services_.VaultPath, State_);
+    TabSheet4 = new TAccountsPage(Services_, State_, Runner());
     TabSheet3 = new TAboutPage;
     const std::pair<QWidget*, int> pages[] = {{TabSheet1, Images::TabGenerator},
                                               {TabSheet2, Images::TabEncryption},
@@ -94,6 +94,9 @@ void TMainForm::BuildWindow() {
 
     Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
+    // Cancel in the create view: the About page, whose change handler then runs.
+    connect(TabSheet4, &TAccountsPage::aboutPageWanted, PageControl1,
+            [this] { PageControl1->setCurrentWidget(TabSheet3); });
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
     SetClientHeight(SingleLayoutHeight);
 }
@@ -196,6 +199,9 @@ void TMainForm::FormCreate() {
     ResultStrip->ResetBars();
 
     ApplyCaptions();
+    // A vault that cannot be read ends the creation here: the window opens all the same.
+    TabSheet4->LoadVault();
+    TabSheet4->SignInAutomatically(Services_.Language);
     // The first generation; its result is rated at once.
     Button1Click();
 }
@@ -240,7 +246,9 @@ void TMainForm::PageControl1Change() {
     // The file and inversion modes make their result without the Generate button.
     Button1->setVisible(generator && ModeMakesLists(TabSheet1->Mode()));
     TabSheet2->ShowCommands(encryption);
-    TabSheet4->ShowCommands(accounts);
+    if (!accounts) {
+        TabSheet4->HideCommands();
+    }
     PageControl1->resize(FormWidth, generator || encryption ? PageHeightSmall : PageHeightLarge);
     if (encryption) {
         // The Encryption page's key, taken from the result strip when the user has typed none.
@@ -249,6 +257,10 @@ void TMainForm::PageControl1Change() {
         }
     }
     SetClientHeight(generator && TabSheet1->ShowsList() ? ListLayoutHeight : SingleLayoutHeight);
+    if (accounts) {
+        // Last: reading the vault may fail, and the page is laid out all the same.
+        TabSheet4->PageEntered();
+    }
 }
 
 void TMainForm::Button1Click() {
@@ -374,7 +386,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    RunHandler([this] { FormClose(); });
+    bool keepOpen = false;
+    RunHandler([this, &keepOpen] { FormClose(keepOpen); });
+    if (keepOpen) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -399,8 +416,10 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     }
 }
 
-void TMainForm::FormClose() {
-    // The vault is saved here once the vault exists in this program.
+void TMainForm::FormClose(bool& keepOpen) {
+    // Only what this run changed is written; a failed save keeps the window open unless the
+    // user chooses to close without it.
+    keepOpen = !TabSheet4->SaveAtClose();
 }
 
 void TMainForm::Timer1Timer() {

@@ -54,7 +54,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& canClose);
-    void FormClose();
+    void FormClose(bool& keepOpen);
     void PageControl1Change();
     void Button1Click();
     void rkGlassButton5Click();

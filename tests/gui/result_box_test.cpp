@@ -7,11 +7,13 @@
 
 #include <fstream>
 
+#include "core/settings_defaults.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
 #include "support/recording_taskbar.h"
 #include "support/test_services.h"
+#include "vault/vault_file.h"
 
 namespace {
 
@@ -99,6 +101,9 @@ private slots:
 
     void menuItemsFollowTheBox() {
         TTestServices test;
+        // A vault with a master password: the run starts signed out.
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), {}},
+                      {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
         auto taskbar = std::make_shared<TRecordingTaskbar>();
         TMainForm form(StepByStep(test, taskbar));
         form.show();
@@ -121,8 +126,13 @@ private slots:
         for (QAction* item : edits) {
             QVERIFY(item->isEnabled());
         }
-        // Signing in comes with the vault; until then the shared flag stands in for it.
-        form.State().SignedIn = true;
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
+        Control<QLineEdit>(form, "Edit11")->setText(QStringLiteral("m"));
+        Control<TButton>(form, "btn_OK")->click();
+        QVERIFY(form.State().SignedIn);
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
         emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
         QCOMPARE(Control<QAction>(form, "N13")->text(), QStringLiteral("Add to accounts..."));
         // While a list is being made only the accounts item can be chosen.

@@ -1,0 +1,243 @@
+#include <QtTest>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/settings_defaults.h"
+#include "gui/main_form.h"
+#include "gui/qt_text.h"
+#include "support/controls.h"
+#include "support/test_services.h"
+#include "vault/vault_file.h"
+
+namespace {
+
+const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ShowAccounts(TMainForm& form) {
+    Control<QTabWidget>(form, "PageControl1")
+        ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
+}
+
+bool Shown(TMainForm& form, const char* name) {
+    return !Control<QWidget>(form, name)->isHidden();
+}
+
+// Which commands the bar shows: "records" or "ok".
+QString Commands(TMainForm& form) {
+    const bool records = Shown(form, "btn_AddRecord") && Shown(form, "btn_ChangeRecord") &&
+                         Shown(form, "btn_Remove");
+    const bool ok = Shown(form, "btn_OK") && Shown(form, "btn_Cancel");
+    return records && !ok   ? QStringLiteral("records")
+           : ok && !records ? QStringLiteral("ok")
+                            : QStringLiteral("?");
+}
+
+void Type(TMainForm& form, const char* box, const QString& text) {
+    Control<QLineEdit>(form, box)->setText(text);
+}
+
+void Click(TMainForm& form, const char* button) {
+    Control<TButton>(form, button)->click();
+}
+
+int Rows(TMainForm& form) {
+    return Control<QTreeWidget>(form, "VirtualStringTree1")->topLevelItemCount();
+}
+
+}  // namespace
+
+class AccountsPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createAddCloseAndSignInAgain() {
+        TTestServices test;
+        {
+            TMainForm form(test.Make());
+            form.show();
+            // No vault and no switch: signed in from the start, and the page asks for a vault.
+            QVERIFY(form.State().SignedIn);
+            ShowAccounts(form);
+            QVERIFY(Shown(form, "pnl_MasterPass"));
+            QCOMPARE(Commands(form), QStringLiteral("ok"));
+
+            Type(form, "Edit10", QStringLiteral("x"));
+            QVERIFY(!Shown(form, "Label31"));  // nothing in the first box yet
+            Click(form, "btn_OK");
+            Type(form, "Edit9", QStringLiteral("K"));
+            Type(form, "Edit10", QStringLiteral("k"));
+            QVERIFY(Shown(form, "Label31"));  // letter case counts
+            Click(form, "btn_OK");
+            QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath())));
+            Type(form, "Edit10", QStringLiteral("K"));
+            QVERIFY(!Shown(form, "Label31"));
+            Click(form, "btn_OK");
+            // A one-character master password makes a vault of three bytes.
+            QCOMPARE(ReadFile(test.VaultPath()).size(), std::size_t{3});
+            QVERIFY(Shown(form, "VirtualStringTree1") && !Shown(form, "pnl_MasterPass"));
+            QCOMPARE(Commands(form), QStringLiteral("records"));
+            QVERIFY(Control<QLineEdit>(form, "Edit9")->text().isEmpty());
+
+            Click(form, "btn_AddRecord");
+            QVERIFY(Shown(form, "pnl_NewPass"));
+            Type(form, "Edit5", QStringLiteral("почта"));
+            Type(form, "Edit6", QStringLiteral("Иван"));
+            Click(form, "btn_OK");  // one box empty: nothing happens
+            QVERIFY(Shown(form, "pnl_NewPass"));
+            Type(form, "Edit7", QStringLiteral("пароль"));
+            Click(form, "btn_OK");
+            QCOMPARE(Rows(form), 1);
+            QCOMPARE(Commands(form), QStringLiteral("records"));
+            // Leaving and entering the page keeps the record not saved yet.
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
+            ShowAccounts(form);
+            QCOMPARE(Rows(form), 1);
+            form.close();
+        }
+        // The file is exactly the format, written by the core.
+        const TVaultContent expected{
+            TSecretText(std::string("K")),
+            {{"\xEF\xEE\xF7\xF2\xE0", "\xC8\xE2\xE0\xED", "\xEF\xE0\xF0\xEE\xEB\xFC"}}};
+        QCOMPARE(ReadFile(test.VaultPath()), EncodeVault(expected, Keys));
+
+        TMainForm form(test.Make());
+        form.show();
+        QVERIFY(!form.State().SignedIn);
+        ShowAccounts(form);
+        QVERIFY(Shown(form, "pnl_Login"));
+        QCOMPARE(Commands(form), QStringLiteral("ok"));
+        // Wrong, again and again: only the red label says so.
+        for (const QString& wrong : {QStringLiteral("k"), QStringLiteral("K "), QString()}) {
+            Type(form, "Edit11", wrong);
+            Click(form, "btn_OK");
+            QVERIFY(Shown(form, "Label38") && Shown(form, "pnl_Login"));
+        }
+        // Enter in the create boxes does nothing; Enter in the sign-in box signs in.
+        Type(form, "Edit11", QStringLiteral("K"));
+        QTest::keyClick(Control<QLineEdit>(form, "Edit11"), Qt::Key_Return);
+        QVERIFY(form.State().SignedIn);
+        QVERIFY(!Shown(form, "pnl_Login") && Shown(form, "VirtualStringTree1"));
+        QCOMPARE(Rows(form), 1);
+        QCOMPARE(Control<QTreeWidget>(form, "VirtualStringTree1")->topLevelItem(0)->text(2),
+                 QStringLiteral("пароль"));
+        QVERIFY(Control<QLineEdit>(form, "Edit11")->text().isEmpty());
+    }
+
+    void closingWritesOnlyWhatChanged() {
+        TTestServices test;
+        // A vault written under other keys: the sign-in cannot succeed, and closing must not
+        // write the meaningless text back.
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), {{"s", "l", "p"}}},
+                      {"other", "keys"});
+        const std::string before = ReadFile(test.VaultPath());
+        const auto stamp = StampOf(test.VaultPath());
+        {
+            // Read under these keys the text has no line at all: entry 10, at creation and again
+            // on entering the page.
+            test.Dialog->Expect(TDialogKind::Error);
+            TMainForm form(test.Make());
+            form.show();
+            test.Dialog->Expect(TDialogKind::Error);
+            ShowAccounts(form);
+            QVERIFY(!form.State().SignedIn);
+            form.close();
+            QVERIFY(test.Dialog->AllShown());
+        }
+        QCOMPARE(ReadFile(test.VaultPath()), before);
+        QVERIFY(StampOf(test.VaultPath()) == stamp);
+    }
+
+    void theSwitchSignsIn_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("equal") << QStringLiteral("/auth_m p") << true;
+        QTest::newRow("other") << QStringLiteral("/auth_m") << false;
+        QTest::newRow("none") << QString() << false;
+    }
+
+    void theSwitchSignsIn() {
+        QFETCH(QString, argument);
+        QFETCH(bool, signedIn);
+        TTestServices test;
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m p")), {{"s", "l", "p"}}}, Keys);
+        std::vector<std::string> arguments;
+        if (!argument.isEmpty()) {
+            arguments.push_back(argument.toStdString());
+        }
+        TMainForm form(test.Make(TLanguage::English, arguments));
+        form.show();
+        QCOMPARE(form.State().SignedIn, signedIn);
+        ShowAccounts(form);
+        QCOMPARE(Shown(form, "pnl_Login"), !signedIn);
+        QCOMPARE(Commands(form), signedIn ? QStringLiteral("records") : QStringLiteral("ok"));
+        QCOMPARE(Rows(form), 1);  // read either way; shown only once signed in
+    }
+
+    void cancelInEachView() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        ShowAccounts(form);
+        Click(form, "btn_Cancel");  // the create view: the About page comes to the front
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(),
+                 Control<QWidget>(form, "TabSheet3"));
+        QVERIFY(!Shown(form, "btn_OK"));
+    }
+
+    void unreadableVaultsAndRefusedRecords() {
+        TTestServices test;
+        {
+            std::ofstream(test.VaultPath(), std::ios::binary).flush();  // empty: entry 10
+            test.Dialog->Expect(TDialogKind::Error);
+            TMainForm form(test.Make());
+            QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text),
+                     ToQString(Message(TMessageId::DecryptionFailed)) +
+                         QStringLiteral("\nThe file is empty."));
+        }
+        QFile::remove(QString::fromStdString(test.VaultPath()));
+        TMainForm form(test.Make());
+        form.show();
+        ShowAccounts(form);
+        Type(form, "Edit9", QStringLiteral("m"));
+        Type(form, "Edit10", QStringLiteral("m"));
+        Click(form, "btn_OK");
+        Click(form, "btn_AddRecord");
+        Type(form, "Edit5", QStringLiteral("a+node+b"));
+        Type(form, "Edit6", QStringLiteral("l"));
+        Type(form, "Edit7", QStringLiteral("p"));
+        test.Dialog->Expect(TDialogKind::Warning);
+        Click(form, "btn_OK");
+        QCOMPARE(test.Dialog->Shown.back().Text,
+                 std::string("The site cannot contain \"+node+\"."));
+        QVERIFY(Shown(form, "pnl_NewPass"));
+        QCOMPARE(Control<QLineEdit>(form, "Edit5")->text(), QStringLiteral("a+node+b"));
+        QCOMPARE(Rows(form), 0);
+        // A save that fails at closing keeps the window open unless the user lets it go.
+        Type(form, "Edit5", QStringLiteral("s"));
+        Click(form, "btn_OK");
+        QFile::remove(QString::fromStdString(test.VaultPath()));
+        QVERIFY(QDir().mkdir(QString::fromStdString(test.VaultPath())));  // a folder in its place
+        // It asks first, as another program has put something in the vault's place.
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+        QVERIFY(!form.close());
+        QVERIFY(ToQString(test.Dialog->Shown.end()[-2].Text)
+                    .startsWith(QStringLiteral("Another program")));
+        QVERIFY(ToQString(test.Dialog->Shown.back().Text)
+                    .endsWith(QStringLiteral("Close without saving the accounts?")));
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        QVERIFY(form.close());
+        QVERIFY(test.Dialog->AllShown());
+    }
+};
+
+QTEST_MAIN(AccountsPageTest)
+#include "accounts_page_test.moc"
