@@ -8,5 +8,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplicationLook(app);
     TProgramSteps steps(RealServices(argc, argv));
+    HideSignInSecret(argc, argv);
     return RunStartRoutine(steps);
 }

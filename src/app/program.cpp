@@ -2,12 +2,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string_view>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/errors.h"
 #include "core/language.h"
+#include "core/secret_text.h"
 #include "crypto/digest.h"
 #include "gui/qt_language.h"
 #include "gui/taskbar_progress_dbus.h"
@@ -82,6 +91,10 @@ void TProgramSteps::Pause(int milliseconds) {
 }
 
 int TProgramSteps::RunMessageLoop() {
+    CloseOnTerminationSignals(Form_.get());
+    // Ending the desktop session closes the window as the user would.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, Form_.get(),
+                     [form = Form_.get()](QSessionManager&) { form->close(); });
     Form_->show();
     return QApplication::exec();
 }
@@ -97,4 +110,46 @@ Services RealServices(int argc, char* argv[]) {
         std::_Exit(code);
     };
     return services;
+}
+
+void HideSignInSecret(int argc, char* argv[]) {
+    constexpr std::string_view Switch = "/auth_";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(Switch)) {
+            char* secret = argv[i] + Switch.size();
+            WipeMemory(secret, std::strlen(secret));
+        }
+    }
+}
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    // Only a write is safe here; the window closes on the event loop.
+    [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void CloseOnTerminationSignals(QWidget* window) {
+    if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char bytes[16];
+        while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        window->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        ::sigaction(signal, &action, nullptr);
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QWidget>
+
 #include "core/startup.h"
 #include "gui/main_form.h"
 #include "gui/qt_dialogs.h"
@@ -36,5 +38,13 @@ private:
     std::unique_ptr<TMainForm> Form_;
 };
 
-// The services of a real run: real boxes, the vault beside the executable, a hard exit.
+// The services of a real run: real boxes, a hard exit; the vault's place comes with the settings.
 Services RealServices(int argc, char* argv[]);
+
+// Overwrites the secret of an "/auth_" argument in the process's own argument memory, once the
+// program has its copy, so other users' `ps` and /proc/<pid>/cmdline no longer show it.
+void HideSignInSecret(int argc, char* argv[]);
+
+// A termination signal (SIGTERM, SIGHUP, SIGINT) closes the window as the user would, so what
+// the run changed is saved; a window that stays open keeps the program running.
+void CloseOnTerminationSignals(QWidget* window);

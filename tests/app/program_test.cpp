@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 
@@ -64,6 +66,50 @@ private slots:
         TProgramSteps missing(ServicesWith(dialogs, "/eng"));
         missing.WarnIfVaultReadOnly();
         QVERIFY(dialogs->Shown.empty());
+    }
+
+    void theSignInSecretLeavesTheCommandLineAndATermSignalClosesTheWindow() {
+        QTemporaryDir home;
+        const QString runtime = home.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        ::chmod(runtime.toLocal8Bit().constData(), 0700);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral("config")));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VELTRANE_PROGRAM), {QStringLiteral("/auth_topsecret")});
+        QVERIFY(program.waitForStarted());
+        // Running once its single-instance socket is up.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(runtime + QStringLiteral("/orlenby.veltrane_ua")), 20000);
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(program.processId()));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        const QByteArray shown = cmdline.readAll();
+        QVERIFY(shown.contains("/auth_"));
+        QVERIFY(!shown.contains("topsecret"));
+        // SIGTERM once the program catches it (its window is up by then).
+        const auto catchesTerm = [&program] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+            if (!status.open(QIODevice::ReadOnly)) {
+                return false;
+            }
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:")) {
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) &
+                            (1ULL << (SIGTERM - 1))) != 0;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 20000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 
 private:
