@@ -77,6 +77,10 @@ private slots:
             QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath())));
             Type(form, "Edit10", QStringLiteral("K"));
             QVERIFY(!Shown(form, "Label31"));
+            // Enter in the create boxes confirms nothing; only OK does.
+            QTest::keyClick(Control<QLineEdit>(form, "Edit9"), Qt::Key_Return);
+            QTest::keyClick(Control<QLineEdit>(form, "Edit10"), Qt::Key_Enter);
+            QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath())));
             Click(form, "btn_OK");
             // A one-character master password makes a vault of three bytes.
             QCOMPARE(ReadFile(test.VaultPath()).size(), std::size_t{3});
@@ -119,7 +123,7 @@ private slots:
             Click(form, "btn_OK");
             QVERIFY(Shown(form, "Label38") && Shown(form, "pnl_Login"));
         }
-        // Enter in the create boxes does nothing; Enter in the sign-in box signs in.
+        // Enter in the sign-in box signs in, as OK does.
         Type(form, "Edit11", QStringLiteral("K"));
         QTest::keyClick(Control<QLineEdit>(form, "Edit11"), Qt::Key_Return);
         QVERIFY(form.State().SignedIn);
