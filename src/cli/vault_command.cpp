@@ -158,11 +158,8 @@ public:
         }
         // Reading needs no lock: a save replaces the file whole, in one step.
         TWriterLock lock;
-        const bool changes = Action_ == "add" || Action_ == "remove" || Action_ == "import";
-        TFileProblem problem;
-        if (changes && !lock.Acquire(Path_, &problem)) {
-            throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
-                                FileProblemText(problem));
+        if (Action_ == "add" || Action_ == "remove" || Action_ == "import") {
+            LockVault(lock, Path_);
         }
         if (Action_ == "list" || Action_ == "export") {
             // Read where it lies: a large vault is listed without a copy of every record.
@@ -203,11 +200,7 @@ private:
 
     int Create(TCliContext& context) {
         TWriterLock lock;
-        TFileProblem problem;
-        if (!lock.Acquire(Path_, &problem)) {
-            throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
-                                FileProblemText(problem));
-        }
+        LockVault(lock, Path_);
         std::error_code error;
         if (std::filesystem::exists(Path_, error)) {
             throw TWorkFailure{Utf8Text(TExtraText::CliVaultExists, Language_, {Path_})};

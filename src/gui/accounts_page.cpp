@@ -29,6 +29,8 @@ QFrame* MakePanel(QWidget* page, const char* name) {
 // The master-password fields show a "*" for every character, in the bold fixed-pitch font.
 void MakeSecretField(QLineEdit* edit) {
     edit->setEchoMode(QLineEdit::Password);
+    // A "*" for every character, whatever the style would draw.
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     edit->setFont(FixedPitchFont(12));
 }
 
@@ -247,11 +249,7 @@ void TAccountsPage::SaveVault() {
     }
     // One writer at a time, and never over what another program wrote unless the user says so.
     TWriterLock lock;
-    TFileProblem problem;
-    if (!lock.Acquire(Services_.VaultPath, &problem)) {
-        throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
-                            FileProblemText(problem));
-    }
+    LockVault(lock, Services_.VaultPath);
     const std::optional<TFileStamp> now = StampOf(Services_.VaultPath);
     if (now && now != Stamp_ &&
         !Services_.Dialog->Ask(ExtraText(TExtraText::VaultChangedElsewhere, MessageLanguage()),

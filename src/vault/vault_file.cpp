@@ -15,6 +15,17 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
+void MakeVaultFolder(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        // The data folder holds only the vault: its owner's alone.
+        std::filesystem::create_directories(folder, error);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
+    }
+}
+
 [[noreturn]] void FailLoad(const TFileProblem& problem) {
     throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
                         FileProblemText(problem));
@@ -75,16 +86,18 @@ TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
                    const TCipherProgress& progress) {
     const std::string bytes = EncodeVault(vault, keys, progress);
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code error;
-    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
-        // The data folder holds only the vault: its owner's alone.
-        std::filesystem::create_directories(folder, error);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, error);
-    }
+    MakeVaultFolder(path);
     TFileProblem problem;
     if (!ReplaceFileAtomically(path, bytes, &problem)) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
+                            FileProblemText(problem));
+    }
+}
+
+void LockVault(TWriterLock& lock, const std::string& path) {
+    MakeVaultFolder(path);
+    TFileProblem problem;
+    if (!lock.Acquire(path, &problem)) {
         throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
                             FileProblemText(problem));
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "vault/vault_format.h"
 
 inline constexpr const char* VaultFileName = "veltra.vtk";
@@ -23,6 +24,10 @@ TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
 // The same, as the deciphered text, for a reader that only walks the records.
 TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
                          const TCipherProgress& progress = {});
+
+// Takes the vault's writer lock before a read-modify-write, making the vault's folder first
+// when there is none; a lock that cannot be taken throws a VeltraneError with entry 9.
+void LockVault(TWriterLock& lock, const std::string& path);
 
 // Enciphers and writes the vault, creating its folder when needed; a new vault is readable by
 // its owner only and a saved one keeps its permissions. Any failure throws a VeltraneError with

@@ -134,6 +134,29 @@ private slots:
         QVERIFY(Control<QLineEdit>(form, "Edit11")->text().isEmpty());
     }
 
+    void aNewVaultGetsItsFolder() {
+        TTestServices test;
+        Services services = test.Make();
+        // The user's data folder does not exist before the first vault.
+        services.VaultPath =
+            test.Folder.filePath(QStringLiteral("data/veltrane/veltra.vtk")).toStdString();
+        const std::string path = services.VaultPath;
+        TMainForm form(std::move(services));
+        form.show();
+        ShowAccounts(form);
+        Type(form, "Edit9", QStringLiteral("k"));
+        Type(form, "Edit10", QStringLiteral("k"));
+        Click(form, "btn_OK");
+        QCOMPARE(ReadFile(path).size(), std::size_t{3});
+        QCOMPARE(Commands(form), QStringLiteral("records"));
+        // The boxes show a "*" for every character.
+        QCOMPARE(Control<QLineEdit>(form, "Edit11")
+                     ->style()
+                     ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                 Control<QLineEdit>(form, "Edit11")),
+                 int{'*'});
+    }
+
     void closingWritesOnlyWhatChanged() {
         TTestServices test;
         // A vault written under other keys: the sign-in cannot succeed, and closing must not
