@@ -216,6 +216,20 @@ private slots:
         QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(),
                  Control<QWidget>(form, "TabSheet3"));
         QVERIFY(!Shown(form, "btn_OK"));
+
+        // On the sign-in view only the buttons change: the panel stays over the list, and Enter
+        // in its box still signs in.
+        TTestServices signedOut;
+        SaveVaultFile(signedOut.VaultPath(), {TSecretText(std::string("m")), {}}, Keys);
+        TMainForm second(signedOut.Make());
+        second.show();
+        ShowAccounts(second);
+        Click(second, "btn_Cancel");
+        QVERIFY(Shown(second, "pnl_Login"));
+        QCOMPARE(Commands(second), QStringLiteral("records"));
+        Type(second, "Edit11", QStringLiteral("m"));
+        QTest::keyClick(Control<QLineEdit>(second, "Edit11"), Qt::Key_Enter);
+        QVERIFY(second.State().SignedIn && !Shown(second, "pnl_Login"));
     }
 
     void unreadableVaultsAndRefusedRecords() {
