@@ -1,12 +1,18 @@
 #include "gui/accounts_page.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <array>
 
 #include "core/errors.h"
 #include "gui/long_job.h"
+#include "vault/site_address.h"
 #include "vault/vault_file.h"
 
 #include "gui/image_list.h"
@@ -34,23 +40,167 @@ void MakeSecretField(QLineEdit* edit) {
     edit->setFont(FixedPitchFont(12));
 }
 
+// The list's columns: site, login, password.
+constexpr int ColumnCount = 3;
+constexpr std::array<int, ColumnCount> ColumnWidths{165, 165, 95};
+constexpr std::array<int, ColumnCount> LeastColumnWidths{29, 100, 90};
+
+// The field a column shows.
+template <typename Entry>
+auto& Field(Entry& entry, int column) {
+    return column == 0 ? entry.Site : column == 1 ? entry.Login : entry.Password;
+}
+
 }  // namespace
 
-TAccountsPage::TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler)
-    : Services_(services), State_(state), RunHandler_(std::move(runHandler)) {
+// The records, one row each; every cell's text, picture and background comes from the page's
+// handlers when the list paints it.
+class TAccountsPage::TListModel : public QAbstractTableModel {
+public:
+    explicit TListModel(TAccountsPage& page) : QAbstractTableModel(&page), Page_(page) {}
+
+    const std::vector<TEntry>& Entries() const { return Entries_; }
+
+    void Reset(std::vector<TEntry> entries) {
+        beginResetModel();
+        Entries_ = std::move(entries);
+        endResetModel();
+    }
+    void Append(const TEntry& entry) {
+        const int row = static_cast<int>(Entries_.size());
+        beginInsertRows(QModelIndex(), row, row);
+        Entries_.push_back(entry);
+        endInsertRows();
+    }
+    void Remove(int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        Entries_.erase(Entries_.begin() + row);
+        endRemoveRows();
+    }
+    void Store(int row, TEntry entry) {
+        Entries_[static_cast<std::size_t>(row)] = std::move(entry);
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+    void SetHeaders(QStringList headers) {
+        Headers_ = std::move(headers);
+        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(Entries_.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return Page_.VirtualStringTree1GetText(index.row(), index.column());
+            case Qt::DecorationRole:
+                return Icon(Page_.VirtualStringTree1GetImageIndex(index.column()));
+            case Qt::BackgroundRole:
+                if (const std::optional<QColor> colour =
+                        Page_.VirtualStringTree1BeforeItemErase(index.row())) {
+                    return *colour;
+                }
+                return {};
+            default:
+                return {};
+        }
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || role != Qt::EditRole) {
+            return false;
+        }
+        bool stored = false;
+        Page_.RunHandler_([&] {
+            stored = Page_.VirtualStringTree1NewText(index.row(), index.column(), value.toString());
+        });
+        return stored;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < Headers_.size()) {
+            return Headers_[section];
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    // The pictures are made once; the list asks for one with every cell it paints.
+    const QIcon& Icon(int image) const {
+        auto found = Icons_.find(image);
+        if (found == Icons_.end()) {
+            found = Icons_.insert(image, ImageListIcon(image));
+        }
+        return *found;
+    }
+
+    TAccountsPage& Page_;
+    std::vector<TEntry> Entries_;
+    QStringList Headers_;
+    mutable QHash<int, QIcon> Icons_;
+};
+
+TAccountsPage::TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler,
+                             TClipboard& clipboard, TAccountsHost& host)
+    : Services_(services),
+      State_(state),
+      RunHandler_(std::move(runHandler)),
+      Clipboard_(clipboard),
+      Host_(host) {
     setObjectName(QStringLiteral("TabSheet4"));
     QWidget* page = this;
-    PLACE(VirtualStringTree1, QTreeWidget, page, 0, 0, PageWidth, PageHeight);
-    VirtualStringTree1->setColumnCount(3);
-    VirtualStringTree1->setRootIsDecorated(false);
+    List_ = new TListModel(*this);
+    PLACE(VirtualStringTree1, TEditableTable, page, 0, 0, PageWidth, PageHeight);
+    VirtualStringTree1->setModel(List_);
+    VirtualStringTree1->setSelectionBehavior(QAbstractItemView::SelectRows);
     VirtualStringTree1->setSelectionMode(QAbstractItemView::SingleSelection);
+    VirtualStringTree1->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                        QAbstractItemView::EditKeyPressed);
+    VirtualStringTree1->setShowGrid(true);
+    VirtualStringTree1->setWordWrap(false);
+    VirtualStringTree1->setIconSize(QSize(16, 16));
     VirtualStringTree1->setFont(FixedPitchFont(11));
-    VirtualStringTree1->header()->setFont(QApplication::font());
-    VirtualStringTree1->header()->setFixedHeight(22);
-    VirtualStringTree1->header()->setStretchLastSection(false);
-    VirtualStringTree1->setColumnWidth(0, 165);
-    VirtualStringTree1->setColumnWidth(1, 165);
-    VirtualStringTree1->setColumnWidth(2, 95);
+    VirtualStringTree1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection is a see-through blue over the row's own background, with navy text.
+    VirtualStringTree1->setStyleSheet(
+        QStringLiteral("QTableView { gridline-color: rgb(216, 222, 230);"
+                       " selection-background-color: rgba(51, 133, 224, 70);"
+                       " selection-color: navy; }"));
+    QHeaderView* rows = VirtualStringTree1->verticalHeader();
+    rows->hide();
+    // Every row has the same height, so a long list scrolls without measuring its rows.
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(QFontMetrics(VirtualStringTree1->font()).height() + 5);
+    QHeaderView* header = VirtualStringTree1->horizontalHeader();
+    header->setFont(QApplication::font());
+    header->setFixedHeight(22);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(false);
+    header->setMinimumSectionSize(
+        *std::min_element(LeastColumnWidths.begin(), LeastColumnWidths.end()));
+    for (int column = 0; column < ColumnCount; ++column) {
+        header->resizeSection(column, ColumnWidths[static_cast<std::size_t>(column)]);
+    }
+    // A column is never narrower than its least width, whether dragged or fitted.
+    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
+        const int least = LeastColumnWidths[static_cast<std::size_t>(column)];
+        if (size < least) {
+            header->resizeSection(column, least);
+        }
+    });
+    connect(VirtualStringTree1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) {
+                RunHandler_([this, position] { VirtualStringTree1ContextPopup(position); });
+            });
 
     // The record editor, lowest of the three panels.
     pnl_NewPass = MakePanel(page, "pnl_NewPass");
@@ -128,10 +278,24 @@ TAccountsPage::TAccountsPage(Services& services, TRunState& state, THandlerRunne
     N2 = item("N2", Images::Edit);
     N3 = item("N3", Images::Remove);
 
+    ConnectHandler(N5, &QAction::triggered, this, RunHandler_, &TAccountsPage::N5Click);
+    ConnectHandler(N1, &QAction::triggered, this, RunHandler_, &TAccountsPage::N1Click);
+    ConnectHandler(N2, &QAction::triggered, this, RunHandler_, &TAccountsPage::N2Click);
+    ConnectHandler(N3, &QAction::triggered, this, RunHandler_, &TAccountsPage::N3Click);
+    ConnectHandler(btn_NewAddGenerate, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_NewAddGenerateClick);
+    ConnectHandler(btn_PasteURL, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PasteURLClick);
+    ConnectHandler(btn_PasteLogin, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PasteLoginClick);
+    ConnectHandler(btn_PastePassword, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PastePasswordClick);
     ConnectHandler(Edit9, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
     ConnectHandler(Edit10, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
     Edit11->installEventFilter(this);
 }
+
+TAccountsPage::~TAccountsPage() = default;
 
 void TAccountsPage::PlaceCommands(QWidget* bar) {
     constexpr int Top = 243;
@@ -152,6 +316,10 @@ void TAccountsPage::PlaceCommands(QWidget* bar) {
     ConnectHandler(btn_AddRecord, &QPushButton::clicked, this, RunHandler_,
                    &TAccountsPage::btn_AddRecordClick);
     ConnectHandler(N7, &QAction::triggered, this, RunHandler_, &TAccountsPage::btn_AddRecordClick);
+    ConnectHandler(btn_ChangeRecord, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_ChangeRecordClick);
+    ConnectHandler(btn_Remove, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_RemoveClick);
 }
 
 void TAccountsPage::ShowRecordCommands(bool records) {
@@ -198,16 +366,8 @@ TCipherProgress TAccountsPage::Progress(TLongJob& job) const {
     };
 }
 
-void TAccountsPage::AddRow(const TEntry& entry) {
-    Entries_.push_back(entry);
-    auto* row = new QTreeWidgetItem(VirtualStringTree1);
-    row->setText(0, ToQString(entry.Site));
-    row->setText(1, ToQString(entry.Login));
-    row->setText(2, ToQString(entry.Password));
-}
-
 void TAccountsPage::AppendRecord(const TEntry& entry) {
-    AddRow(entry);
+    List_->Append(entry);
     Changed_ = true;
 }
 
@@ -233,12 +393,10 @@ void TAccountsPage::LoadVault() {
     job.Start();
     TVaultContent vault = LoadVaultFile(Services_.VaultPath, Keys(), Progress(job));
     State_.MasterPassword = std::move(vault.MasterPassword);
-    Entries_.clear();
-    VirtualStringTree1->clear();
-    for (const TEntry& entry : vault.Entries) {
-        AddRow(entry);
+    if (!vault.Entries.empty()) {
         State_.VaultHasRecords = true;
     }
+    List_->Reset(std::move(vault.Entries));
     Changed_ = false;
     Stamp_ = StampOf(Services_.VaultPath);
 }
@@ -256,7 +414,7 @@ void TAccountsPage::SaveVault() {
                                "Veltrane Viriroza")) {
         return;
     }
-    TVaultContent vault{TSecretText(std::string(State_.MasterPassword.View())), Entries_};
+    TVaultContent vault{TSecretText(std::string(State_.MasterPassword.View())), List_->Entries()};
     TLongJob job(Services_, [](bool) {});
     job.Start();
     SaveVaultFile(Services_.VaultPath, vault, Keys(), Progress(job));
@@ -358,13 +516,176 @@ void TAccountsPage::btn_CancelClick() {
     ShowRecordCommands(true);
 }
 
+void TAccountsPage::ShowEditorView() {
+    pnl_NewPass->show();
+    VirtualStringTree1->hide();
+    ShowRecordCommands(false);
+    // Typing starts in the site box, unless a panel above the editor covers it.
+    if (pnl_MasterPass->isHidden() && pnl_Login->isHidden()) {
+        Edit5->setFocus();
+    }
+}
+
 void TAccountsPage::btn_AddRecordClick() {
     Edit7->clear();
     Edit5->clear();
     Edit6->clear();
-    pnl_NewPass->show();
-    VirtualStringTree1->hide();
-    ShowRecordCommands(false);
+    ShowEditorView();
+}
+
+void TAccountsPage::StartRecordWith(const QString& password) {
+    if (!State_.SignedIn) {
+        if (!pnl_Login->isHidden()) {
+            Edit11->setFocus();
+        }
+        return;
+    }
+    Edit7->setText(password);
+    Edit5->clear();
+    Edit6->clear();
+    ShowEditorView();
+}
+
+int TAccountsPage::SelectedRow() const {
+    const QModelIndexList rows = VirtualStringTree1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int TAccountsPage::FocusedColumn() const {
+    const QModelIndex current = VirtualStringTree1->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+bool TAccountsPage::Editing() const {
+    return VirtualStringTree1->Editing();
+}
+
+void TAccountsPage::RunAfterEvent(std::function<void()> handler) {
+    QTimer::singleShot(0, this, [this, handler = std::move(handler)] { RunHandler_(handler); });
+}
+
+QString TAccountsPage::VirtualStringTree1GetText(int row, int column) const {
+    return ToQString(Field(List_->Entries()[static_cast<std::size_t>(row)], column));
+}
+
+int TAccountsPage::VirtualStringTree1GetImageIndex(int column) const {
+    return column == 0   ? Images::Website
+           : column == 1 ? Images::LoginColumn
+                         : Images::PasswordColumn;
+}
+
+std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) const {
+    if (row % 2 == 0) {
+        return QColor(250, 250, 250);
+    }
+    return std::nullopt;
+}
+
+bool TAccountsPage::VirtualStringTree1NewText(int row, int column, const QString& text) {
+    TEntry entry = List_->Entries()[static_cast<std::size_t>(row)];
+    // A text the vault could not store and read back as it is stays out of the list: the box
+    // comes once the editor has closed, and the cell keeps its text.
+    try {
+        Field(entry, column) = FromQStringOrThrow(text);
+    } catch (const VeltraneError& error) {
+        RunAfterEvent([error] { throw error; });
+        return false;
+    }
+    if (const TRecordProblem problem = CheckRecord(entry, Services_.Settings.RecordKey);
+        problem != TRecordProblem::None) {
+        RunAfterEvent([this, problem] {
+            Services_.Dialog->Warn(ExtraText(RecordProblemText(problem), MessageLanguage()),
+                                   "Veltrane Viriroza");
+        });
+        return false;
+    }
+    List_->Store(row, std::move(entry));
+    Changed_ = true;
+    return true;
+}
+
+void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
+    const QModelIndex under = VirtualStringTree1->indexAt(position);
+    if (under.isValid()) {
+        VirtualStringTree1->setCurrentIndex(under);
+    }
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    const std::string& site = List_->Entries()[static_cast<std::size_t>(row)].Site;
+    N5->setVisible(!site.empty());
+    N4->setVisible(!site.empty());
+    if (!site.empty()) {
+        const std::string text = SiteMenuText(site);
+        N5->setText(LiteralCaption(Message(TMessageId::OpenWebsite) + text));
+        N5->setData(QByteArray::fromStdString(text));
+    }
+    AdvPopupMenu2->popup(VirtualStringTree1->viewport()->mapToGlobal(position));
+}
+
+void TAccountsPage::N5Click() {
+    const std::string text = N5->data().toByteArray().toStdString();
+    Services_.OpenAddress(ToQString(SiteAddress(text)));
+}
+
+void TAccountsPage::N1Click() {
+    const int row = SelectedRow();
+    const int column = FocusedColumn();
+    if (row < 0 || column < 0 || Editing()) {
+        return;
+    }
+    Clipboard_.Copy(VirtualStringTree1GetText(row, column));
+}
+
+void TAccountsPage::btn_ChangeRecordClick() {
+    const int row = SelectedRow();
+    if (row < 0 || Editing()) {
+        return;
+    }
+    const int column = std::max(FocusedColumn(), 0);
+    VirtualStringTree1->setFocus();
+    VirtualStringTree1->edit(List_->index(row, column));
+}
+
+void TAccountsPage::N2Click() {
+    btn_ChangeRecordClick();
+}
+
+void TAccountsPage::btn_RemoveClick() {
+    N3Click();
+}
+
+void TAccountsPage::N3Click() {
+    const int row = SelectedRow();
+    if (row < 0 || Editing()) {
+        return;
+    }
+    const std::string& site = List_->Entries()[static_cast<std::size_t>(row)].Site;
+    if (!Services_.Dialog->Confirm(FormatText(Message(TMessageId::DeleteRecord), {site}),
+                                   Message(TMessageId::DeleteRecordTitle))) {
+        return;
+    }
+    List_->Remove(row);
+    Changed_ = true;
+}
+
+void TAccountsPage::btn_NewAddGenerateClick() {
+    if (const std::optional<QString> password = Host_.NewRecordPassword()) {
+        Edit7->setText(*password);
+    }
+}
+
+void TAccountsPage::btn_PasteURLClick() {
+    Edit5->paste();
+}
+
+void TAccountsPage::btn_PasteLoginClick() {
+    Edit6->paste();
+}
+
+void TAccountsPage::btn_PastePasswordClick() {
+    Edit7->paste();
 }
 
 void TAccountsPage::Edit9Change() {
@@ -388,7 +709,7 @@ bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
 
 void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
     const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
-    VirtualStringTree1->setHeaderLabels({text(43), text(44), text(45)});
+    List_->SetHeaders({text(43), text(44), text(45)});
     Label22->setText(text(46));
     Label23->setText(text(47));
     Label24->setText(text(48));

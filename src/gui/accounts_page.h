@@ -4,29 +4,45 @@
 // master password and sign in; and the vault file behind them, read and written whole.
 
 #include <QAction>
+#include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTreeWidget>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/text_tables.h"
+#include "gui/clipboard.h"
 #include "gui/run_state.h"
 #include "gui/services.h"
 #include "gui/widgets.h"
 #include "platform/atomic_file.h"
 #include "vault/vault_format.h"
 
+// What the accounts page asks of the window around it.
+class TAccountsHost {
+public:
+    // The text one Generate would put in the result box in the Generator page's chosen mode
+    // (the file mode: the box's whole text), never a list; nothing when the box would keep its
+    // text. An empty character pool has been warned of and gives an empty text.
+    virtual std::optional<QString> NewRecordPassword() = 0;
+
+protected:
+    ~TAccountsHost() = default;
+};
+
 class TAccountsPage : public QWidget {
     Q_OBJECT
 
 public:
-    TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler);
+    TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler,
+                  TClipboard& clipboard, TAccountsHost& host);
+    ~TAccountsPage() override;
 
     // Puts the record commands, OK and Cancel on the window's button bar, in their place among
     // its buttons.
@@ -46,6 +62,9 @@ public:
     void SaveVault();
     // A new last row.
     void AppendRecord(const TEntry& entry);
+    // A password from the result box, once the page is in front: the editor with it, or, before
+    // sign-in, the focus in the sign-in box.
+    void StartRecordWith(const QString& password);
     // The automatic sign-in at the end of the window's creation, with the "/auth_" text.
     void SignInAutomatically(const TLanguageChoice& choice);
     // The save at closing, only when this run changed the accounts. False when it failed and
@@ -67,59 +86,88 @@ private:
     void btn_AddRecordClick();
     void Edit9Change();
     void Edit11KeyDown();
+    void btn_ChangeRecordClick();
+    void N2Click();
+    void btn_RemoveClick();
+    void N3Click();
+    void N1Click();
+    void N5Click();
+    void btn_NewAddGenerateClick();
+    void btn_PasteURLClick();
+    void btn_PasteLoginClick();
+    void btn_PastePasswordClick();
+    // The list's own questions and events.
+    QString VirtualStringTree1GetText(int row, int column) const;
+    int VirtualStringTree1GetImageIndex(int column) const;
+    std::optional<QColor> VirtualStringTree1BeforeItemErase(int row) const;
+    bool VirtualStringTree1NewText(int row, int column, const QString& text);
+    void VirtualStringTree1ContextPopup(const QPoint& position);
+
     // The list in front, the record commands on the bar.
     void ShowListView();
+    // The record editor in front, OK and Cancel on the bar.
+    void ShowEditorView();
+    // The selected row and the focused column, or -1.
+    int SelectedRow() const;
+    int FocusedColumn() const;
+    bool Editing() const;
+    // Runs a handler once the current event is over, so a box never opens while the list's
+    // editor is closing.
+    void RunAfterEvent(std::function<void()> handler);
     // The record commands, or OK and Cancel.
     void ShowRecordCommands(bool records);
-    void AddRow(const TEntry& entry);
     TVaultKeys Keys() const;
     // The vault cipher's progress: events go through at its fixed points only.
     TCipherProgress Progress(class TLongJob& job) const;
 
-    QTreeWidget* VirtualStringTree1 = nullptr;  // the accounts list: site, login, password
-    QFrame* pnl_NewPass = nullptr;              // record editor panel
-    QLabel* Label22 = nullptr;                  // "Website/account:"
-    QLineEdit* Edit5 = nullptr;                 // the site
-    TButton* btn_PasteURL = nullptr;            // paste into the site
-    QLabel* Label23 = nullptr;                  // "Login:"
-    QLineEdit* Edit6 = nullptr;                 // the login
-    TButton* btn_PasteLogin = nullptr;          // paste into the login
-    QLabel* Label24 = nullptr;                  // "Password:"
-    QLineEdit* Edit7 = nullptr;                 // the password
-    TButton* btn_NewAddGenerate = nullptr;      // generate a password into the editor
-    TButton* btn_PastePassword = nullptr;       // paste into the password
-    QLabel* Label35 = nullptr;                  // advice on different passwords
-    QFrame* pnl_MasterPass = nullptr;           // creating the master password
-    QLabel* Label32 = nullptr;                  // heading: enter the new master password
-    QLabel* Label29 = nullptr;                  // "Password:"
-    QLineEdit* Edit9 = nullptr;                 // new master password
-    QLabel* Label30 = nullptr;                  // "Repeat the password:"
-    QLineEdit* Edit10 = nullptr;                // new master password again
-    QLabel* Label31 = nullptr;                  // "Passwords do not match"
-    QFrame* pnl_Login = nullptr;                // signing in
-    QLabel* Label34 = nullptr;                  // heading: enter the master password
-    QLabel* Image6 = nullptr;                   // lock picture
-    QLabel* Label33 = nullptr;                  // "Password:"
-    QLabel* Label38 = nullptr;                  // "Wrong password", red
-    QLineEdit* Edit11 = nullptr;                // master password for signing in
-    QMenu* AdvPopupMenu2 = nullptr;             // the list's menu
-    QAction* N7 = nullptr;                      // "Add new record..."
-    QAction* N6 = nullptr;                      // separator
-    QAction* N5 = nullptr;                      // open the site
-    QAction* N4 = nullptr;                      // separator
-    QAction* N1 = nullptr;                      // "Copy"
-    QAction* N2 = nullptr;                      // "Edit"
-    QAction* N3 = nullptr;                      // "Remove"
-    TButton* btn_AddRecord = nullptr;           // "Add", on the button bar
-    TButton* btn_ChangeRecord = nullptr;        // "Edit", on the button bar
-    TButton* btn_Remove = nullptr;              // "Remove", on the button bar
-    TButton* btn_OK = nullptr;                  // "OK", on the button bar
-    TButton* btn_Cancel = nullptr;              // "Cancel", on the button bar
+    TEditableTable* VirtualStringTree1 = nullptr;  // the accounts list: site, login, password
+    QFrame* pnl_NewPass = nullptr;                 // record editor panel
+    QLabel* Label22 = nullptr;                     // "Website/account:"
+    QLineEdit* Edit5 = nullptr;                    // the site
+    TButton* btn_PasteURL = nullptr;               // paste into the site
+    QLabel* Label23 = nullptr;                     // "Login:"
+    QLineEdit* Edit6 = nullptr;                    // the login
+    TButton* btn_PasteLogin = nullptr;             // paste into the login
+    QLabel* Label24 = nullptr;                     // "Password:"
+    QLineEdit* Edit7 = nullptr;                    // the password
+    TButton* btn_NewAddGenerate = nullptr;         // generate a password into the editor
+    TButton* btn_PastePassword = nullptr;          // paste into the password
+    QLabel* Label35 = nullptr;                     // advice on different passwords
+    QFrame* pnl_MasterPass = nullptr;              // creating the master password
+    QLabel* Label32 = nullptr;                     // heading: enter the new master password
+    QLabel* Label29 = nullptr;                     // "Password:"
+    QLineEdit* Edit9 = nullptr;                    // new master password
+    QLabel* Label30 = nullptr;                     // "Repeat the password:"
+    QLineEdit* Edit10 = nullptr;                   // new master password again
+    QLabel* Label31 = nullptr;                     // "Passwords do not match"
+    QFrame* pnl_Login = nullptr;                   // signing in
+    QLabel* Label34 = nullptr;                     // heading: enter the master password
+    QLabel* Image6 = nullptr;                      // lock picture
+    QLabel* Label33 = nullptr;                     // "Password:"
+    QLabel* Label38 = nullptr;                     // "Wrong password", red
+    QLineEdit* Edit11 = nullptr;                   // master password for signing in
+    QMenu* AdvPopupMenu2 = nullptr;                // the list's menu
+    QAction* N7 = nullptr;                         // "Add new record..."
+    QAction* N6 = nullptr;                         // separator
+    QAction* N5 = nullptr;                         // open the site
+    QAction* N4 = nullptr;                         // separator
+    QAction* N1 = nullptr;                         // "Copy"
+    QAction* N2 = nullptr;                         // "Edit"
+    QAction* N3 = nullptr;                         // "Remove"
+    TButton* btn_AddRecord = nullptr;              // "Add", on the button bar
+    TButton* btn_ChangeRecord = nullptr;           // "Edit", on the button bar
+    TButton* btn_Remove = nullptr;                 // "Remove", on the button bar
+    TButton* btn_OK = nullptr;                     // "OK", on the button bar
+    TButton* btn_Cancel = nullptr;                 // "Cancel", on the button bar
 
     Services& Services_;
     TRunState& State_;
     THandlerRunner RunHandler_;
-    std::vector<TEntry> Entries_;      // the list's rows, in order
+    TClipboard& Clipboard_;
+    TAccountsHost& Host_;
+    // The records behind the list, one row each, in order.
+    class TListModel;
+    TListModel* List_ = nullptr;
     bool Changed_ = false;             // accounts this run changed and has not saved
     std::optional<TFileStamp> Stamp_;  // the vault file as this run last read or wrote it
 };

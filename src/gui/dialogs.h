@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-enum class TDialogKind { Question, Warning, Information, Error };
-enum class TDialogAnswer { Ok, Yes, No };
+// Question offers Yes and No, Confirm (a question too) OK and Cancel, the others OK.
+enum class TDialogKind { Question, Confirm, Warning, Information, Error };
+enum class TDialogAnswer { Ok, Yes, No, Cancel };
 
 // A file chosen in a save dialog: its path (as the system spells it) and the chosen filter,
 // counted from 1.
@@ -20,7 +21,6 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Texts and titles are code page 1251, as the tables hold them; "\n\r" pairs are line breaks.
-    // A question offers Yes and No; the other kinds offer OK.
     virtual TDialogAnswer Show(TDialogKind kind, const std::string& text,
                                const std::string& title) = 0;
 
@@ -31,6 +31,9 @@ public:
 
     bool Ask(const std::string& text, const std::string& title) {
         return Show(TDialogKind::Question, text, title) == TDialogAnswer::Yes;
+    }
+    bool Confirm(const std::string& text, const std::string& title) {
+        return Show(TDialogKind::Confirm, text, title) == TDialogAnswer::Ok;
     }
     void Warn(const std::string& text, const std::string& title) {
         Show(TDialogKind::Warning, text, title);

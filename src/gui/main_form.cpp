@@ -44,7 +44,7 @@ void TMainForm::BuildWindow() {
     ResultStrip = new TResultStrip(this, Services_, State_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
     TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
-    TabSheet4 = new TAccountsPage(Services_, State_, Runner());
+    TabSheet4 = new TAccountsPage(Services_, State_, Runner(), *Clipboard, *this);
     TabSheet3 = new TAboutPage;
     const std::pair<QWidget*, int> pages[] = {{TabSheet1, Images::TabGenerator},
                                               {TabSheet2, Images::TabEncryption},
@@ -98,6 +98,8 @@ void TMainForm::BuildWindow() {
     connect(TabSheet4, &TAccountsPage::aboutPageWanted, PageControl1,
             [this] { PageControl1->setCurrentWidget(TabSheet3); });
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
+    connect(ResultStrip, &TResultStrip::addToAccountsChosen, this,
+            [this](const QString& password) { RunHandler([&] { AddToAccounts(password); }); });
     SetClientHeight(SingleLayoutHeight);
 }
 
@@ -273,22 +275,43 @@ void TMainForm::Button1Click() {
         RunList(request);
         return;
     }
+    if (const std::optional<QString> text = SingleResult(request)) {
+        ResultStrip->ShowResult(*text);
+    }
+}
+
+std::optional<QString> TMainForm::SingleResult(const TGenerationRequest& request) {
     const TGenerationOutcome outcome = GenerateOne(request);
     switch (outcome.Stop) {
         case TGenerationStop::None:
-            ResultStrip->ShowResult(ToQString(outcome.Text));
-            break;
+            return ToQString(outcome.Text);
         case TGenerationStop::EmptyPool:
             ResultStrip->WarnEmptyPool();
-            ResultStrip->ShowResult(QString());
-            break;
+            return QString();
         case TGenerationStop::NoMemorableResult:
-            // The box keeps what it holds.
-            break;
+            return std::nullopt;
         default:
-            ResultStrip->ShowResult(MessageText(*StopMessage(outcome.Stop)));
-            break;
+            return MessageText(*StopMessage(outcome.Stop));
     }
+}
+
+std::optional<QString> TMainForm::NewRecordPassword() {
+    const TGenerationRequest request = TabSheet1->Request();
+    // The file mode's password is the one the result box holds, or its prompt.
+    if (request.Mode == ModeFile) {
+        return ResultStrip->Text();
+    }
+    return SingleResult(request);
+}
+
+void TMainForm::AddToAccounts(const QString& password) {
+    // The page-change handler runs once, whether or not the page was in front.
+    if (PageControl1->currentWidget() == TabSheet4) {
+        PageControl1Change();
+    } else {
+        PageControl1->setCurrentWidget(TabSheet4);
+    }
+    TabSheet4->StartRecordWith(password);
 }
 
 void TMainForm::SetGeneratorBusy(bool busy) {

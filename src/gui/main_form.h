@@ -22,7 +22,7 @@
 #include "gui/services.h"
 #include "gui/widgets.h"
 
-class TMainForm : public QWidget, private TGeneratorHost {
+class TMainForm : public QWidget, private TGeneratorHost, private TAccountsHost {
     Q_OBJECT
 
 public:
@@ -70,6 +70,15 @@ private:
         SetClientHeight(list ? ListLayoutHeight : SingleLayoutHeight);
     }
     void SetGeneratorBusy(bool busy) override;
+
+    // What the accounts page asks of the window.
+    std::optional<QString> NewRecordPassword() override;
+
+    // The result box's accounts item: the accounts page, then a new record with the password.
+    void AddToAccounts(const QString& password);
+    // What one result of the request puts in a box: the result, the message of a stop, an empty
+    // text after the empty-pool warning; nothing when the box keeps its text.
+    std::optional<QString> SingleResult(const TGenerationRequest& request);
 
     void BuildWindow();
     // Writes one caption table into the tabs, the buttons and the pages.

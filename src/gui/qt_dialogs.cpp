@@ -112,6 +112,7 @@ TDialogAnswer TQtDialogs::Show(TDialogKind kind, const std::string& text,
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
         case TDialogKind::Question:
+        case TDialogKind::Confirm:
             icon = QMessageBox::Question;
             break;
         case TDialogKind::Warning:
@@ -128,6 +129,11 @@ TDialogAnswer TQtDialogs::Show(TDialogKind kind, const std::string& text,
     QMessageBox box(icon, DisplayText(title), DisplayText(text),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Owner_.data());
     box.setTextFormat(Qt::PlainText);
+    if (kind == TDialogKind::Confirm) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok ? TDialogAnswer::Ok : TDialogAnswer::Cancel;
+    }
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? TDialogAnswer::Yes : TDialogAnswer::No;

@@ -133,6 +133,7 @@ void TResultStrip::PlaceControls() {
     // The menu's items follow the box each time, just before it opens.
     ConnectHandler(PopupMenu1, &QMenu::aboutToShow, this, RunHandler_,
                    &TResultStrip::PopupMenu1Popup);
+    ConnectHandler(N13, &QAction::triggered, this, RunHandler_, &TResultStrip::N13Click);
     ConnectHandler(N8, &QAction::triggered, this, RunHandler_, &TResultStrip::N8Click);
     ConnectHandler(N16, &QAction::triggered, this, RunHandler_, &TResultStrip::N16Click);
     ConnectHandler(N15, &QAction::triggered, this, RunHandler_, &TResultStrip::N15Click);
@@ -366,6 +367,11 @@ void TResultStrip::PopupMenu1Popup() {
     for (QAction* item : {N8, N16, N15, N11, N10}) {
         item->setEnabled(!Busy_);
     }
+}
+
+void TResultStrip::N13Click() {
+    const QString selected = GeneredPassText->SelectedText();
+    emit addToAccountsChosen(selected.isEmpty() ? GeneredPassText->FirstLine() : selected);
 }
 
 void TResultStrip::N8Click() {

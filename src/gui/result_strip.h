@@ -81,6 +81,8 @@ public:
 signals:
     // Copy password has put up its notice, which lasts one tick of the window's timer.
     void copyNoticeShown();
+    // The menu's accounts item: this password is to go into a new record.
+    void addToAccountsChosen(const QString& password);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +93,7 @@ private:
     void Label3MouseLeave();
     void BitBtn1Click();
     void PopupMenu1Popup();
+    void N13Click();
     void N8Click();
     void N16Click();
     void N15Click();

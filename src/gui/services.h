@@ -16,7 +16,9 @@
 #include "gui/dialogs.h"
 #include "gui/taskbar_progress.h"
 
+#include <QDesktopServices>
 #include <QTimer>
+#include <QUrl>
 
 // Runs an action once, `ms` milliseconds from now, on the event loop.
 using TRunLater = std::function<void(int ms, std::function<void()> action)>;
@@ -44,6 +46,10 @@ struct Services {
     // they choose.
     TRunLater Later = [](int ms, std::function<void()> action) {
         QTimer::singleShot(ms, std::move(action));
+    };
+    // Hands a web address to the system's browser, without waiting or looking at the result.
+    std::function<void(const QString& address)> OpenAddress = [](const QString& address) {
+        QDesktopServices::openUrl(QUrl(address));
     };
     // Ends the program at once: no further handler runs, nothing is saved.
     std::function<void(int exitCode)> EndProgram;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWidget>
@@ -88,6 +89,16 @@ protected:
 
 private:
     void FitAlignment();
+};
+
+// A table whose cells are edited in place, and which says when one is.
+class TEditableTable : public QTableView {
+    Q_OBJECT
+
+public:
+    using QTableView::QTableView;
+
+    bool Editing() const { return state() == EditingState; }
 };
 
 // Creates a child control at a fixed place, under its name. PLACE keeps the member's name and

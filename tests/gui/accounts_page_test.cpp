@@ -46,8 +46,17 @@ void Click(TMainForm& form, const char* button) {
     Control<TButton>(form, button)->click();
 }
 
+QTableView* List(TMainForm& form) {
+    return Control<QTableView>(form, "VirtualStringTree1");
+}
+
+// A cell's text as the list shows it.
+QString Cell(TMainForm& form, int row, int column) {
+    return List(form)->model()->index(row, column).data().toString();
+}
+
 int Rows(TMainForm& form) {
-    return Control<QTreeWidget>(form, "VirtualStringTree1")->topLevelItemCount();
+    return List(form)->model()->rowCount();
 }
 
 }  // namespace
@@ -129,8 +138,7 @@ private slots:
         QVERIFY(form.State().SignedIn);
         QVERIFY(!Shown(form, "pnl_Login") && Shown(form, "VirtualStringTree1"));
         QCOMPARE(Rows(form), 1);
-        QCOMPARE(Control<QTreeWidget>(form, "VirtualStringTree1")->topLevelItem(0)->text(2),
-                 QStringLiteral("пароль"));
+        QCOMPARE(Cell(form, 0, 2), QStringLiteral("пароль"));
         QVERIFY(Control<QLineEdit>(form, "Edit11")->text().isEmpty());
     }
 

@@ -134,7 +134,10 @@ private slots:
         QCOMPARE(Control<QLabel>(form, "Label37")->text(), ToQString(c[9]));
         QCOMPARE(Control<QComboBox>(form, "cb_Mode")->itemText(7), ToQString(c[24]));
         QCOMPARE(Control<QLineEdit>(form, "Edit8")->text(), ToQString(c[26]));
-        QCOMPARE(Control<QTreeWidget>(form, "VirtualStringTree1")->headerItem()->text(2),
+        QCOMPARE(Control<QTableView>(form, "VirtualStringTree1")
+                     ->model()
+                     ->headerData(2, Qt::Horizontal)
+                     .toString(),
                  ToQString(c[45]));
         QCOMPARE(Control<QAction>(form, "N10")->text(), ToQString(c[83]));
         // The export dialog offers the caption's file types.

@@ -30,7 +30,9 @@ public:
         Shown.push_back({kind, text, title});
         if (Queue_.empty()) {
             QTest::qFail(("unexpected box: " + text).c_str(), __FILE__, __LINE__);
-            return kind == TDialogKind::Question ? TDialogAnswer::No : TDialogAnswer::Ok;
+            return kind == TDialogKind::Question  ? TDialogAnswer::No
+                   : kind == TDialogKind::Confirm ? TDialogAnswer::Cancel
+                                                  : TDialogAnswer::Ok;
         }
         const TExpected next = Queue_.front();
         Queue_.pop_front();

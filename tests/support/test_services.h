@@ -3,6 +3,7 @@
 // Services for a window under test: queued dialogs, a vault path in a folder of the test's own,
 // and an "end of the program" that only records its exit code.
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -16,6 +17,8 @@
 struct TTestServices {
     std::shared_ptr<TFakeDialogs> Dialog = std::make_shared<TFakeDialogs>();
     std::shared_ptr<std::optional<int>> EndedWith = std::make_shared<std::optional<int>>();
+    // Every address the window asked the system to open.
+    std::shared_ptr<QStringList> Opened = std::make_shared<QStringList>();
     QTemporaryDir Folder;
     // Timed work the window asked for, run only when the test says time has passed.
     std::shared_ptr<std::vector<std::pair<int, std::function<void()>>>> Pending =
@@ -29,6 +32,7 @@ struct TTestServices {
         services.Language = SelectLanguage(system, services.Arguments);
         services.VaultPath = VaultPath();
         services.EndProgram = [ended = EndedWith](int code) { *ended = code; };
+        services.OpenAddress = [opened = Opened](const QString& address) { *opened << address; };
         services.Later = [pending = Pending](int ms, std::function<void()> action) {
             pending->emplace_back(ms, std::move(action));
         };
