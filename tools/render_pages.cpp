@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -55,6 +56,28 @@ bool Save(TMainForm& form, const QString& folder, const QString& name) {
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// The window with a popup menu open over it, where the menu opened.
+bool SaveWithMenu(TMainForm& form, QMenu* menu, const QString& folder, const QString& name) {
+    QApplication::processEvents();
+    QPixmap shot = form.grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(menu->pos() - form.geometry().topLeft(), menu->grab());
+    painter.end();
+    menu->hide();
+    const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
+    std::printf("%s\n", qPrintable(path));
+    return shot.save(path);
+}
+
+// A right click on a cell of the accounts list, as the system delivers it.
+void RightClickCell(const TMainForm& form, int row, int column) {
+    auto* list = Find<QTableView>(form, "VirtualStringTree1");
+    QWidget* viewport = list->viewport();
+    const QPoint at = list->visualRect(list->model()->index(row, column)).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &request);
 }
 
 // Both looks of the block bar at empty, half, full and above full, one row each.
@@ -149,6 +172,9 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
     drawWhenUp(QStringLiteral("qt_question"));
     dialogs.Show(TDialogKind::Question, MessageOf(TMessageId::InterruptGeneration, language),
                  MessageOf(TMessageId::InterruptGenerationTitle, language));
+    drawWhenUp(QStringLiteral("qt_confirm"));
+    dialogs.Confirm(FormatText(MessageOf(TMessageId::DeleteRecord, language), {"mail.example.org"}),
+                    MessageOf(TMessageId::DeleteRecordTitle, language));
     drawWhenUp(QStringLiteral("qt_save_dialog"));
     dialogs.SaveFile(CaptionTexts(language)[84]);
     QDir::setCurrent(before);
@@ -233,6 +259,26 @@ int main(int argc, char* argv[]) {
                 Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
                 Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
                 Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
+            },
+            true);
+        render(
+            QStringLiteral("accounts_editing"),
+            [&signIn](TMainForm& form) {
+                signIn(form);
+                auto* list = Find<QTableView>(form, "VirtualStringTree1");
+                list->setCurrentIndex(list->model()->index(2, 1));
+                Find<TButton>(form, "btn_ChangeRecord")->click();
+            },
+            true);
+        render(
+            // The window as the menu leaves it, and the menu over it in a picture of its own.
+            QStringLiteral("accounts_selected"),
+            [&](TMainForm& form) {
+                signIn(form);
+                RightClickCell(form, 0, 0);
+                ok = SaveWithMenu(form, Find<QMenu>(form, "AdvPopupMenu2"), folder,
+                                  lang + QStringLiteral("_accounts_menu")) &&
+                     ok;
             },
             true);
         render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
