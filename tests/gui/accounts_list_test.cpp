@@ -148,6 +148,17 @@ private slots:
         QCOMPARE(header->sectionSize(2), 95);
         QCOMPARE(List(form)->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Website"));
+        // A double-click on a divider fits the column to its widest entry, never below its least
+        // width.
+        const auto fit = [header](int column) {
+            const int divider =
+                header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+            QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(divider, 11));
+            return header->sectionSize(column);
+        };
+        QCOMPARE(fit(0), static_cast<QAbstractItemView*>(List(form))->sizeHintForColumn(0));
+        QVERIFY(header->sectionSize(0) > 165);  // "file:///usr/bin/xterm" is the widest
+        QCOMPARE(fit(1), 100);
         // No column gets narrower than its least width, however far its divider is dragged.
         for (const auto& [column, least] : {std::pair{0, 29}, {1, 100}, {2, 90}}) {
             header->resizeSection(column, 5);
