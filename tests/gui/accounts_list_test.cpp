@@ -122,12 +122,6 @@ bool Painted(TMainForm& form, int row) {
            QVariant(QColor(250, 250, 250));
 }
 
-void ChooseMode(TMainForm& form, int mode) {
-    QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
-    modes->setCurrentIndex(mode);
-    emit modes->activated(mode);
-}
-
 }  // namespace
 
 class AccountsListTest : public QObject {

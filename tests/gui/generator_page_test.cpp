@@ -15,13 +15,6 @@ QString Message(int index) {
     return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
 }
 
-// Chooses a mode as the user does: the selection handler runs.
-void ChooseMode(TMainForm& form, int mode) {
-    QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
-    modes->setCurrentIndex(mode);
-    emit modes->activated(mode);
-}
-
 }  // namespace
 
 class GeneratorPageTest : public QObject {

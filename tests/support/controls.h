@@ -3,6 +3,7 @@
 // Finds a control of the window by its name, as a user finds it by its place: whichever class
 // owns it. A missing control or one of another type fails the test at once.
 
+#include <QComboBox>
 #include <QObject>
 #include <QString>
 #include <QTest>
@@ -14,4 +15,11 @@ T* Control(const QObject& window, const char* name) {
         qFatal("no control named %s of the expected type", name);
     }
     return control;
+}
+
+// Chooses a mode of the Generator page as the user does: the selection handler runs.
+inline void ChooseMode(const QObject& window, int mode) {
+    QComboBox* modes = Control<QComboBox>(window, "cb_Mode");
+    modes->setCurrentIndex(mode);
+    emit modes->activated(mode);
 }
