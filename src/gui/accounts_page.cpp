@@ -295,8 +295,6 @@ TAccountsPage::TAccountsPage(Services& services, TRunState& state, THandlerRunne
     Edit11->installEventFilter(this);
 }
 
-TAccountsPage::~TAccountsPage() = default;
-
 void TAccountsPage::PlaceCommands(QWidget* bar) {
     constexpr int Top = 243;
     constexpr int Height = 25;

@@ -42,7 +42,6 @@ class TAccountsPage : public QWidget {
 public:
     TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler,
                   TClipboard& clipboard, TAccountsHost& host);
-    ~TAccountsPage() override;
 
     // Puts the record commands, OK and Cancel on the window's button bar, in their place among
     // its buttons.
