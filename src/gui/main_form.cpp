@@ -12,6 +12,7 @@
 #include "gui/image_list.h"
 #include "gui/look.h"
 #include "gui/qt_text.h"
+#include "gui/work_area.h"
 #include "platform/files.h"
 
 namespace {
@@ -83,6 +84,11 @@ void TMainForm::BuildWindow() {
     Handle(Timer1, &QTimer::timeout, &TMainForm::Timer1Timer);
     Handle(Timer2, &QTimer::timeout, &TMainForm::Timer2Timer);
     Handle(tmr_Animate, &QTimer::timeout, &TMainForm::tmr_AnimateTimer);
+    PlacementTimer = new QTimer(this);
+    PlacementTimer->setObjectName(QStringLiteral("PlacementTimer"));
+    PlacementTimer->setSingleShot(true);
+    PlacementTimer->setInterval(400);
+    Handle(PlacementTimer, &QTimer::timeout, &TMainForm::KeepWindowInWorkArea);
     // Timer2 counts from the window's creation; the animation timer runs from the start too.
     Timer2->start();
     tmr_Animate->start();
@@ -219,8 +225,37 @@ void TMainForm::showEvent(QShowEvent* event) {
             const QRect area = screen->availableGeometry();
             move(area.center() - rect().center());
         }
+        KeepWindowInWorkArea();
     }
     RunHandler([this] { FormShow(); });
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (Shown_) {
+        PlacementTimer->start();
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (Shown_) {
+        PlacementTimer->start();
+    }
+}
+
+void TMainForm::KeepWindowInWorkArea() {
+    // Wayland leaves the place of a window to the compositor alone.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr ||
+        QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QPoint place = KeepInWorkArea(screen->availableGeometry(), frame);
+    if (place != frame.topLeft()) {
+        move(place);
+    }
 }
 
 void TMainForm::FormShow() {

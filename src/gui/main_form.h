@@ -48,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Handlers of the window as a whole.
@@ -81,6 +83,9 @@ private:
     std::optional<QString> SingleResult(const TGenerationRequest& request);
 
     void BuildWindow();
+    // Moves the window back into the primary screen's work area, where the platform lets a
+    // program place its own window.
+    void KeepWindowInWorkArea();
     // Writes one caption table into the tabs, the buttons and the pages.
     void WriteCaptions(const TCaptionTexts& captions);
     // Sets the client height and moves what is anchored to the bottom with it.
@@ -110,6 +115,8 @@ private:
     QTimer* Timer1 = nullptr;              // ends the copy notice after one second
     QTimer* Timer2 = nullptr;              // runs once, 600 ms after creation
     QTimer* tmr_Animate = nullptr;         // turns the busy animation
+    QTimer* PlacementTimer = nullptr;  // waits for a move to settle before the window is kept in
+                                       // the work area, so it never fights a drag
 
     Services Services_;
     TRunState State_;
