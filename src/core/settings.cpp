@@ -2,6 +2,7 @@
 
 #include <ini.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,11 @@ struct TSettingKey {
 
 constexpr TSettingKey SettingKeys[] = {
     {"contact", "support", &TSettings::SupportAddress},
+    {"links", "site", &TSettings::SiteAddress},
+    {"links", "vkontakte", &TSettings::VkontakteAddress},
+    {"links", "facebook", &TSettings::FacebookAddress},
+    {"links", "payment_site", &TSettings::PaymentSite},
+    {"links", "donation_account", &TSettings::DonationAccount},
     {"vault", "record_key", &TSettings::RecordKey},
     {"vault", "file_key_phrase", &TSettings::FileKeyPhrase},
 };
@@ -112,10 +118,34 @@ int OnSetting(void* user, const char* section, const char* name, const char* val
 TSettings DefaultSettings() {
     TSettings settings;
     settings.SupportAddress = std::string(DefaultSupportAddress);
+    settings.SiteAddress = std::string(DefaultSiteAddress);
+    settings.VkontakteAddress = std::string(DefaultVkontakteAddress);
+    settings.FacebookAddress = std::string(DefaultFacebookAddress);
+    settings.PaymentSite = std::string(DefaultPaymentSite);
+    settings.DonationAccount = std::string(DefaultDonationAccount);
     settings.DigestInit = DefaultDigestInit;
     settings.RecordKey = std::string(DefaultRecordKey);
     settings.FileKeyPhrase = std::string(DefaultFileKeyPhrase);
     return settings;
+}
+
+std::string DonationAddress(const TSettings& settings) {
+    // Everything but letters, digits, "-._~" and "@" is percent-encoded.
+    std::string account;
+    for (const char c : settings.DonationAccount) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 && byte < 0x80) {
+            account += c;
+        } else if (std::strchr("-._~@", c) != nullptr && c != '\0') {
+            account += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            account += escaped;
+        }
+    }
+    return settings.PaymentSite + "/cgi-bin/webscr?" + "cmd=_xclick" + "&business=" + account +
+           "&item_name=Support+Veltrane";
 }
 
 std::string FindSettingsFile(const std::string& executableDirectory,

@@ -9,6 +9,13 @@
 
 struct TSettings {
     std::string SupportAddress;  // code page 1251
+    // The About page's links (code page 1251): the maker's site, its VKontakte and Facebook
+    // pages, the payment site and the account that donations go to.
+    std::string SiteAddress;
+    std::string VkontakteAddress;
+    std::string FacebookAddress;
+    std::string PaymentSite;
+    std::string DonationAccount;
     // The digest's start words; changing them makes every encrypted file unreadable.
     std::array<std::uint32_t, 4> DigestInit{};
     // The vault's keys (code page 1251): a vault can only be read with the pair that wrote it.
@@ -23,6 +30,10 @@ struct TSettings {
 inline constexpr int MaxClipboardClearSeconds = 86400;
 
 TSettings DefaultSettings();
+
+// The donation page: the payment site's "/cgi-bin/webscr" with "cmd=_xclick", the account as
+// "business=" (encoded, so it can only ever be that one value) and "item_name=Support+Veltrane".
+std::string DonationAddress(const TSettings& settings);
 
 inline constexpr const char* SettingsFileName = "veltrane.ini";
 

@@ -9,6 +9,13 @@
 // The maker's support address, shown at the end of the read-only vault warning.
 inline constexpr std::string_view DefaultSupportAddress = "support@veltrane.app";
 
+// The About page's links.
+inline constexpr std::string_view DefaultSiteAddress = "https://veltrane.app";
+inline constexpr std::string_view DefaultVkontakteAddress = "https://vk.com/veltrane";
+inline constexpr std::string_view DefaultFacebookAddress = "https://www.facebook.com/veltrane";
+inline constexpr std::string_view DefaultPaymentSite = "https://www.paypal.com";
+inline constexpr std::string_view DefaultDonationAccount = "donate@veltrane.app";
+
 // The words every digest starts from. Chosen once and never to be changed: every file and vault
 // encrypted by this program depends on them, and under other words none of it can be decrypted
 // again. (The first words of SHA-256's start value, so nothing is hidden in them.)

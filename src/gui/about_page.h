@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include "core/text_tables.h"
+#include "gui/services.h"
+#include "gui/widgets.h"
 
 class TAboutPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TAboutPage(QWidget* parent = nullptr);
+    TAboutPage(Services& services, THandlerRunner runHandler);
 
     // The program's name and version, from the version block.
     void ShowProduct(const QString& name, const QString& version);
@@ -20,16 +22,24 @@ public:
     void WriteCaptions(const TCaptionTexts& captions);
 
 private:
-    QLabel* Image2 = nullptr;   // program picture
-    QLabel* Label6 = nullptr;   // program name, bold
-    QLabel* Label7 = nullptr;   // "Version:"
-    QLabel* Label13 = nullptr;  // the version
-    QLabel* Label8 = nullptr;   // "Developer:"
-    QLabel* Label27 = nullptr;  // the developer's name
-    QLabel* Label11 = nullptr;  // link: the maker's site
-    QLabel* Label12 = nullptr;  // link: VKontakte
-    QLabel* Label39 = nullptr;  // link: Facebook
-    QLabel* Label9 = nullptr;   // disclaimer
-    QLabel* Image7 = nullptr;   // donation plate
-    QLabel* Image5 = nullptr;   // badge plate
+    void Label11Click();
+    void Label12Click();
+    void Label39Click();
+    void Image7Click();
+
+    QLabel* Image2 = nullptr;        // program picture
+    QLabel* Label6 = nullptr;        // program name, bold
+    QLabel* Label7 = nullptr;        // "Version:"
+    QLabel* Label13 = nullptr;       // the version
+    QLabel* Label8 = nullptr;        // "Developer:"
+    QLabel* Label27 = nullptr;       // the developer's name
+    TClickLabel* Label11 = nullptr;  // link: the maker's site
+    TClickLabel* Label12 = nullptr;  // link: VKontakte
+    TClickLabel* Label39 = nullptr;  // link: Facebook
+    QLabel* Label9 = nullptr;        // disclaimer
+    TClickLabel* Image7 = nullptr;   // donation plate, a link
+    QLabel* Image5 = nullptr;        // badge plate, no link
+
+    Services& Services_;
+    THandlerRunner RunHandler_;
 };

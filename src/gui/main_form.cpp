@@ -46,7 +46,7 @@ void TMainForm::BuildWindow() {
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
     TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
     TabSheet4 = new TAccountsPage(Services_, State_, Runner(), *Clipboard, *this);
-    TabSheet3 = new TAboutPage;
+    TabSheet3 = new TAboutPage(Services_, Runner());
     const std::pair<QWidget*, int> pages[] = {{TabSheet1, Images::TabGenerator},
                                               {TabSheet2, Images::TabEncryption},
                                               {TabSheet4, Images::TabAccounts},

@@ -4,6 +4,7 @@
 // fields and the result box.
 
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -54,6 +55,20 @@ protected:
 
 private:
     bool Prompt_ = true;
+};
+
+// A label or picture that is a link: a hand cursor, and a left click says so.
+class TClickLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TClickLabel(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // The result box: plain text, no line wrapping (a line is always one whole result), centred,

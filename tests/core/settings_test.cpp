@@ -85,6 +85,22 @@ TEST_F(SettingsTest, VaultKeysAndPath) {
     EXPECT_EQ(read.VaultPath, "/д/v.vtk");  // a path stays the system's own bytes
 }
 
+TEST_F(SettingsTest, LinksAndTheDonationAddress) {
+    EXPECT_EQ(DonationAddress(DefaultSettings()),
+              "https://www.paypal.com/cgi-bin/webscr?cmd=_xclick&business=donate@veltrane.app"
+              "&item_name=Support+Veltrane");
+    const TSettings read = ReadSettingsFile(
+        Write("l.ini",
+              "[links]\nsite = https://example.org\npayment_site = https://pay.example\n"
+              "donation_account = a&b=c d@example.org\n"));
+    EXPECT_EQ(read.SiteAddress, "https://example.org");
+    EXPECT_EQ(read.FacebookAddress, DefaultSettings().FacebookAddress);
+    // An account can only ever be the one value it names.
+    EXPECT_EQ(DonationAddress(read),
+              "https://pay.example/cgi-bin/webscr?cmd=_xclick&business=a%26b%3Dc%20d@example.org"
+              "&item_name=Support+Veltrane");
+}
+
 TEST_F(SettingsTest, ClipboardClearSeconds) {
     EXPECT_EQ(DefaultSettings().ClipboardClearSeconds, 30);
     for (const auto& [text, seconds] : {std::pair{"0", 0}, std::pair{"86400", 86400}}) {

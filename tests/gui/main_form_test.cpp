@@ -364,6 +364,27 @@ private slots:
         QCOMPARE(test.Dialog->Shown.size(), std::size_t{1});
     }
 
+    void theAboutLinksOpenTheirAddresses() {
+        TTestServices test;
+        Services services = test.Make();
+        services.Settings.SiteAddress = "https://example.org/";
+        TMainForm form(std::move(services));
+        form.show();
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet3"));
+        for (const char* link : {"Label11", "Label12", "Label39", "Image7", "Image5"}) {
+            QTest::mouseClick(Control<QWidget>(form, link), Qt::LeftButton);
+        }
+        // The second plate is no link: four addresses for five clicks.
+        QCOMPARE(*test.Opened,
+                 QStringList({"https://example.org/", "https://vk.com/veltrane",
+                              "https://www.facebook.com/veltrane",
+                              "https://www.paypal.com/cgi-bin/"
+                              "webscr?cmd=_xclick&business=donate@veltrane.app&item_name=Support+"
+                              "Veltrane"}));
+        QCOMPARE(Control<QWidget>(form, "Image5")->cursor().shape(), Qt::ArrowCursor);
+    }
+
     void anotherCopyBringsTheWindowBack() {
         TTestServices test;
         TMainForm form(test.Make());
