@@ -80,11 +80,14 @@ void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
 
 void TEncryptionPage::FileEditClick() {
     const std::optional<std::string> path = Services_.Dialog->OpenFile(OpenDlgFilter_);
-    if (!path) {
-        return;
+    if (path) {
+        ChooseFile(*path);
     }
-    SourceFile_ = *path;
-    FileEdit->setText(QFileInfo(QFile::decodeName(QByteArray::fromStdString(*path))).fileName());
+}
+
+void TEncryptionPage::ChooseFile(const std::string& path) {
+    SourceFile_ = path;
+    FileEdit->setText(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName());
     FileEdit->SetPromptLook(false);
 }
 
@@ -122,8 +125,9 @@ void TEncryptionPage::Button4Click(QObject* sender) {
             job.Finish();
             Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
         });
+        // The job keeps its own file: another one may be chosen while it runs.
         result = CipherFile(
-            SourceFile_, key, flags,
+            std::string(SourceFile_), key, flags,
             [this, &job](std::uint64_t done, std::uint64_t total) {
                 FileJobProgress(job, done, total);
             },

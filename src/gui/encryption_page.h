@@ -40,6 +40,8 @@ public:
     void ShowCommands(bool shown);
     // Whether the running or last file job encrypts (else it decrypts).
     bool Encrypting() const { return Tag(Progress_.Bar) == 1; }
+    // The file the next job works on, as the open dialog or a drop names it.
+    void ChooseFile(const std::string& path);
     // Takes the key from the result strip when the user has typed none.
     void OfferKey(const QString& key);
     void WriteCaptions(const TCaptionTexts& captions);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/errors.h"
+#include "core/scope_exit.h"
 #include "generate/file_password.h"
 #include "gui/image_list.h"
 #include "gui/long_job.h"
@@ -293,12 +294,33 @@ void TGeneratorPage::Edit1Click() {
         return;
     }
     QApplication::processEvents();
+    ShowFilePassword(*path);
+}
+
+void TGeneratorPage::TakeDroppedFile(const std::string& path) {
+    // A second derivation inside the first would overwrite what the first is showing.
+    if (Deriving_ || State_.ListJobActive) {
+        return;
+    }
+    Deriving_ = true;
+    const TScopeExit done([this] { Deriving_ = false; });
+    QApplication::processEvents();
+    if (cb_Mode->currentIndex() != ModeFile) {
+        cb_Mode->setCurrentIndex(ModeFile);
+        cb_ModeSelect();
+    }
+    ShowFilePassword(path);
+}
+
+void TGeneratorPage::ShowFilePassword(const std::string& path) {
+    Deriving_ = true;
+    const TScopeExit done([this] { Deriving_ = false; });
     Strip_.ShowResult(MessageText(TMessageId::CreatingPassword));
     try {
         Strip_.ShowCalculating();
-        Edit1->setText(BareName(*path));
+        Edit1->setText(BareName(path));
         Edit1->SetPromptLook(false);
-        State_.LastFilePassword = DeriveFilePassword(*path);
+        State_.LastFilePassword = DeriveFilePassword(path);
     } catch (const std::exception&) {
         // A file that cannot be read gives no password: the prompts come back and one box says
         // why.
@@ -307,7 +329,7 @@ void TGeneratorPage::Edit1Click() {
         Edit1->SetPromptLook(true);
         State_.LastFilePassword.clear();
         Services_.Dialog->Fail(FormatText(Message(TMessageId::CannotAccessFile),
-                                          {FromQStringForDisplay(BareName(*path)), "\r"}),
+                                          {FromQStringForDisplay(BareName(path)), "\r"}),
                                Message(TMessageId::AccessError));
     }
 }

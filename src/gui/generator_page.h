@@ -53,6 +53,9 @@ public:
     // Whether the page wants the taller list layout.
     bool ShowsList() const { return CheckBox10->isChecked() && OwnEnabled(CheckBox10); }
     int ListSize() const { return SpinEdit4->value(); }
+    // A file dropped on the window while this page is in front: the file mode, and the file's
+    // password in the result box. Let go while a list or another file's password is made.
+    void TakeDroppedFile(const std::string& path);
     // The first word list and the first mode, as the window starts.
     void SelectFirstItems();
     // Closes the gaps the Cyrillic options leave on a system without Cyrillic.
@@ -68,6 +71,8 @@ private:
     void Edit1Click();
     // Derives the password of a file into the result box; a file that cannot be read throws.
     std::string DeriveFilePassword(const std::string& path);
+    // The chosen file's password into the result box, or the prompts back and the access error.
+    void ShowFilePassword(const std::string& path);
     // Shows the control group of a mode (0 to 7) and hides the others.
     void ShowModeGroup(int mode);
 
@@ -118,4 +123,5 @@ private:
     TResultStrip& Strip_;
     TGeneratorHost& Host_;
     std::string OpenDlgFilter_;  // the open dialog's file types, code page 1251
+    bool Deriving_ = false;      // a file's password is being made
 };

@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLinearGradient>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QUrl>
 
 #include "core/errors.h"
 #include "gui/image_list.h"
@@ -21,6 +25,20 @@ constexpr int FormWidth = 449;
 constexpr int PageHeightSmall = 169;
 constexpr int PageHeightLarge = 235;
 constexpr const char* ApplicationName = "Veltrane Viriroza";
+
+// The first local file of a drop, with its full path as the system spells it; nothing for a drop
+// of web addresses or text.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            return QFile::encodeName(url.toLocalFile()).toStdString();
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -69,6 +87,13 @@ void TMainForm::BuildWindow() {
 
     setWindowIcon(ProgramIcon());
     setStyleSheet(WindowStyleSheet());
+    // A file dropped anywhere on the window is the window's, even over a box that takes text.
+    setAcceptDrops(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops()) {
+            child->installEventFilter(this);
+        }
+    }
     // The pages lie above the strip, so the tall pages cover it.
     PageControl1->raise();
 
@@ -424,6 +449,54 @@ void TMainForm::RestoreAfterList(TLongJob& job) {
     job.Finish();
     State_.ListJobActive = false;
     ResultStrip->Rate();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    if (const std::optional<std::string> path = DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        TakeDrop(*path);
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (const std::optional<std::string> path = DroppedFile(drag->mimeData())) {
+            drag->acceptProposedAction();
+            if (type == QEvent::Drop) {
+                TakeDrop(*path);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::TakeDrop(const std::string& path) {
+    // Once the drop is over, so the program that dragged the file is not kept waiting through a
+    // derivation or a box.
+    QTimer::singleShot(0, this, [this, path] { HandleDroppedFiles(path); });
+}
+
+void TMainForm::HandleDroppedFiles(const std::string& path) {
+    QWidget* page = PageControl1->currentWidget();
+    try {
+        if (page == TabSheet1) {
+            TabSheet1->TakeDroppedFile(path);
+        } else if (page == TabSheet2) {
+            QApplication::processEvents();
+            TabSheet2->ChooseFile(path);
+        }
+    } catch (...) {
+        // A drop that goes wrong otherwise than the file mode reports is let go without a word.
+    }
 }
 
 void TMainForm::rkGlassButton5Click() {

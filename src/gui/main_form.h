@@ -49,6 +49,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -60,6 +63,9 @@ private:
     void PageControl1Change();
     void Button1Click();
     void rkGlassButton5Click();
+    // A file dropped anywhere on the window, as the system names it.
+    void HandleDroppedFiles(const std::string& path);
+    void TakeDrop(const std::string& path);
     void Timer1Timer();
     void Timer2Timer();
     void tmr_AnimateTimer();
