@@ -72,6 +72,16 @@ void TProgramSteps::SetApplicationTitle() {
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
 }
 
+void TProgramSteps::ShowSplash() {
+    Splash_ = std::make_unique<TSplashForm>();
+    Splash_->repaint();
+    Splash_->show();
+    Splash_->Draw();
+    Splash_->update();
+    Splash_->raise();
+    Services_.RemoveSplash = [this] { Splash_.reset(); };
+}
+
 void TProgramSteps::CreateMainWindow() {
     Form_ = std::make_unique<TMainForm>(Services_);
     if (auto* dialogs = dynamic_cast<TQtDialogs*>(Services_.Dialog.get())) {

@@ -12,6 +12,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/services.h"
 #include "gui/single_instance.h"
+#include "gui/splash_form.h"
 
 inline constexpr const char* ApplicationTitle = "Veltrane Viriroza";
 
@@ -26,6 +27,7 @@ public:
     bool OtherInstanceRunning() override;
     void ActivateOtherInstance() override;
     void SetApplicationTitle() override;
+    void ShowSplash() override;
     void CreateMainWindow() override;
     void Pause(int milliseconds) override;
     int RunMessageLoop() override;
@@ -35,6 +37,7 @@ public:
 private:
     Services Services_;
     std::unique_ptr<TSingleInstance> Instance_;
+    std::unique_ptr<TSplashForm> Splash_;
     std::unique_ptr<TMainForm> Form_;
 };
 

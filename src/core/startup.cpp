@@ -15,6 +15,7 @@ int RunStartRoutine(TStartSteps& steps) {
         return 0;
     }
     steps.SetApplicationTitle();
+    steps.ShowSplash();
     steps.CreateMainWindow();
     steps.Pause(StartPauseMs);
     return steps.RunMessageLoop();

@@ -21,6 +21,8 @@ public:
     // Tells the running copy to show its window.
     virtual void ActivateOtherInstance() = 0;
     virtual void SetApplicationTitle() = 0;
+    // Shows the splash window; the main window removes it once it is up.
+    virtual void ShowSplash() = 0;
     virtual void CreateMainWindow() = 0;
     // Waits, letting events through, before the message loop starts.
     virtual void Pause(int milliseconds) = 0;

@@ -559,6 +559,10 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::Timer2Timer() {
+    if (Services_.RemoveSplash) {
+        Services_.RemoveSplash();
+        Services_.RemoveSplash = nullptr;
+    }
     Timer2->stop();
 }
 

@@ -51,6 +51,8 @@ struct Services {
     std::function<void(const QString& address)> OpenAddress = [](const QString& address) {
         QDesktopServices::openUrl(QUrl(address));
     };
+    // Hides and releases the splash window, when there is one.
+    std::function<void()> RemoveSplash;
     // Ends the program at once: no further handler runs, nothing is saved.
     std::function<void(int exitCode)> EndProgram;
 };

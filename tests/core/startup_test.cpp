@@ -20,6 +20,7 @@ public:
     }
     void ActivateOtherInstance() override { Log.push_back("activate other"); }
     void SetApplicationTitle() override { Log.push_back("title"); }
+    void ShowSplash() override { Log.push_back("splash"); }
     void CreateMainWindow() override { Log.push_back("window"); }
     void Pause(int milliseconds) override {
         Log.push_back("pause " + std::to_string(milliseconds));
@@ -38,8 +39,9 @@ private:
 TEST(StartRoutine, FirstCopyComesUpInOrder) {
     TRecordingSteps steps(false);
     EXPECT_EQ(RunStartRoutine(steps), 7);
-    EXPECT_EQ(steps.Log, (std::vector<std::string>{"language", "warning", "register", "check",
-                                                   "title", "window", "pause 500", "loop"}));
+    EXPECT_EQ(steps.Log,
+              (std::vector<std::string>{"language", "warning", "register", "check", "title",
+                                        "splash", "window", "pause 500", "loop"}));
 }
 
 TEST(StartRoutine, SecondCopyWarnsWakesTheFirstAndEnds) {

@@ -297,7 +297,10 @@ private slots:
 
     void timers() {
         TTestServices test;
-        TMainForm form(test.Make());
+        Services services = test.Make();
+        int splashRemoved = 0;
+        services.RemoveSplash = [&splashRemoved] { ++splashRemoved; };
+        TMainForm form(std::move(services));
         // The copy notice ends after its second: the copied text returns, and both handlers
         // are attached again.
         TResultBox* box = Control<TResultBox>(form, "GeneredPassText");
@@ -312,8 +315,9 @@ private slots:
         Control<TButton>(form, "BitBtn1")->click();
         QCOMPARE(box->Text(), Message(18));
 
-        // Timer2 stops itself 600 ms after the window's creation.
+        // Timer2 removes the splash window once, 600 ms after the window's creation, and stops.
         QTRY_VERIFY(!Control<QTimer>(form, "Timer2")->isActive());
+        QCOMPARE(splashRemoved, 1);
 
         // Six frames, then again from the first, one every 150 ms.
         QTimer* animation = Control<QTimer>(form, "tmr_Animate");

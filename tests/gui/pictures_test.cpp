@@ -3,6 +3,7 @@
 #include "gui/block_bar.h"
 #include "gui/image_list.h"
 #include "gui/main_form.h"
+#include "gui/splash_form.h"
 #include "support/controls.h"
 #include "support/test_services.h"
 
@@ -71,6 +72,47 @@ private slots:
         QVERIFY(!bar.showFullBlock);
         QCOMPARE(bar.startColor, QColor(166, 202, 240));
         QCOMPARE(bar.finalColor, QColor(166, 202, 240));
+    }
+
+    void theSplashBitmapWeighsColoursByAlpha() {
+        QImage picture(4, 1, QImage::Format_ARGB32);
+        picture.setPixel(0, 0, qRgba(255, 255, 255, 255));
+        picture.setPixel(1, 0, qRgba(200, 100, 2, 128));
+        picture.setPixel(2, 0, qRgba(255, 0, 255, 0));
+        picture.setPixel(3, 0, qRgba(1, 255, 128, 1));
+        const QImage surface = BuildSplashBitmap(picture);
+        QCOMPARE(surface.format(), QImage::Format_ARGB32_Premultiplied);
+        const auto* pixels = reinterpret_cast<const QRgb*>(surface.constScanLine(0));
+        // c × a >> 8: full white becomes 254; nothing of a see-through pixel is left.
+        QCOMPARE(pixels[0], qRgba(254, 254, 254, 255));
+        QCOMPARE(pixels[1], qRgba(100, 50, 1, 128));
+        QCOMPARE(pixels[2], qRgba(0, 0, 0, 0));
+        QCOMPARE(pixels[3], qRgba(0, 0, 0, 1));
+        // Drawn again, the same picture.
+        QCOMPARE(BuildSplashBitmap(picture), surface);
+    }
+
+    void theSplashWindowShowsTheLogo() {
+        QFile png(QStringLiteral(":/splash.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        // 449×65, 8 bits per channel, RGBA (colour type 6), not interlaced.
+        const QByteArray header = png.read(29);
+        QCOMPARE(header.mid(16, 8).toHex(), QByteArray("000001c100000041"));
+        QCOMPARE(int(header[24]), 8);
+        QCOMPARE(int(header[25]), 6);
+        QCOMPARE(int(header[28]), 0);
+
+        TSplashForm splash;
+        QCOMPARE(splash.objectName(), QStringLiteral("SplashForm"));
+        QCOMPARE(splash.size(), QSize(449, 65));
+        QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(splash.Draw());
+        QVERIFY(HasInk(splash.grab()));
+        // Without its picture the window is empty, and nothing stops.
+        TSplashForm empty(QStringLiteral(":/no-such-picture.png"));
+        QCOMPARE(empty.size(), QSize(449, 65));
+        QVERIFY(!empty.Draw());
     }
 
     void everyPictureIsDrawn() {
