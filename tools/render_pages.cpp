@@ -31,7 +31,12 @@
 #include "gui/main_form.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_language.h"
+#include "platform/version_block.h"
 #include "vault/vault_file.h"
+
+// The pictures show the program's window, version included.
+[[gnu::used, gnu::section(".veltrane.version")]] constexpr auto VersionBlock =
+    ProgramVersionBlock("Veltrane password utility", "veltrane");
 
 namespace {
 

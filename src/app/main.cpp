@@ -1,8 +1,24 @@
 #include <QApplication>
+
+#include <cstdio>
+#include <string_view>
+
 #include "app/program.h"
 #include "gui/look.h"
+#include "platform/paths.h"
+#include "platform/version_block.h"
+
+// What the program says about itself, in its executable's version section.
+[[gnu::used, gnu::section(".veltrane.version")]] constexpr auto VersionBlock =
+    ProgramVersionBlock("Veltrane password utility", "veltrane");
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::vector<std::string> info;
+        ReadVersionInfo(ExecutablePath(), info);
+        std::printf("%s\n", VersionValue(info, "ProductVersion").c_str());
+        return 0;
+    }
     // The application object exists from the start, as the read-only warning needs it; it
     // opens no window by itself.
     QApplication app(argc, argv);

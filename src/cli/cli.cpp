@@ -8,6 +8,8 @@
 #include "cli/commands.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
+#include "platform/paths.h"
+#include "platform/version_block.h"
 
 namespace {
 
@@ -127,6 +129,15 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     app.add_option("--lang", lang, Utf8Text(TExtraText::CliLangHelp, language))
         ->check(CLI::IsMember({"en", "ru"}));
     app.fallthrough();
+    // The product version from the tool's own version block.
+    app.set_version_flag(
+        "--version",
+        [] {
+            std::vector<std::string> info;
+            ReadVersionInfo(ExecutablePath(), info);
+            return VersionValue(info, "ProductVersion");
+        },
+        Utf8Text(TExtraText::CliVersionHelp, language));
 
     std::vector<std::unique_ptr<TCliCommand>> made;
     made.push_back(MakeGenerateCommand());
@@ -161,6 +172,9 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
         return chosen().first->Run(context);
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        return CliExitOk;
     } catch (const CLI::CallForHelp&) {
         CLI::App* parser = chosen().second;
         out << (parser != nullptr ? parser->help() : app.help());

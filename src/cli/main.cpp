@@ -9,6 +9,7 @@
 #include "crypto/digest.h"
 #include "platform/locale.h"
 #include "platform/terminal.h"
+#include "platform/version_block.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ public:
 };
 
 }  // namespace
+
+// What the tool says about itself, in its executable's version section.
+[[gnu::used, gnu::section(".veltrane.version")]] constexpr auto VersionBlock =
+    ProgramVersionBlock("Veltrane password utility, command line", "veltrane-cli");
 
 int main(int argc, char* argv[]) {
     // A closed pipe must end in an error message and exit code 1, not a signal.

@@ -198,6 +198,8 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Другая программа изменила файл аккаунтов после того, как он был открыт здесь.\n\rЗаменить его аккаунтами, показанными здесь?"},
     {"%s\n\rClose without saving the accounts?",
      "%s\n\rЗакрыть, не сохранив аккаунты?"},
+    {"Print the version and exit.",
+     "Показать версию и выйти."},
 }};
 // clang-format on
 

@@ -100,6 +100,7 @@ enum class TExtraText {
     CliVaultNoSuchRecord,
     VaultChangedElsewhere,
     CloseWithoutSaving,  // %s = why the save failed
+    CliVersionHelp,
     Count
 };
 

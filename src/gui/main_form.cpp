@@ -18,6 +18,7 @@
 #include "gui/qt_text.h"
 #include "gui/work_area.h"
 #include "platform/files.h"
+#include "platform/version_block.h"
 
 namespace {
 
@@ -223,7 +224,9 @@ void TMainForm::FormCreate() {
 
     Services_.Taskbar->Create();
 
-    const QString version = QStringLiteral(VELTRANE_VERSION);
+    std::vector<std::string> versionInfo;
+    ReadVersionInfo(Services_.ExecutablePath, versionInfo);
+    const QString version = QString::fromStdString(VersionValue(versionInfo, "ProductVersion"));
     const QString title = QString::fromLatin1(ApplicationName) + QStringLiteral(" v") + version;
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);

@@ -15,6 +15,7 @@
 #include "core/text_tables.h"
 #include "gui/dialogs.h"
 #include "gui/taskbar_progress.h"
+#include "platform/paths.h"
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -32,6 +33,8 @@ struct Services {
     // What SelectLanguage made of them at start.
     TLanguageChoice Language;
     TSettings Settings = DefaultSettings();
+    // The executable whose version block names the version the window shows.
+    std::string ExecutablePath = ::ExecutablePath();
     // The vault file (ChooseVaultPath); the program picks it once the settings are read.
     std::string VaultPath;
     std::shared_ptr<TaskbarProgress> Taskbar = std::make_shared<TNoTaskbarProgress>();

@@ -4,10 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
-std::string ExecutableDirectory() {
+std::string ExecutablePath() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !exe.has_parent_path()) {
+    return error ? std::string() : exe.string();
+}
+
+std::string ExecutableDirectory() {
+    const std::filesystem::path exe = ExecutablePath();
+    if (!exe.has_parent_path()) {
         return {};
     }
     return exe.parent_path().string() + "/";

@@ -5,6 +5,8 @@
 #include <string>
 
 // The folder of the running executable, with a trailing separator; empty if it cannot be found.
+// The running program's own executable, or empty.
+std::string ExecutablePath();
 std::string ExecutableDirectory();
 
 // The user's configuration folder for this program (XDG_CONFIG_HOME/veltrane or

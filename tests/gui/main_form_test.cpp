@@ -58,6 +58,17 @@ private slots:
         QVERIFY(test.Dialog->Shown.empty());
     }
 
+    void withoutAVersionBlockTheVersionIsEmpty() {
+        TTestServices test;
+        Services services = test.Make();
+        // A program file that carries no version block.
+        services.ExecutablePath = test.Folder.filePath(QStringLiteral("plain")).toStdString();
+        std::ofstream(services.ExecutablePath) << "#!/bin/sh\n";
+        TMainForm form(std::move(services));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Veltrane Viriroza v"));
+        QCOMPARE(Control<QLabel>(form, "Label13")->text(), QString());
+    }
+
     void everyControlHasItsOwnName() {
         TTestServices test;
         TMainForm form(test.Make());

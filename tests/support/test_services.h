@@ -31,6 +31,8 @@ struct TTestServices {
         services.Arguments = std::move(arguments);
         services.Language = SelectLanguage(system, services.Arguments);
         services.VaultPath = VaultPath();
+        // The program's own executable carries the version block the window reads.
+        services.ExecutablePath = VELTRANE_PROGRAM;
         services.EndProgram = [ended = EndedWith](int code) { *ended = code; };
         services.OpenAddress = [opened = Opened](const QString& address) { *opened << address; };
         services.Later = [pending = Pending](int ms, std::function<void()> action) {
