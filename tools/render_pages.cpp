@@ -31,6 +31,7 @@
 #include "gui/main_form.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_language.h"
+#include "gui/splash_form.h"
 #include "platform/version_block.h"
 #include "vault/vault_file.h"
 
@@ -320,5 +321,14 @@ int main(int argc, char* argv[]) {
         ok = SaveQtDialogs(language, folder, lang) && ok;
     }
     ok = SaveBarLooks(folder) && ok;
+    {
+        TSplashForm splash;
+        splash.show();
+        ok = splash.Draw() && ok;
+        QApplication::processEvents();
+        const QString path = folder + QStringLiteral("/splash.png");
+        std::printf("%s\n", qPrintable(path));
+        ok = splash.grab().save(path) && ok;
+    }
     return ok ? 0 : 1;
 }
