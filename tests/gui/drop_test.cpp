@@ -77,6 +77,10 @@ private slots:
         QVERIFY(Drop(Control<QWidget>(form, "Edit8"), {QUrl::fromLocalFile(second)}));
         QCOMPARE(Result(form), PasswordOf(second));
         QCOMPARE(Control<QLineEdit>(form, "Edit1")->text(), QStringLiteral("второй файл.bin"));
+        // The result box takes no drops: through it, the window gets the file.
+        QVERIFY(Drop(Control<TResultBox>(form, "GeneredPassText")->viewport(),
+                     {QUrl::fromLocalFile(first)}));
+        QCOMPARE(Result(form), PasswordOf(first));
     }
 
     void aFileThatCannotBeReadBringsThePromptsBack() {
