@@ -430,7 +430,9 @@ void TResultStrip::N10Click() {
     // Written beside the target and moved over it at the end, so a failure never leaves a
     // half-written file in its place.
     QSaveFile file(qtPath);
+    // A list of passwords is for its owner's eyes only.
     const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                        file.write(text.data(), static_cast<qint64>(text.size())) ==
                            static_cast<qint64>(text.size()) &&
                        file.commit();

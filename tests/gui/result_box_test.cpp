@@ -162,6 +162,10 @@ private slots:
             "\xEF\xE0\xF0\xEE\xEB\xFC\r\n";
         QCOMPARE(ReadAll(base + QStringLiteral(".txt")), expected);
         QCOMPARE(test.Dialog->Filters.back(), CaptionTexts(TLanguage::English)[84]);
+        // Readable by its owner only.
+        QCOMPARE(QFile::permissions(base + QStringLiteral(".txt")),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser);
 
         test.Dialog->ExpectSave(TSaveChoice{(base + QStringLiteral(".txt")).toStdString(), 1});
         Control<QAction>(form, "N10")->trigger();
