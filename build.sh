@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libxcb1-dev
-    libsodium-dev libisal-dev libcli11-dev libinih-dev
+    libsodium-dev libisal-dev libcli11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
 )

@@ -31,12 +31,15 @@ void TProgramSteps::SelectLanguage() {
     Services_.SystemLanguage = LanguageOf(SystemLanguage());
     Services_.Language = ::SelectLanguage(Services_.SystemLanguage, Services_.Arguments);
     UseQtLanguage(Services_.Language.Language);
-    // Settings come with the language, so that a broken file is reported in it; the program
-    // then goes on with the built-in values.
+    // Settings come with the language, so that a broken file is reported in it. The program
+    // then ends, as the command-line tool does: going on with other values than the file names
+    // would encrypt with keys the user did not choose.
     try {
         Services_.Settings = LoadSettings();
     } catch (const VeltraneError& error) {
         Services_.Dialog->Fail(error.Text(Services_.Language.Language), ApplicationTitle);
+        Services_.EndProgram(1);
+        return;
     }
     SetDigestInit(Services_.Settings.DigestInit);
     if (Services_.VaultPath.empty()) {

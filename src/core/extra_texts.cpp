@@ -200,6 +200,8 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "%s\n\rЗакрыть, не сохранив аккаунты?"},
     {"Print the version and exit.",
      "Показать версию и выйти."},
+    {"it is larger than 1 MiB",
+     "он больше 1 МиБ"},
 }};
 // clang-format on
 

@@ -101,6 +101,7 @@ enum class TExtraText {
     VaultChangedElsewhere,
     CloseWithoutSaving,  // %s = why the save failed
     CliVersionHelp,
+    SettingsTooLarge,
     Count
 };
 

@@ -1,7 +1,5 @@
 #include "core/settings.h"
 
-#include <ini.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "core/errors.h"
 #include "core/settings_defaults.h"
 #include "core/text_encoding.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -61,56 +60,119 @@ bool ParseWords(const char* value, std::array<std::uint32_t, 4>& words) {
     return true;
 }
 
-struct TParseState {
-    TSettings* Settings;
-    std::string Problem;  // code page 1251; empty while all is well
-};
+// The largest settings file read; a few keys need far less.
+constexpr std::uint64_t MaxSettingsFileSize = 1 << 20;
 
-int OnSetting(void* user, const char* section, const char* name, const char* value) {
-    auto* state = static_cast<TParseState*>(user);
-    if (std::string_view(section) == "crypto" && std::string_view(name) == "digest_init") {
-        if (ParseWords(value, state->Settings->DigestInit)) {
-            return 1;
+// Text from the file as a message shows it: control characters as \xNN, so nothing in the file
+// can steer the terminal or the message's layout.
+std::string Shown(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
         }
-        state->Problem = ExtraText(TExtraText::SettingsBadDigestInit, MessageLanguage());
-        return 0;
+    }
+    return shown;
+}
+
+// Applies one "name = value" of a section; the problem, in code page 1251, or empty.
+std::string ApplySetting(TSettings& settings, std::string_view section, std::string_view name,
+                         const std::string& value) {
+    if (section == "crypto" && name == "digest_init") {
+        return ParseWords(value.c_str(), settings.DigestInit)
+                   ? std::string()
+                   : ExtraText(TExtraText::SettingsBadDigestInit, MessageLanguage());
     }
     // A path is the system's own bytes, not text of the code page.
-    if (std::string_view(section) == "vault" && std::string_view(name) == "path") {
-        state->Settings->VaultPath = value;
-        return 1;
+    if (section == "vault" && name == "path") {
+        settings.VaultPath = value;
+        return {};
     }
-    if (std::string_view(section) == "clipboard" && std::string_view(name) == "clear_seconds") {
+    if (section == "clipboard" && name == "clear_seconds") {
         char* end = nullptr;
         errno = 0;
-        const long seconds = std::strtol(value, &end, 10);
-        if (end != value && *end == '\0' && errno == 0 && seconds >= 0 &&
+        const long seconds = std::strtol(value.c_str(), &end, 10);
+        if (end != value.c_str() && *end == '\0' && errno == 0 && seconds >= 0 &&
             seconds <= MaxClipboardClearSeconds) {
-            state->Settings->ClipboardClearSeconds = static_cast<int>(seconds);
-            return 1;
+            settings.ClipboardClearSeconds = static_cast<int>(seconds);
+            return {};
         }
-        state->Problem =
-            FormatText(ExtraText(TExtraText::SettingsBadClearSeconds, MessageLanguage()),
-                       {std::to_string(MaxClipboardClearSeconds)});
-        return 0;
+        return FormatText(ExtraText(TExtraText::SettingsBadClearSeconds, MessageLanguage()),
+                          {std::to_string(MaxClipboardClearSeconds)});
     }
     for (const TSettingKey& key : SettingKeys) {
         if (key.Section == section && key.Name == name) {
             TEncodingProblem problem;
             std::optional<std::string> text = Utf8ToCp1251(value, &problem);
             if (!text) {
-                state->Problem =
-                    FormatText(ExtraText(TExtraText::CharacterNotInCodePage, MessageLanguage()),
-                               {DescribeCharacter(problem.Character)});
-                return 0;
+                return FormatText(ExtraText(TExtraText::CharacterNotInCodePage, MessageLanguage()),
+                                  {DescribeCharacter(problem.Character)});
             }
-            state->Settings->*key.Field = std::move(*text);
-            return 1;
+            settings.*key.Field = std::move(*text);
+            return {};
         }
     }
-    state->Problem = FormatText(ExtraText(TExtraText::SettingsUnknownKey, MessageLanguage()),
-                                {std::string(section) + "." + name});
-    return 0;
+    const std::string key = Shown(std::string(section) + "." + std::string(name));
+    return FormatText(ExtraText(TExtraText::SettingsUnknownKey, MessageLanguage()),
+                      {Utf8ToCp1251ForDisplay(key)});
+}
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Reads the file's lines, whatever their length, into `settings`; stops at the first line that
+// is wrong and throws with its number.
+void ParseSettings(std::string_view text, TSettings& settings, const std::string& shownPath) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    std::string section;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        std::string problem;
+        if (line.front() == '[') {
+            if (line.back() == ']') {
+                section = Trim(line.substr(1, line.size() - 2));
+                continue;
+            }
+            problem = ExtraText(TExtraText::SettingsSyntax, MessageLanguage());
+        } else if (const std::size_t separator = line.find_first_of("=:");
+                   separator == std::string_view::npos || separator == 0) {
+            problem = ExtraText(TExtraText::SettingsSyntax, MessageLanguage());
+        } else {
+            std::string_view value = line.substr(separator + 1);
+            // A ";" after a blank starts a comment.
+            for (std::size_t i = 1; i < value.size(); ++i) {
+                if (value[i] == ';' && (value[i - 1] == ' ' || value[i - 1] == '\t')) {
+                    value = value.substr(0, i);
+                    break;
+                }
+            }
+            problem = ApplySetting(settings, section, Trim(line.substr(0, separator)),
+                                   std::string(Trim(value)));
+        }
+        if (!problem.empty()) {
+            throw VeltraneError(TExtraText::SettingsBadLine,
+                                {shownPath, std::to_string(number), problem});
+        }
+    }
 }
 
 }  // namespace
@@ -165,22 +227,27 @@ std::string FindSettingsFile(const std::string& executableDirectory,
 
 TSettings ReadSettingsFile(const std::string& path, TSettings base) {
     // The path is shown to the user, so it goes through the code page like any other text.
-    const std::string shownPath = Utf8ToCp1251(path).value_or(path);
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        throw VeltraneError(TExtraText::SettingsUnreadable,
-                            {shownPath, Utf8ToCp1251(std::strerror(errno)).value_or("")});
+    const std::string shownPath = Utf8ToCp1251ForDisplay(Shown(path));
+    TFile file;
+    std::optional<std::uint64_t> size;
+    if (file.Open(path, TFile::TAccess::Read)) {
+        size = file.RegularFileSize();
     }
-    TParseState state{&base, {}};
-    const int result = ini_parse_file(file, OnSetting, &state);
-    std::fclose(file);
-    if (result != 0) {
-        const std::string problem = !state.Problem.empty()
-                                        ? state.Problem
-                                        : ExtraText(TExtraText::SettingsSyntax, MessageLanguage());
-        throw VeltraneError(TExtraText::SettingsBadLine,
-                            {shownPath, std::to_string(result), problem});
+    if (size && *size > MaxSettingsFileSize) {
+        throw VeltraneError(
+            TExtraText::SettingsUnreadable,
+            {shownPath, ExtraText(TExtraText::SettingsTooLarge, MessageLanguage())});
     }
+    std::string text(size.value_or(0), '\0');
+    if (!size || !file.ReadAt(text.data(), text.size(), 0)) {
+        // A pipe, a device or a folder is refused before anything is read from it.
+        const TFileProblem& problem = file.Problem();
+        const std::string reason = problem.Kind == TFileFailure::CannotOpen
+                                       ? Utf8ToCp1251ForDisplay(problem.SystemReason)
+                                       : FileProblemText(problem).In(MessageLanguage());
+        throw VeltraneError(TExtraText::SettingsUnreadable, {shownPath, reason});
+    }
+    ParseSettings(text, base, shownPath);
     return base;
 }
 

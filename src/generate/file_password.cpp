@@ -12,8 +12,11 @@
 namespace {
 
 [[noreturn]] void ThrowUnreadable(const std::string& path, const TFileProblem& problem) {
-    throw VeltraneError(TExtraText::FileUnreadable, {Utf8ToCp1251ForDisplay(path),
-                                                     Utf8ToCp1251ForDisplay(problem.SystemReason)});
+    // The system's own words where it gave any, else what kind of file it is.
+    const std::string reason = problem.SystemReason.empty()
+                                   ? FileProblemText(problem).In(MessageLanguage())
+                                   : Utf8ToCp1251ForDisplay(problem.SystemReason);
+    throw VeltraneError(TExtraText::FileUnreadable, {Utf8ToCp1251ForDisplay(path), reason});
 }
 
 }  // namespace
@@ -29,7 +32,8 @@ std::uint32_t FileCrc32(const std::string& path, const std::function<void()>& be
     }
     // Closed on every way out, also when the callback throws.
     TFile file;
-    if (!file.Open(path, TFile::TAccess::Read)) {
+    // A pipe, a device or a folder is refused up front: none has an end to wait for.
+    if (!file.Open(path, TFile::TAccess::Read) || !file.RegularFileSize()) {
         ThrowUnreadable(path, file.Problem());
     }
     // The buffer belongs to this call, so two derivations never share one.

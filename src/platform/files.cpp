@@ -49,14 +49,17 @@ bool TFile::Refuse(TFileFailure kind) {
 bool TFile::Open(const std::string& path, TAccess access) {
     Close();
     Problem_ = {};
-    const int flags = (access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    // Without waiting: a pipe with no writer would otherwise hold the open for ever. Only
+    // regular files are read or written afterwards, and for them the flag changes nothing.
+    const int flags = (access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
     do {
         Fd_ = ::open(path.c_str(), flags);
     } while (Fd_ < 0 && errno == EINTR);
     if (Fd_ < 0) {
-        // A folder cannot be opened for writing; say what it is rather than the system's words.
-        return errno == EISDIR ? Fail(TFileFailure::NotRegular, 0)
-                               : Fail(TFileFailure::CannotOpen, errno);
+        // A folder cannot be opened for writing, nor a pipe without a reader; say what it is
+        // rather than the system's words.
+        return errno == EISDIR || errno == ENXIO ? Fail(TFileFailure::NotRegular, 0)
+                                                 : Fail(TFileFailure::CannotOpen, errno);
     }
     return true;
 }

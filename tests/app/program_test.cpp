@@ -68,6 +68,24 @@ private slots:
         QVERIFY(dialogs->Shown.empty());
     }
 
+    void aBrokenSettingsFileIsShownAndEndsTheProgram() {
+        const QString folder = Dir.filePath(QStringLiteral("veltrane"));
+        QDir().mkpath(folder);
+        std::ofstream((folder + QStringLiteral("/veltrane.ini")).toStdString())
+            << "[crypto]\ndigest_init = 1 2 3\n";
+        auto dialogs = std::make_shared<TFakeDialogs>();
+        dialogs->Expect(TDialogKind::Error);
+        Services services = ServicesWith(dialogs, "/eng");
+        std::optional<int> ended;
+        services.EndProgram = [&ended](int code) { ended = code; };
+        TProgramSteps steps(std::move(services));
+        steps.SelectLanguage();
+        QVERIFY(dialogs->AllShown());
+        QVERIFY(ToQString(dialogs->Shown.at(0).Text).contains(QStringLiteral("line 2")));
+        QCOMPARE(ended, std::optional<int>(1));
+        QFile::remove(folder + QStringLiteral("/veltrane.ini"));
+    }
+
     void theSignInSecretLeavesTheCommandLineAndATermSignalClosesTheWindow() {
         QTemporaryDir home;
         const QString runtime = home.filePath(QStringLiteral("runtime"));

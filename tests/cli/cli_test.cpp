@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -217,6 +218,16 @@ TEST(Cli, FilePasswords) {
     EXPECT_EQ(run.Err, "Cannot read the file /nonexistent/file: No such file or directory\n");
     EXPECT_EQ(RunTool({"file-password"}).Code, CliExitUsage);
     std::remove(path.c_str());
+    // A pipe with no writer, an endless device and a folder are refused at once.
+    const std::string fifo = ::testing::TempDir() + "veltrane-cli-fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& other : {fifo, std::string("/dev/zero"), ::testing::TempDir()}) {
+        const TRun refused = RunTool({"file-password", other});
+        EXPECT_EQ(refused.Code, CliExitFailure) << other;
+        EXPECT_EQ(refused.Err, "Cannot read the file " + other + ": Not a regular file.\n");
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST(Cli, RateTextsAndInputLines) {

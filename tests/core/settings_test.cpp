@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,47 @@ TEST_F(SettingsTest, ProblemsNameTheFileAndLine) {
     const std::string missing = (Dir / "missing.ini").string();
     EXPECT_EQ(ErrorOf(missing),
               "Cannot read the settings file " + missing + ": No such file or directory");
+}
+
+TEST_F(SettingsTest, LinesOfAnyLengthAndTheRightLine) {
+    // A long value is read whole, not split into a second line that sets something else.
+    const std::string longValue(5000, 'a');
+    const std::string crafted =
+        Write("long.ini", "[contact]\nsupport = " + longValue + "\n[crypto]\n");
+    EXPECT_EQ(ReadSettingsFile(crafted).SupportAddress, longValue);
+    const std::string split = Write(
+        "split.ini", "[contact]\nsupport = " + std::string(300, 'x') + "digest_init = 0 0 0 0\n");
+    EXPECT_EQ(ReadSettingsFile(split).DigestInit, DefaultSettings().DigestInit);
+    // The first wrong line is the one named, whatever follows it.
+    const std::string twoErrors =
+        Write("two.ini", "; comment\n[contact]\nno equals\n\n[x]\ny = 1\n");
+    EXPECT_EQ(ErrorOf(twoErrors), "Error in the settings file " + twoErrors +
+                                      ", line 3: a line must be [section] or name = value");
+    const std::string laterValue = Write("three.ini", "[x]\ny = 1\n[contact]\nbroken\n");
+    EXPECT_NE(ErrorOf(laterValue).find("line 2: unknown setting x.y"), std::string::npos);
+    // Comments, a byte-order mark, CR LF line ends and inline comments are all read as such.
+    const std::string windows =
+        Write("w.ini", "\xEF\xBB\xBF# a\r\n[contact]\r\nsupport = s@x.org ; who answers\r\n");
+    EXPECT_EQ(ReadSettingsFile(windows).SupportAddress, "s@x.org");
+}
+
+TEST_F(SettingsTest, NothingFromTheFileSteersTheTerminal) {
+    const std::string control = Write("ctl.ini", "[a\x1b[2J]\nk\x07 = 1\n");
+    const std::string error = ErrorOf(control);
+    EXPECT_EQ(error.find('\x1b'), std::string::npos);
+    EXPECT_EQ(error.find('\x07'), std::string::npos);
+    EXPECT_NE(error.find("unknown setting a\\x1B[2J.k\\x07"), std::string::npos) << error;
+}
+
+TEST_F(SettingsTest, OnlyRegularFilesOfAFewKeysAreRead) {
+    const std::string fifo = (Dir / "fifo.ini").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Refused at once: nothing waits for a writer.
+    EXPECT_EQ(ErrorOf(fifo), "Cannot read the settings file " + fifo + ": Not a regular file.");
+    EXPECT_EQ(ErrorOf(Dir.string()),
+              "Cannot read the settings file " + Dir.string() + ": Not a regular file.");
+    const std::string huge = Write("huge.ini", std::string((1 << 20) + 1, ';'));
+    EXPECT_EQ(ErrorOf(huge), "Cannot read the settings file " + huge + ": it is larger than 1 MiB");
 }
 
 }  // namespace
