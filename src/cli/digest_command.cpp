@@ -1,13 +1,13 @@
 // veltrane-cli digest: the block digest of a file or of standard input.
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
+#include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "core/errors.h"
 #include "core/text_encoding.h"
 #include "crypto/digest.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -21,42 +21,66 @@ public:
         options.Text("file", File_, Utf8Text(TExtraText::CliDigestFileHelp, language));
     }
 
-    // 32 lower-case hex digits: the digest's bytes in order.
+    // 32 lower-case hex digits: the digest's bytes in order. The input is read in blocks, in
+    // constant memory, and refused as soon as it passes the largest length the digest takes.
     int Run(TCliContext& context) override {
-        std::string data;
+        TDigestStream stream;
+        std::vector<std::uint8_t> block(1 << 16);
+        const auto tooLarge = [&stream] { return stream.Length() > 0xFFFFFFFFull; };
         if (File_ == "-") {
-            data.assign(std::istreambuf_iterator<char>(context.In),
-                        std::istreambuf_iterator<char>());
-        } else {
-            std::ifstream input(File_, std::ios::binary);
-            if (!input) {
-                context.Err << Utf8Text(TExtraText::FileUnreadable, context.Language,
-                                        {File_, std::strerror(errno)})
-                            << '\n';
-                return CliExitFailure;
+            while (!tooLarge() && context.In) {
+                context.In.read(reinterpret_cast<char*>(block.data()),
+                                static_cast<std::streamsize>(block.size()));
+                stream.Add(block.data(), static_cast<std::size_t>(context.In.gcount()));
             }
-            data.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+        } else {
+            // A pipe, a device or a folder is refused before anything is read from it.
+            TFile file;
+            if (!file.Open(File_, TFile::TAccess::Read)) {
+                return Refuse(context, file.Problem());
+            }
+            const std::optional<std::uint64_t> size = file.RegularFileSize();
+            if (!size || *size > 0xFFFFFFFFull) {
+                return size ? Refuse(context, {TFileFailure::TooLarge, {}})
+                            : Refuse(context, file.Problem());
+            }
+            file.ReadsInOrder();
+            while (!tooLarge()) {
+                const std::optional<std::size_t> n = file.ReadNext(block.data(), block.size());
+                if (!n) {
+                    return Refuse(context, file.Problem());
+                }
+                if (*n == 0) {
+                    break;
+                }
+                stream.Add(block.data(), *n);
+            }
         }
-        if (data.size() > 0xFFFFFFFFull) {
-            context.Err << Utf8Text(TExtraText::FileUnreadable, context.Language,
-                                    {File_, Utf8Text(TExtraText::FileTooLarge, context.Language)})
-                        << '\n';
-            return CliExitFailure;
+        if (tooLarge()) {
+            return Refuse(context, {TFileFailure::TooLarge, {}});
         }
-        const auto bytes =
-            DigestBytes(HashBuffer(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                   static_cast<std::uint32_t>(data.size())));
+        const auto bytes = DigestBytes(stream.Finish());
         static constexpr char Hex[] = "0123456789abcdef";
         std::string line;
         for (const std::uint8_t b : bytes) {
             line += Hex[b >> 4];
             line += Hex[b & 15];
         }
-        context.Out << line << '\n';
+        WriteOutput(context.Out, line + '\n', context.Language);
         return CliExitOk;
     }
 
 private:
+    int Refuse(TCliContext& context, const TFileProblem& problem) const {
+        const std::string reason =
+            problem.Kind == TFileFailure::CannotOpen || problem.Kind == TFileFailure::ReadFailed
+                ? problem.SystemReason
+                : Cp1251ToUtf8(FileProblemText(problem).In(context.Language));
+        context.Err << Utf8Text(TExtraText::FileUnreadable, context.Language, {File_, reason})
+                    << '\n';
+        return CliExitFailure;
+    }
+
     std::string File_ = "-";
 };
 

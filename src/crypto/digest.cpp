@@ -1,5 +1,6 @@
 #include "crypto/digest.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/secret_text.h"
@@ -65,6 +66,47 @@ Digest128 HashBuffer(const std::uint8_t* data, std::uint32_t length,
     }
     WipeMemory(block, sizeof block);
     return state;
+}
+
+TDigestStream::TDigestStream() : State_(CurrentInit) {}
+
+TDigestStream::~TDigestStream() {
+    WipeMemory(Pending_, sizeof Pending_);
+}
+
+void TDigestStream::Add(const std::uint8_t* data, std::size_t count) {
+    Length_ += count;
+    while (count > 0) {
+        // A full block is only compressed once more data follows it: the last block, full or
+        // not, is the one that carries the marker.
+        if (PendingSize_ == sizeof Pending_) {
+            CompressBlock(State_, Pending_);
+            PendingSize_ = 0;
+        }
+        const std::size_t take = std::min(count, sizeof Pending_ - PendingSize_);
+        std::memcpy(Pending_ + PendingSize_, data, take);
+        PendingSize_ += take;
+        data += take;
+        count -= take;
+    }
+}
+
+Digest128 TDigestStream::Finish() {
+    if (Length_ == 0) {
+        return State_;
+    }
+    // A full last block is followed by one more, as HashBuffer does for a multiple of 64.
+    if (PendingSize_ == sizeof Pending_) {
+        CompressBlock(State_, Pending_);
+        PendingSize_ = 0;
+    }
+    std::memset(Pending_ + PendingSize_, 0, sizeof Pending_ - PendingSize_);
+    if (PendingSize_ + 1 < sizeof Pending_) {
+        Pending_[PendingSize_ + 1] = 0x80;
+    }
+    CompressBlock(State_, Pending_);
+    PendingSize_ = 0;
+    return State_;
 }
 
 Digest128 HashText(std::string_view text) {

@@ -39,6 +39,27 @@ void CompressBlock(Digest128& state, const std::uint8_t* block);
 Digest128 HashBuffer(const std::uint8_t* data, std::uint32_t length,
                      const std::function<void(std::uint32_t, std::uint32_t)>& progress = {});
 
+// The same digest over data that arrives in parts, in constant memory: Add the parts in order,
+// then Finish once.
+class TDigestStream {
+public:
+    TDigestStream();
+    ~TDigestStream();
+    TDigestStream(const TDigestStream&) = delete;
+    TDigestStream& operator=(const TDigestStream&) = delete;
+
+    void Add(const std::uint8_t* data, std::size_t count);
+    // How many bytes have been added.
+    std::uint64_t Length() const { return Length_; }
+    Digest128 Finish();
+
+private:
+    Digest128 State_;
+    std::uint8_t Pending_[64] = {};
+    std::size_t PendingSize_ = 0;
+    std::uint64_t Length_ = 0;
+};
+
 // The digest of a text's code page bytes: the cipher's key for a password.
 Digest128 HashText(std::string_view text);
 

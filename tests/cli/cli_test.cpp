@@ -259,6 +259,24 @@ TEST(Cli, DigestAndFileCipher) {
     std::ostringstream err;
     EXPECT_EQ(RunCli({"digest", "-"}, none, out, err, TLanguage::English), CliExitOk);
     EXPECT_EQ(out.str(), "67e6096a85ae67bb72f36e3c3af54fa5\n");
+    // A file gives what its bytes on standard input give; a pipe, a device, a folder and a
+    // file of 4 GiB or more are refused before they are read.
+    std::istringstream hello("hello");
+    std::ostringstream fromInput;
+    EXPECT_EQ(RunCli({"digest", "-"}, hello, fromInput, err, TLanguage::English), CliExitOk);
+    const TRun fromFile = RunTool({"digest", path});
+    EXPECT_EQ(fromFile.Out, fromInput.str());
+    const std::string huge = ::testing::TempDir() + "veltrane-cli-huge.bin";
+    std::ofstream(huge, std::ios::binary).flush();
+    ASSERT_EQ(::truncate(huge.c_str(), 0x100000000LL), 0);
+    EXPECT_EQ(RunTool({"digest", huge}).Err,
+              "Cannot read the file " + huge + ": The file is too large (4 GiB or more).\n");
+    std::remove(huge.c_str());
+    for (const std::string other : {"/dev/zero", "/dev/null"}) {
+        const TRun refused = RunTool({"digest", other});
+        EXPECT_EQ(refused.Code, CliExitFailure);
+        EXPECT_EQ(refused.Err, "Cannot read the file " + other + ": Not a regular file.\n");
+    }
 
     const auto cipher = [&path](const std::string& command, const std::string& password,
                                 std::vector<std::string> options = {}) {

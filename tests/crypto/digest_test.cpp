@@ -77,6 +77,26 @@ TEST(Digest, Padding) {
     EXPECT_EQ(HashBuffer(long127.data(), 127), ByBlocks({a, b}));
 }
 
+TEST(Digest, AStreamInPartsGivesTheSameDigest) {
+    std::vector<std::uint8_t> data(1000);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    // Every length around the block edges, in parts of several sizes.
+    for (std::size_t length :
+         {0u, 1u, 2u, 62u, 63u, 64u, 65u, 127u, 128u, 129u, 191u, 192u, 1000u}) {
+        for (std::size_t part : {1u, 7u, 63u, 64u, 65u, 1000u}) {
+            TDigestStream stream;
+            for (std::size_t at = 0; at < length; at += part) {
+                stream.Add(data.data() + at, std::min(part, length - at));
+            }
+            EXPECT_EQ(stream.Length(), length);
+            EXPECT_EQ(stream.Finish(), HashBuffer(data.data(), static_cast<std::uint32_t>(length)))
+                << length << " in parts of " << part;
+        }
+    }
+}
+
 TEST(Digest, BytesAreLittleEndianWordsInOrder) {
     const auto bytes = DigestBytes({0x03020100u, 0x07060504u, 0x0B0A0908u, 0x0F0E0D0Cu});
     for (std::size_t i = 0; i < 16; ++i) {
