@@ -154,7 +154,8 @@ void ParseSettings(std::string_view text, TSettings& settings, const std::string
             }
             problem = ExtraText(TExtraText::SettingsSyntax, MessageLanguage());
         } else if (const std::size_t separator = line.find_first_of("=:");
-                   separator == std::string_view::npos || separator == 0) {
+                   separator == std::string_view::npos || separator == 0 ||
+                   line.find('\0') != std::string_view::npos) {
             problem = ExtraText(TExtraText::SettingsSyntax, MessageLanguage());
         } else {
             std::string_view value = line.substr(separator + 1);

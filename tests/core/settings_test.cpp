@@ -145,6 +145,10 @@ TEST_F(SettingsTest, LinesOfAnyLengthAndTheRightLine) {
         Write("two.ini", "; comment\n[contact]\nno equals\n\n[x]\ny = 1\n");
     EXPECT_EQ(ErrorOf(twoErrors), "Error in the settings file " + twoErrors +
                                       ", line 3: a line must be [section] or name = value");
+    // A zero byte cannot cut a value short.
+    const std::string zero =
+        Write("zero.ini", std::string("[clipboard]\nclear_seconds = 1\0x\n", 32));
+    EXPECT_NE(ErrorOf(zero).find("line 2: a line must be"), std::string::npos);
     const std::string laterValue = Write("three.ini", "[x]\ny = 1\n[contact]\nbroken\n");
     EXPECT_NE(ErrorOf(laterValue).find("line 2: unknown setting x.y"), std::string::npos);
     // Comments, a byte-order mark, CR LF line ends and inline comments are all read as such.
