@@ -13,3 +13,18 @@ best_ms() {
     done
     echo "$best"
 }
+
+# The median of N wall-clock runs of a command, in milliseconds.
+median_ms() {
+    local runs=$1
+    shift
+    local times=()
+    for _ in $(seq "$runs"); do
+        local start end
+        start=$(date +%s%N)
+        "$@" >/dev/null 2>&1
+        end=$(date +%s%N)
+        times+=($(( (end - start) / 1000000 )))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+}

@@ -1,4 +1,5 @@
-// veltrane-cli encrypt and decrypt: a file changed in place with a password.
+// veltrane-cli encrypt and decrypt: a file transformed with a password, through a copy beside it
+// that takes its place when complete.
 
 #include "cli/commands.h"
 #include "cli/password_input.h"
@@ -26,6 +27,7 @@ public:
         TCliOption* secure =
             options.Flag("--secure", Secure_, Utf8Text(TExtraText::CliSecureHelp, language));
         options.Excludes(secure, fast);
+        options.Flag("--in-place", InPlace_, Utf8Text(TExtraText::CliInPlaceHelp, language));
         options.OptionalText("--password-file", PasswordFile_,
                              Utf8Text(TExtraText::CliPasswordFileHelp, language));
     }
@@ -40,7 +42,19 @@ public:
         const unsigned flags =
             (Encrypt_ ? CipherEncrypt : CipherDecrypt) | CipherSpeeds[Fast_ ? 0 : 1];
         TFileProblem problem;
-        if (!CipherFile(File_, key, flags, {}, &problem)) {
+        bool done = CipherFile(File_, key, flags, {}, &problem);
+        if (!done && NeedsInPlace(problem.Kind)) {
+            const std::string why = Cp1251ToUtf8(FileProblemText(problem).In(context.Language));
+            if (!InPlace_) {
+                context.Err << why << '\n'
+                            << Utf8Text(TExtraText::CliInPlaceNeeded, context.Language) << '\n';
+                return CliExitFailure;
+            }
+            context.Err << why << '\n'
+                        << Utf8Text(TExtraText::CliInPlaceWarning, context.Language) << '\n';
+            done = CipherFile(File_, key, flags, {}, &problem, TFileWriting::InPlace);
+        }
+        if (!done) {
             context.Err << Cp1251ToUtf8(FileProblemText(problem).In(context.Language)) << '\n';
             return CliExitFailure;
         }
@@ -52,6 +66,7 @@ private:
     std::string File_;
     bool Fast_ = false;
     bool Secure_ = false;
+    bool InPlace_ = false;
     std::optional<std::string> PasswordFile_;
 };
 

@@ -169,16 +169,30 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         argv.push_back(argument.c_str());
     }
     TCliContext context{in, out, err, terminal, language, settings};
+    // Help and the version are output like any other.
+    const auto answer = [&out, &err, language](const std::string& text) {
+        try {
+            WriteOutput(out, text, language);
+            return CliExitOk;
+        } catch (const TOutputClosed&) {
+            return CliExitOutputClosed;
+        } catch (const TWorkFailure& error) {
+            err << error.Line << '\n';
+            return CliExitFailure;
+        }
+    };
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
-        return chosen().first->Run(context);
+        const int code = chosen().first->Run(context);
+        CheckOutput(out, language);
+        return code;
     } catch (const CLI::CallForVersion& version) {
-        out << version.what() << '\n';
-        return CliExitOk;
+        return answer(version.what() + std::string("\n"));
     } catch (const CLI::CallForHelp&) {
         CLI::App* parser = chosen().second;
-        out << (parser != nullptr ? parser->help() : app.help());
-        return CliExitOk;
+        return answer(parser != nullptr ? parser->help() : app.help());
+    } catch (const TOutputClosed&) {
+        return CliExitOutputClosed;
     } catch (const CLI::ParseError& error) {
         err << "veltrane-cli: " << OneLine(error.what()) << '\n';
         return CliExitUsage;

@@ -19,6 +19,9 @@ inline constexpr int CliExitFailure = 1;
 inline constexpr int CliExitUsage = 2;
 // The vault's master password was not the right one.
 inline constexpr int CliExitWrongPassword = 3;
+// The reader closed the output early: nothing is said, and the code is the one a shell gives a
+// program ended by its closed pipe (128 + SIGPIPE).
+inline constexpr int CliExitOutputClosed = 141;
 
 // The terminal that passwords are typed on, when standard input is one.
 class TTerminal {

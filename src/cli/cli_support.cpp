@@ -31,18 +31,22 @@ std::string CodePageOption(const std::string& option, const std::string& utf8, T
 }
 
 void WriteOutput(std::ostream& out, std::string_view utf8, TLanguage language) {
+    errno = 0;
     out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
-    out.flush();
-    if (!out) {
-        throw TWorkFailure{Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(errno)})};
-    }
+    CheckOutput(out, language);
 }
 
-bool OutputBroken(std::ostream& out, std::ostream& err, TLanguage language) {
-    out.flush();
+void CheckOutput(std::ostream& out, TLanguage language) {
     if (out) {
-        return false;
+        out.flush();
     }
-    err << Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(errno)}) << '\n';
-    return true;
+    if (out) {
+        return;
+    }
+    const int error = errno;
+    if (error == EPIPE) {
+        throw TOutputClosed{};
+    }
+    throw TWorkFailure{
+        Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(error != 0 ? error : EIO)})};
 }

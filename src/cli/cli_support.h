@@ -89,8 +89,13 @@ std::string Utf8Text(TMessageId id, TLanguage language);
 // Outside text that becomes a generator's input must fit the code page whole.
 std::string CodePageOption(const std::string& option, const std::string& utf8, TLanguage language);
 
-// Writes the whole output and flushes it; a failed write is a work failure.
+// Its reader closed the output (as `head` does once it has its lines): the program ends
+// quietly, as a program ended by the closed pipe would.
+struct TOutputClosed {};
+
+// Writes the whole output and flushes it; see CheckOutput.
 void WriteOutput(std::ostream& out, std::string_view utf8, TLanguage language);
 
-// Reports a failed earlier write on `err`: true when the output is broken.
-bool OutputBroken(std::ostream& out, std::ostream& err, TLanguage language);
+// Flushes the output: a closed pipe throws TOutputClosed, any other failed write (a full disk)
+// a work failure with the system's reason.
+void CheckOutput(std::ostream& out, TLanguage language);

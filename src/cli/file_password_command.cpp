@@ -22,12 +22,13 @@ public:
         for (const std::string& file : Files_) {
             try {
                 context.Out << FilePassword(file) << '\n';  // the password is ASCII
+                CheckOutput(context.Out, context.Language);
             } catch (const VeltraneError& error) {
                 context.Err << Cp1251ToUtf8(error.Text(context.Language)) << '\n';
                 code = CliExitFailure;
             }
         }
-        return OutputBroken(context.Out, context.Err, context.Language) ? CliExitFailure : code;
+        return code;
     }
 
 private:

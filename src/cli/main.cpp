@@ -30,7 +30,8 @@ public:
     ProgramVersionBlock("Veltrane password utility, command line", "veltrane-cli");
 
 int main(int argc, char* argv[]) {
-    // A closed pipe must end in an error message and exit code 1, not a signal.
+    // A closed pipe is seen as a failed write, so the program ends quietly through its own
+    // path rather than by the signal.
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const TLanguage system = LanguageOf(SystemLanguage());

@@ -27,13 +27,17 @@ public:
                     line.pop_back();
                 }
                 Rate(line, context, code);
+                // An endless input stops as soon as nobody reads the answers.
+                if (!context.Out) {
+                    CheckOutput(context.Out, context.Language);
+                }
             }
         } else {
             for (const std::string& text : Values_) {
                 Rate(text, context, code);
             }
         }
-        return OutputBroken(context.Out, context.Err, context.Language) ? CliExitFailure : code;
+        return code;
     }
 
 private:

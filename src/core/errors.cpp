@@ -33,6 +33,14 @@ TText FileProblemText(const TFileProblem& problem) {
             return because(TExtraText::FileWriteFailed);
         case TFileFailure::EndedEarly:
             return text(TExtraText::FileEndedEarly);
+        case TFileFailure::NoCopyFolder:
+            return because(TExtraText::FileNoCopyFolder);
+        case TFileFailure::NoCopySpace:
+            return text(TExtraText::FileNoCopySpace);
+        case TFileFailure::NoCopyLinks:
+            return text(TExtraText::FileNoCopyLinks);
+        case TFileFailure::ChangedDuring:
+            return text(TExtraText::FileChangedDuring);
         case TFileFailure::CannotOpen:
         case TFileFailure::None:
             break;

@@ -102,6 +102,15 @@ enum class TExtraText {
     CloseWithoutSaving,  // %s = why the save failed
     CliVersionHelp,
     SettingsTooLarge,
+    FileNoCopyFolder,  // %s = reason
+    FileNoCopySpace,
+    FileNoCopyLinks,
+    FileChangedDuring,
+    InPlaceQuestion,  // %s = why no copy can be made
+    InPlaceTitle,
+    CliInPlaceHelp,
+    CliInPlaceNeeded,
+    CliInPlaceWarning,
     Count
 };
 

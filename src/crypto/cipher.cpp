@@ -7,6 +7,7 @@
 
 #include "crypto/keystream.h"
 #include "crypto/vector_paths.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 
 namespace {
@@ -261,37 +262,45 @@ bool CipherBuffer(std::uint8_t* buffer, std::uint32_t length, const Digest128& k
 }
 
 bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
-                const TCipherProgress& progress, TFileProblem* problem) {
+                const TCipherProgress& progress, TFileProblem* problem, TFileWriting writing) {
     TFile file;
-    const auto refused = [&file, problem] {
+    TReplacementFile copy;
+    const auto refused = [problem](const TFileProblem& reason) {
         if (problem != nullptr) {
-            *problem = file.Problem();
+            *problem = reason;
         }
         return false;
     };
     if (!ValidCipherFlags(flags)) {
         return false;
     }
-    if (IsReadOnlyFile(path)) {
-        return file.Refuse(TFileFailure::ReadOnly) || refused();
+    const bool beside = writing == TFileWriting::Beside;
+    const std::string target = ResolvedPath(path);
+    if (IsReadOnlyFile(target)) {
+        return file.Refuse(TFileFailure::ReadOnly) || refused(file.Problem());
     }
-    if (!file.Open(path, TFile::TAccess::ReadWrite)) {
-        return refused();
+    if (!file.Open(target, beside ? TFile::TAccess::Read : TFile::TAccess::ReadWrite)) {
+        return refused(file.Problem());
     }
     const std::optional<std::uint64_t> size = file.RegularFileSize();
     if (!size) {
-        return refused();
+        return refused(file.Problem());
     }
     if (*size == 0) {
-        return file.Refuse(TFileFailure::Empty) || refused();
+        return file.Refuse(TFileFailure::Empty) || refused(file.Problem());
     }
     // The counter has 32 bits: a larger file cannot be transformed whole, so it is refused.
     if (*size > 0xFFFFFFFFull) {
-        return file.Refuse(TFileFailure::TooLarge) || refused();
+        return file.Refuse(TFileFailure::TooLarge) || refused(file.Problem());
     }
     // Held for the whole job; another process's lock means the file is in use.
     if (!file.Lock()) {
-        return refused();
+        return refused(file.Problem());
+    }
+    if (beside) {
+        if (!copy.Create(target, &file, *size)) {
+            return refused(copy.Problem());
+        }
     }
     file.ReadsInOrder();
     const TKeystreamPath keystream = AvailableKeystreamPaths().back();
@@ -301,11 +310,22 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
         const std::size_t n =
             static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, *size - done));
         if (!file.ReadAt(buffer.get(), n, done)) {
-            return refused();
+            return refused(file.Problem());
         }
         CipherSpan(buffer.get(), n, static_cast<std::uint32_t>(done), key, flags, keystream);
-        if (!file.WriteAt(buffer.get(), n, done)) {
-            return refused();
+        const bool written =
+            beside ? copy.WriteAt(buffer.get(), n, done) : file.WriteAt(buffer.get(), n, done);
+        if (!written) {
+            return refused(beside ? copy.Problem() : file.Problem());
+        }
+        if (beside && done + n == *size) {
+            // A file that grew meanwhile would lose its new end with the replacement.
+            if (file.RegularFileSize() != size) {
+                return file.Refuse(TFileFailure::ChangedDuring) || refused(file.Problem());
+            }
+            if (!copy.Commit()) {
+                return refused(copy.Problem());
+            }
         }
         // Progress comes after the bytes are in the file, at the points its callers act.
         ReportProgress(progress, done, done + n, *size);

@@ -31,12 +31,24 @@ bool ValidCipherFlags(unsigned flags);
 bool CipherBuffer(std::uint8_t* buffer, std::uint32_t length, const Digest128& key, unsigned flags,
                   const TCipherProgress& progress = {});
 
-// The same over a whole file, changed in place. False, and the file untouched, when it is not a
-// writable regular file, is empty, is 4 GiB or larger (the counter has 32 bits), or another
-// process holds a lock on it; false too when reading or writing fails on the way. The reason of
-// a refusal goes to `problem` when given.
+// How a file job brings its bytes to the disk.
+enum class TFileWriting {
+    // A transformed copy beside the file takes its place when complete: an interruption at any
+    // moment leaves the original or the whole result.
+    Beside,
+    // Each block overwrites itself: no copy, but an interruption leaves a mix.
+    InPlace,
+};
+
+// The same over a whole file (a symbolic link: its target). False, and the file untouched, when
+// it is not a writable regular file, is empty, is 4 GiB or larger (the counter has 32 bits), or
+// another process holds a lock on it; false too when reading or writing fails on the way, and
+// then the file is untouched too unless it was written in place. Beside a file where no copy
+// can be made, the refusal is one that NeedsInPlace names. The reason of a refusal goes to
+// `problem` when given.
 bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
-                const TCipherProgress& progress = {}, TFileProblem* problem = nullptr);
+                const TCipherProgress& progress = {}, TFileProblem* problem = nullptr,
+                TFileWriting writing = TFileWriting::Beside);
 
 // The literal byte-by-byte routine, one digest call per keystream word: the reference every
 // faster path is checked against.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/extra_texts.h"
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
@@ -126,12 +127,22 @@ void TEncryptionPage::Button4Click(QObject* sender) {
             Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
         });
         // The job keeps its own file: another one may be chosen while it runs.
-        result = CipherFile(
-            std::string(SourceFile_), key, flags,
-            [this, &job](std::uint64_t done, std::uint64_t total) {
-                FileJobProgress(job, done, total);
-            },
-            &problem);
+        const std::string file = SourceFile_;
+        const TCipherProgress progress = [this, &job](std::uint64_t done, std::uint64_t total) {
+            FileJobProgress(job, done, total);
+        };
+        result = CipherFile(file, key, flags, progress, &problem);
+        // Without room for a copy beside it, the file is changed in place only when the user
+        // accepts that an interruption damages it; nothing has been written yet.
+        if (!result && NeedsInPlace(problem.Kind)) {
+            const TLanguage language = MessageLanguage();
+            if (!Services_.Dialog->Ask(FormatText(ExtraText(TExtraText::InPlaceQuestion, language),
+                                                  {FileProblemText(problem).In(language)}),
+                                       ExtraText(TExtraText::InPlaceTitle, language))) {
+                return;
+            }
+            result = CipherFile(file, key, flags, progress, &problem, TFileWriting::InPlace);
+        }
     }
 
     if (!result) {

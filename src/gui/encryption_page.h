@@ -1,7 +1,7 @@
 #pragma once
 
 // The Encryption page: the file, the password and the speed of the job, and the Encrypt and
-// Decrypt commands of the button bar, which run the file cipher in place.
+// Decrypt commands of the button bar, which run the file cipher over the chosen file.
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -21,15 +24,6 @@ bool Fail(TFileProblem* problem, TFileFailure kind, int error) {
     return false;
 }
 
-// The file a path names, symbolic links followed; the path itself when it does not exist yet.
-std::string ResolvedTarget(const std::string& path) {
-    std::vector<char> resolved(PATH_MAX + 1);
-    if (::realpath(path.c_str(), resolved.data()) != nullptr) {
-        return resolved.data();
-    }
-    return path;
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -38,57 +32,236 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+// The errors by which a folder says it takes no new file.
+bool FolderRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
-}  // namespace
+bool OutOfSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFileProblem* problem,
-                           unsigned newFileMode) {
-    const std::string target = ResolvedTarget(path);
-    const std::string folder = FolderOf(target);
-    mode_t mode = static_cast<mode_t>(newFileMode);
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
+// An unnamed file is given a name through its entry under /proc; where that is missing, a named
+// copy is used from the start instead of finding out after all the work.
+std::string SelfLink(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+std::string RandomSuffix() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i) {
+        suffix += Letters[generator() % (sizeof Letters - 1)];
     }
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created 0600
-    if (fd < 0) {
-        return Fail(problem, TFileFailure::CannotOpen, errno);
+    return suffix;
+}
+
+// Extended attributes of the original pass to the copy. The user's own ones must arrive; the
+// system's (security labels, trusted data) may need rights the user lacks and are kept where
+// the system allows.
+int CopyAttributes(int from, int to) {
+    std::vector<char> names;
+    ssize_t length = ::flistxattr(from, nullptr, 0);
+    while (length > 0) {
+        names.resize(static_cast<std::size_t>(length));
+        length = ::flistxattr(from, names.data(), names.size());
+        if (length >= 0 || errno != ERANGE) {
+            break;
+        }
+        length = ::flistxattr(from, nullptr, 0);
     }
-    int error = 0;
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        error = errno;
+    if (length <= 0) {
+        return 0;  // none, or a file system without them
     }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(length);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        const bool users = name.rfind("user.", 0) == 0;
+        ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            size = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        }
+        if (size < 0 ||
+            ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0) {
+            if (users) {
+                return errno;
+            }
+        }
     }
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return Fail(problem, TFileFailure::WriteFailed, error);
-    }
-    // The rename itself reaches the disk only with its folder.
+    return 0;
+}
+
+void SyncFolder(const std::string& folder) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+}  // namespace
+
+std::string ResolvedPath(const std::string& path) {
+    std::vector<char> resolved(PATH_MAX + 1);
+    if (::realpath(path.c_str(), resolved.data()) != nullptr) {
+        return resolved.data();
+    }
+    return path;
+}
+
+TReplacementFile::~TReplacementFile() {
+    Drop();
+}
+
+bool TReplacementFile::Fail(TFileFailure kind, int error) {
+    Drop();
+    return ::Fail(&Problem_, kind, error);
+}
+
+void TReplacementFile::Drop() {
+    if (!Named_.empty()) {
+        ::unlink(Named_.c_str());
+        Named_.clear();
+    }
+    Copy_.Close();  // an unnamed copy disappears with its last descriptor
+}
+
+bool TReplacementFile::Create(const std::string& target, const TFile* original, std::uint64_t size,
+                              unsigned newFileMode) {
+    Drop();
+    Problem_ = {};
+    Target_ = target;
+    if (original != nullptr) {
+        // A copy would part the names of a file with several hard links.
+        struct stat info {};
+        if (::fstat(original->Descriptor(), &info) == 0 && info.st_nlink > 1) {
+            return Fail(TFileFailure::NoCopyLinks, 0);
+        }
+    }
+    const std::string folder = FolderOf(target);
+    struct statvfs room {};
+    if (::statvfs(folder.c_str(), &room) == 0 &&
+        static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < size) {
+        return Fail(TFileFailure::NoCopySpace, 0);
+    }
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::access(SelfLink(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        fd = -1;
+        errno = EOPNOTSUPP;
+    }
+    if (fd < 0 && !FolderRefuses(errno) && !OutOfSpace(errno)) {
+        // A file system without unnamed files: a named one, created 0600.
+        Named_ = target + ".XXXXXX";
+        fd = ::mkostemp(Named_.data(), O_CLOEXEC);
+        if (fd < 0) {
+            Named_.clear();
+        }
+    }
+    if (fd < 0) {
+        const int error = errno;
+        if (OutOfSpace(error)) {
+            return Fail(TFileFailure::NoCopySpace, 0);
+        }
+        return Fail(FolderRefuses(error) ? TFileFailure::NoCopyFolder : TFileFailure::CannotOpen,
+                    error);
+    }
+    Copy_.Adopt(fd);
+    // Reserving the space shows a full disk now rather than half way; a file system that
+    // cannot reserve is simply written.
+    if (size > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 && OutOfSpace(errno)) {
+        return Fail(TFileFailure::NoCopySpace, 0);
+    }
+    if (original == nullptr) {
+        if (::fchmod(fd, static_cast<mode_t>(newFileMode)) != 0) {
+            return Fail(TFileFailure::WriteFailed, errno);
+        }
+        return true;
+    }
+    return TakeOver(*original);
+}
+
+bool TReplacementFile::TakeOver(const TFile& original) {
+    const int fd = Copy_.Descriptor();
+    struct stat info {};
+    if (::fstat(original.Descriptor(), &info) != 0) {
+        return Fail(TFileFailure::ReadFailed, errno);
+    }
+    // Attributes first, while the copy is still this user's to change; then the owner, or at
+    // least the group where only that is allowed; the mode last, since a change of owner may
+    // clear its set-id bits.
+    if (const int error = CopyAttributes(original.Descriptor(), fd); error != 0) {
+        return Fail(TFileFailure::WriteFailed, error);
+    }
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), info.st_gid));
+    }
+    if (::fchmod(fd, info.st_mode & 07777) != 0) {
+        return Fail(TFileFailure::WriteFailed, errno);
+    }
     return true;
+}
+
+bool TReplacementFile::WriteAt(const void* data, std::size_t count, std::uint64_t offset) {
+    if (!Copy_.WriteAt(data, count, offset)) {
+        const TFileProblem problem = Copy_.Problem();
+        Drop();
+        Problem_ = problem;
+        return false;
+    }
+    return true;
+}
+
+bool TReplacementFile::Commit() {
+    const int fd = Copy_.Descriptor();
+    if (fd < 0) {
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        return Fail(TFileFailure::WriteFailed, errno);
+    }
+    // An unnamed copy gets a free name beside the target first: a link cannot replace a file,
+    // a rename can.
+    for (int attempt = 0; Named_.empty(); ++attempt) {
+        const std::string name = Target_ + RandomSuffix();
+        if (::linkat(AT_FDCWD, SelfLink(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            Named_ = name;
+        } else if (errno != EEXIST || attempt == 100) {
+            return Fail(TFileFailure::WriteFailed, errno);
+        }
+    }
+    if (::rename(Named_.c_str(), Target_.c_str()) != 0) {
+        return Fail(TFileFailure::WriteFailed, errno);
+    }
+    Named_.clear();
+    Copy_.Close();
+    // The rename itself reaches the disk only with its folder.
+    SyncFolder(FolderOf(Target_));
+    return true;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFileProblem* problem,
+                           unsigned newFileMode) {
+    const std::string target = ResolvedPath(path);
+    mode_t mode = static_cast<mode_t>(newFileMode);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    }
+    TReplacementFile copy;
+    if (copy.Create(target, nullptr, bytes.size(), mode) &&
+        copy.WriteAt(bytes.data(), bytes.size(), 0) && copy.Commit()) {
+        return true;
+    }
+    if (problem != nullptr) {
+        *problem = copy.Problem();
+    }
+    return false;
 }
 
 std::optional<TFileStamp> StampOf(const std::string& path) {
@@ -110,7 +283,7 @@ TWriterLock::~TWriterLock() {
 }
 
 bool TWriterLock::Acquire(const std::string& path, TFileProblem* problem) {
-    const std::string lockPath = ResolvedTarget(path) + ".lock";
+    const std::string lockPath = ResolvedPath(path) + ".lock";
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         return Fail(problem, TFileFailure::CannotOpen, errno);

@@ -3,11 +3,50 @@
 // Replacing a whole file so that a crash, a kill or a power cut at any moment leaves either the
 // old file or the new one, never a mix; and a lock that lets one writer at a time change it.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+
+// The file a path names, symbolic links followed; the path itself when it does not exist yet.
+std::string ResolvedPath(const std::string& path);
+
+// A new version of a file, written beside it and put in its place only when complete: an
+// unnamed temporary file where the file system offers one, so that a kill leaves nothing behind,
+// else a named one that every failure removes. Until Commit the file itself is untouched.
+class TReplacementFile {
+public:
+    TReplacementFile() = default;
+    ~TReplacementFile();  // an uncommitted copy is dropped
+    TReplacementFile(const TReplacementFile&) = delete;
+    TReplacementFile& operator=(const TReplacementFile&) = delete;
+
+    // Starts the copy of `target` (symbolic links already followed) in its folder and reserves
+    // `size` bytes where the file system can, so a full disk shows before any work. With
+    // `original`, the open current file, its permissions, owner (where allowed) and extended
+    // attributes pass to the copy; without it the copy gets `newFileMode`. A folder that takes no
+    // new file, too little space or an original with several hard links is a NoCopy refusal.
+    bool Create(const std::string& target, const TFile* original, std::uint64_t size,
+                unsigned newFileMode = 0600);
+    bool WriteAt(const void* data, std::size_t count, std::uint64_t offset);
+    // Flushes the copy to disk, renames it over the target and syncs the folder.
+    bool Commit();
+
+    const TFileProblem& Problem() const { return Problem_; }
+
+private:
+    bool Fail(TFileFailure kind, int error);
+    bool TakeOver(const TFile& original);
+    void Drop();
+
+    TFile Copy_;
+    std::string Target_;
+    std::string Named_;  // the copy's name; empty while it has none
+    TFileProblem Problem_;
+};
 
 // Writes `bytes` to a temporary file in the target's folder, flushes it to disk, renames it over
 // the target and syncs the folder. A symbolic link is followed, so its target is replaced and

@@ -17,6 +17,11 @@ bool IsReadOnlyFile(const std::string& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+bool NeedsInPlace(TFileFailure kind) {
+    return kind == TFileFailure::NoCopyFolder || kind == TFileFailure::NoCopySpace ||
+           kind == TFileFailure::NoCopyLinks;
+}
+
 TFile::~TFile() {
     Close();
 }
@@ -44,6 +49,12 @@ bool TFile::Fail(TFileFailure kind, int error) {
 
 bool TFile::Refuse(TFileFailure kind) {
     return Fail(kind, 0);
+}
+
+void TFile::Adopt(int fd) {
+    Close();
+    Problem_ = {};
+    Fd_ = fd;
 }
 
 bool TFile::Open(const std::string& path, TAccess access) {

@@ -25,7 +25,15 @@ enum class TFileFailure {
     ReadFailed,   // the system's reason says why
     WriteFailed,  // the system's reason says why
     EndedEarly,   // it became shorter while it was read
+    // No second copy can be written beside the file, so it could only be changed in place:
+    NoCopyFolder,   // its folder takes no new file; the system's reason says why
+    NoCopySpace,    // too little free space for a copy
+    NoCopyLinks,    // it has several hard links, which a copy would part
+    ChangedDuring,  // another program changed its size while it was being read
 };
+
+// True for the refusals that changing the file in place, the old way, would get round.
+bool NeedsInPlace(TFileFailure kind);
 
 struct TFileProblem {
     TFileFailure Kind = TFileFailure::None;
@@ -58,6 +66,10 @@ public:
     void ReadsInOrder();
     // Records a refusal the caller found (a size it cannot handle); always false.
     bool Refuse(TFileFailure kind);
+    // Takes over a descriptor opened elsewhere, closing the one held before.
+    void Adopt(int fd);
+    // The descriptor, for calls this type does not wrap; -1 when closed.
+    int Descriptor() const { return Fd_; }
     void Close();
 
     bool IsOpen() const { return Fd_ >= 0; }

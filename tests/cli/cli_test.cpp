@@ -334,6 +334,7 @@ TRun RunWithInput(std::vector<std::string> arguments, const std::string& input,
 
 TEST(Cli, EveryRefusedFileSaysItsRealReason) {
     const std::string dir = TempPath("veltrane-refusals");
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string empty = dir + "/empty";
     std::ofstream(empty, std::ios::binary).flush();
@@ -348,26 +349,55 @@ TEST(Cli, EveryRefusedFileSaysItsRealReason) {
     std::ofstream(locked, std::ios::binary) << "data";
     const int holder = ::open(locked.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linked = dir + "/linked";
+    std::ofstream(linked, std::ios::binary) << "data";
+    std::filesystem::create_hard_link(linked, dir + "/second-name");
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
 
     const struct {
         std::string Path;
-        const char* Reason;
+        std::string Reason;
     } cases[] = {
         {empty, "The file is empty.\n"},
         {readOnly, "The file is read-only.\n"},
         {dir, "Not a regular file.\n"},
+        {fifo, "Not a regular file.\n"},
+        {"/dev/zero", "Not a regular file.\n"},
         {huge, "The file is too large (4 GiB or more).\n"},
         {locked, "The file is locked by another program.\n"},
         {dir + "/missing", "The file cannot be opened: No such file or directory\n"},
+        {linked,
+         "No second copy of the file can be made beside it: the file has several hard links, "
+         "which a copy would part.\nGive --in-place to change the file in place; an interruption "
+         "then damages it.\n"},
     };
     for (const auto& c : cases) {
+        // A folder, a pipe and a device are not read here either.
+        const bool readable = std::filesystem::is_regular_file(c.Path) && c.Path != huge;
+        const std::string before = readable ? bytes(c.Path) : "";
         for (const char* command : {"encrypt", "decrypt"}) {
             const TRun run = RunWithInput({command, c.Path}, "secret\n");
             EXPECT_EQ(run.Code, CliExitFailure) << c.Path;
             EXPECT_EQ(run.Err, c.Reason) << c.Path;
+            if (readable) {
+                EXPECT_EQ(bytes(c.Path), before) << c.Path;
+            }
         }
     }
     ::close(holder);
+
+    // With --in-place the linked file is changed where it is, after a warning.
+    const TRun inPlace = RunWithInput({"encrypt", linked, "--in-place"}, "secret\n");
+    EXPECT_EQ(inPlace.Code, CliExitOk);
+    EXPECT_NE(inPlace.Err.find("Warning: the file is changed in place"), std::string::npos);
+    EXPECT_NE(bytes(dir + "/second-name"), "data");
+    EXPECT_EQ(RunWithInput({"decrypt", linked, "--in-place"}, "secret\n").Code, CliExitOk);
+    EXPECT_EQ(bytes(dir + "/second-name"), "data");
     std::filesystem::remove_all(dir);
 }
 

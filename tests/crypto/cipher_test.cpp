@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -184,6 +189,134 @@ TEST_F(CipherFileTest, RefusedFilesStayUnchanged) {
     std::vector<std::uint8_t> head(plain.size());
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     EXPECT_EQ(head, plain);
+}
+
+// The names in the test folder: a job leaves no copy behind, whichever way it ends.
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ino_t Inode(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+TEST_F(CipherFileTest, BesideAndInPlaceGiveTheSameBytes) {
+    const auto plain = Data(3 * (1 << 20) + 77);
+    const auto expected = Transformed(plain, Key, 5);
+    const std::string beside = Write("beside", plain);
+    const std::string inPlace = Write("in-place", plain);
+    ASSERT_EQ(::chmod(beside.c_str(), 0640), 0);
+    const bool attributes = ::setxattr(beside.c_str(), "user.note", "kept", 4, 0) == 0;
+    // Only root may give a file away, so only root can see its owner kept.
+    const bool owner = ::geteuid() == 0 && ::chown(beside.c_str(), 4321, 4322) == 0;
+    const ino_t before = Inode(beside);
+
+    TFileProblem problem;
+    ASSERT_TRUE(CipherFile(beside, Key, 5, {}, &problem));
+    ASSERT_TRUE(CipherFile(inPlace, Key, 5, {}, &problem, TFileWriting::InPlace));
+    EXPECT_EQ(Read(beside), expected);
+    EXPECT_EQ(Read(inPlace), expected);
+    // A new file took the name, with the old one's mode and attributes.
+    EXPECT_NE(Inode(beside), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(beside.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (owner) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4322u);
+    }
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(beside.c_str(), "user.note", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+    // A link transforms its target and stays a link.
+    fs::create_symlink(beside, Dir / "link");
+    ASSERT_TRUE(CipherFile((Dir / "link").string(), Key, 6));
+    EXPECT_TRUE(fs::is_symlink(Dir / "link"));
+    EXPECT_EQ(Read(beside), plain);
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"beside", "in-place", "link"}));
+}
+
+TEST_F(CipherFileTest, AnInterruptedJobLeavesTheFileAsItWas) {
+    const auto plain = Data(3 * (1 << 20) + 77);
+    const std::string path = Write("data", plain);
+    TFileProblem problem;
+
+    // A full disk: the size limit makes writes past 1 MiB fail as a full file system would.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool full = CipherFile(path, Key, 5, {}, &problem);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(full);
+    EXPECT_EQ(problem.Kind, TFileFailure::WriteFailed);
+    EXPECT_EQ(Read(path), plain);
+
+    // Another program changes the file meanwhile: it keeps that program's bytes, not a mix.
+    const auto meddle = [&path](off_t size) {
+        return [&path, size, once = true](std::uint64_t, std::uint64_t) mutable {
+            if (std::exchange(once, false)) {
+                ASSERT_EQ(::truncate(path.c_str(), size), 0);
+            }
+        };
+    };
+    EXPECT_FALSE(CipherFile(path, Key, 5, meddle(1 << 20), &problem));
+    EXPECT_EQ(problem.Kind, TFileFailure::EndedEarly);
+    EXPECT_EQ(Read(path), std::vector<std::uint8_t>(plain.begin(), plain.begin() + (1 << 20)));
+    const std::string grown = Write("grown", plain);
+    const auto plainGrown = [&plain] {
+        auto bytes = plain;
+        bytes.resize(bytes.size() + 5);
+        return bytes;
+    }();
+    const auto grow = [&grown, once = true](std::uint64_t, std::uint64_t) mutable {
+        if (std::exchange(once, false)) {
+            std::ofstream(grown, std::ios::binary | std::ios::app).write("\0\0\0\0\0", 5);
+        }
+    };
+    EXPECT_FALSE(CipherFile(grown, Key, 5, grow, &problem));
+    EXPECT_EQ(problem.Kind, TFileFailure::ChangedDuring);
+    EXPECT_EQ(Read(grown), plainGrown);
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"data", "grown"}));
+}
+
+TEST_F(CipherFileTest, WithoutRoomForACopyOnlyInPlaceWorks) {
+    const auto plain = Data(70000);
+    const std::string path = Write("data", plain);
+    fs::create_hard_link(path, Dir / "other-name");
+    TFileProblem problem;
+    EXPECT_FALSE(CipherFile(path, Key, 9, {}, &problem));
+    EXPECT_EQ(problem.Kind, TFileFailure::NoCopyLinks);
+    EXPECT_TRUE(NeedsInPlace(problem.Kind));
+    EXPECT_EQ(Read(path), plain);
+    ASSERT_TRUE(CipherFile(path, Key, 9, {}, &problem, TFileWriting::InPlace));
+    EXPECT_EQ(Read((Dir / "other-name").string()), Transformed(plain, Key, 9));
+
+    // A folder that takes no new file; root writes any folder, so only others can see it.
+    if (::geteuid() != 0) {
+        const fs::path closed = Dir / "closed";
+        fs::create_directory(closed);
+        const std::string inside = Write("closed/data", plain);
+        fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(CipherFile(inside, Key, 9, {}, &problem));
+        EXPECT_EQ(problem.Kind, TFileFailure::NoCopyFolder);
+        EXPECT_EQ(Read(inside), plain);
+        ASSERT_TRUE(CipherFile(inside, Key, 9, {}, &problem, TFileWriting::InPlace));
+        EXPECT_EQ(Read(inside), Transformed(plain, Key, 9));
+        fs::permissions(closed, fs::perms::owner_all);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "generate/file_password.h"
@@ -89,6 +91,12 @@ private slots:
         form.show();
         test.Dialog->Expect(TDialogKind::Error);
         QVERIFY(Drop(&form, {QUrl::fromLocalFile(test.Folder.path())}));  // a folder
+        QVERIFY(test.Dialog->AllShown());
+        // A pipe nobody writes to is refused at once rather than waited on.
+        const QString fifo = test.Folder.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        test.Dialog->Expect(TDialogKind::Error);
+        QVERIFY(Drop(&form, {QUrl::fromLocalFile(fifo)}));
         QVERIFY(test.Dialog->AllShown());
         QCOMPARE(Result(form), MessageText(TMessageId::SelectFileForPassword));
         QCOMPARE(Control<QLineEdit>(form, "Edit1")->text(),

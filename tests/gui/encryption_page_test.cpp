@@ -180,10 +180,15 @@ private slots:
         refusedBecause("The file is read-only.");
         QCOMPARE(ReadFile(readOnly), Data(10));
 
-        Choose(Test->Folder.path().toStdString());
-        Test->Dialog->Expect(TDialogKind::Error);
-        Control<TButton>(*Form, "Button4")->click();
-        refusedBecause("Not a regular file.");
+        // A folder, and a pipe nobody writes to: refused at once, never waited on.
+        const std::string fifo = Test->Folder.filePath(QStringLiteral("fifo")).toStdString();
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        for (const std::string& other : {Test->Folder.path().toStdString(), fifo}) {
+            Choose(other);
+            Test->Dialog->Expect(TDialogKind::Error);
+            Control<TButton>(*Form, "Button4")->click();
+            refusedBecause("Not a regular file.");
+        }
 
         // 4 GiB and more is beyond the cipher's counter: refused before anything is touched.
         const std::string huge = Write("huge.bin", Data(100));
@@ -230,6 +235,33 @@ private slots:
         QCOMPARE(ToQString(Test->Dialog->Shown[2].Title), Message(50));
         QCOMPARE(*Test->EndedWith, std::optional<int>(0));
         QVERIFY(Form->isVisible());
+    }
+
+    void withoutRoomForACopyTheUserDecides() {
+        const std::string path = Write("linked.bin", Data(1000));
+        const std::string other = path + ".second-name";
+        QCOMPARE(::link(path.c_str(), other.c_str()), 0);
+        Choose(path);
+        // "No": nothing is written and nothing more is said.
+        Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+        Control<TButton>(*Form, "Button4")->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 QStringLiteral("No second copy of the file can be made beside it: the file has "
+                                "several hard links, which a copy would part.\n\rChange the file "
+                                "in place? If the job is interrupted, the file will be damaged "
+                                "and cannot be restored."));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title),
+                 QStringLiteral("Change the file in place?"));
+        QCOMPARE(ReadFile(other), Data(1000));
+        QVERIFY(!Form->State().FileJobActive);
+        QVERIFY(Control<TButton>(*Form, "Button4")->isEnabled());
+        // "Yes": both names see the encrypted file.
+        Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        Test->Dialog->Expect(TDialogKind::Information);
+        Control<TButton>(*Form, "Button4")->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
+        QVERIFY(ReadFile(other) != Data(1000));
+        QCOMPARE(ReadFile(other), ReadFile(path));
     }
 
 private:
