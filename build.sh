@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for Veltrane, builds it, and runs it or its tests.
 #   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, build, run the whole test suite
+#   ./build.sh test   install what is missing, build, run the whole test suite, then the fuzz
+#                     harnesses' smoke runs
+#   ./build.sh test-fuzz          the fuzz harnesses alone, built with clang in build-fuzz/
 #   ./build.sh test-sanitized     the same in build-sanitize/, under AddressSanitizer and
 #                                 UndefinedBehaviorSanitizer
 #   ./build.sh test-core-scalar   the Qt-free core and its tests alone in build-core-scalar/,
@@ -15,6 +17,7 @@ packages=(
     libsodium-dev libisal-dev libcli11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
+    clang-14 libclang-rt-14-dev
 )
 
 install_missing() {
@@ -39,8 +42,14 @@ build() {
 }
 
 run_tests() {
-    cd "$1"
-    ctest --output-on-failure --timeout 600 -j "$(nproc)"
+    (cd "$1" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+}
+
+# libFuzzer harnesses over the Qt-free core, with clang, each run a few seconds.
+fuzz_smoke() {
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DVELTRANE_FUZZ=ON -DVELTRANE_BUILD_GUI=OFF \
+        -DVELTRANE_BUILD_TESTS=OFF -DVELTRANE_BUILD_BENCH=OFF
+    run_tests build-fuzz
 }
 
 case "${1:-}" in
@@ -54,6 +63,11 @@ case "${1:-}" in
         install_missing
         build build
         run_tests build
+        fuzz_smoke
+        ;;
+    test-fuzz)
+        install_missing
+        fuzz_smoke
         ;;
     test-sanitized)
         install_missing
@@ -70,7 +84,7 @@ case "${1:-}" in
         run_tests build-core-scalar
         ;;
     *)
-        echo "usage: $0 run|test|test-sanitized|test-core-scalar" >&2
+        echo "usage: $0 run|test|test-fuzz|test-sanitized|test-core-scalar" >&2
         exit 2
         ;;
 esac

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 #include "cli/commands.h"
 #include "core/errors.h"
@@ -117,9 +118,12 @@ TTerminal& NoTerminal() {
     return terminal;
 }
 
-int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-           std::ostream& err, TLanguage systemLanguage, TTerminal& terminal,
-           const TSettings& settings) {
+namespace {
+
+// Parses the arguments and, when `run`, runs the command they choose.
+int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                std::ostream& err, TLanguage systemLanguage, TTerminal& terminal,
+                const TSettings& settings, bool run) {
     const TLanguage language = LanguageOfArguments(arguments, systemLanguage);
     SetMessageLanguage(language);
 
@@ -132,9 +136,11 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     // The product version from the tool's own version block.
     app.set_version_flag(
         "--version",
-        [] {
+        [run] {
             std::vector<std::string> info;
-            ReadVersionInfo(ExecutablePath(), info);
+            if (run) {
+                ReadVersionInfo(ExecutablePath(), info);
+            }
             return VersionValue(info, "ProductVersion");
         },
         Utf8Text(TExtraText::CliVersionHelp, language));
@@ -183,6 +189,9 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     };
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
+        if (!run) {
+            return CliExitOk;
+        }
         const int code = chosen().first->Run(context);
         CheckOutput(out, language);
         return code;
@@ -206,4 +215,19 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         err << Cp1251ToUtf8(error.Text(language)) << '\n';
         return CliExitFailure;
     }
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+           std::ostream& err, TLanguage systemLanguage, TTerminal& terminal,
+           const TSettings& settings) {
+    return ParseAndRun(arguments, in, out, err, systemLanguage, terminal, settings, true);
+}
+
+int ParseCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+             TLanguage systemLanguage) {
+    std::istringstream none;
+    return ParseAndRun(arguments, none, out, err, systemLanguage, NoTerminal(), DefaultSettings(),
+                       false);
 }

@@ -42,3 +42,9 @@ TTerminal& NoTerminal();
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
            std::ostream& err, TLanguage systemLanguage, TTerminal& terminal = NoTerminal(),
            const TSettings& settings = DefaultSettings());
+
+// Only what RunCli does before a command runs: the options parsed and checked, help or a usage
+// error written. Nothing is read, written or run; the code is RunCli's for the same mistake, or
+// CliExitOk for arguments that would run.
+int ParseCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+             TLanguage systemLanguage);

@@ -248,6 +248,10 @@ TSettings ReadSettingsFile(const std::string& path, TSettings base) {
                                        : FileProblemText(problem).In(MessageLanguage());
         throw VeltraneError(TExtraText::SettingsUnreadable, {shownPath, reason});
     }
+    return ParseSettingsText(text, shownPath, std::move(base));
+}
+
+TSettings ParseSettingsText(std::string_view text, const std::string& shownPath, TSettings base) {
     ParseSettings(text, base, shownPath);
     return base;
 }

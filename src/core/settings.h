@@ -46,5 +46,9 @@ std::string FindSettingsFile(const std::string& executableDirectory,
 // a value the code page cannot hold throws a VeltraneError naming the file and the line.
 TSettings ReadSettingsFile(const std::string& path, TSettings base = DefaultSettings());
 
+// The same over a file's text already read; `shownPath` names it in messages (code page 1251).
+TSettings ParseSettingsText(std::string_view text, const std::string& shownPath,
+                            TSettings base = DefaultSettings());
+
 // The defaults, overridden by the settings file that FindSettingsFile picks.
 TSettings LoadSettings();

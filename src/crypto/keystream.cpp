@@ -192,7 +192,9 @@ __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::siz
 #define V_MIX(y, z, w) _mm512_ternarylogic_epi32(y, z, w, 0xEB)
 // GCC 12's own AVX-512 shift helpers start from an "undefined" vector it then warns about.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f"))) void KeystreamAvx512(std::uint32_t first, std::size_t count,
                                                         std::uint32_t step, std::uint8_t* out,
                                                         const Digest128& init) {

@@ -306,6 +306,20 @@ TEST(Cli, DigestAndFileCipher) {
     std::remove(path.c_str());
 }
 
+TEST(Cli, ParsingAloneRunsNothing) {
+    const std::string path = ::testing::TempDir() + "veltrane-parse-only.bin";
+    std::ofstream(path, std::ios::binary) << "plain";
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ParseCli({"encrypt", path, "--fast"}, out, err, TLanguage::English), CliExitOk);
+    EXPECT_EQ(ParseCli({"generate", "-n", "0"}, out, err, TLanguage::English), CliExitUsage);
+    EXPECT_FALSE(err.str().empty());
+    EXPECT_EQ(ParseCli({"--version"}, out, err, TLanguage::English), CliExitOk);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "plain");
+    std::remove(path.c_str());
+}
+
 TEST(Cli, AFailedWriteIsReportedNotCrashed) {
     std::ostringstream out;
     out.setstate(std::ios::badbit);
