@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vault of 10 000 accounts through the real window shown offscreen, medians of 5 runs:
 // signing in until the list is painted, against reading the vault file alone; and a hundred
 // scroll-and-paint steps, a selection and an in-place edit at the end of the list, against the

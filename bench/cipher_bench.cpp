@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secure mode on 64 MiB: the working path against the scalar reference, in the same run; and
 // the keystream along each vector path the processor offers.
 

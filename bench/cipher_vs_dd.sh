@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fast mode on a 1 GiB file in the page cache, written beside and synced before it takes the
 # file's place, against dd copying the same file to a new one and syncing it; then the in-place
 # way (a file with two names, --in-place) against dd rewriting the file in place. Medians of 5,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # veltrane-cli against pwgen, both making 99999 passwords of 16 characters, in one run.
 #   bench/cli_vs_pwgen.sh [BUILD_DIR]
 set -euo pipefail

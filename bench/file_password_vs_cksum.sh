@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # veltrane-cli file-password against cksum on the same 1 GiB file, read from the page cache,
 # in one run.
 #   bench/file_password_vs_cksum.sh [BUILD_DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memorable passwords, against the random-character passwords of random_bench.cpp in the same
 // run; and the memorable worst case the shortcuts leave: success possible, but rare.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the benchmark scripts: the best of N wall-clock runs of a command, in milliseconds.
 best_ms() {
     local runs=$1

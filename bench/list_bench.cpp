@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of 99999 passwords of length 16 in mode 0, through the real window shown offscreen:
 // once as built (lines added in batches, events once per time slice) and once with batching
 // off (every item added on its own and events let through at every item), in the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draw and reseed costs of the random source, against a plain std::mt19937 draw measured in
 // the same run as the baseline.
 

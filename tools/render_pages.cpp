@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the main window's pages, in English and in Russian, to PNG files, offscreen:
 //   veltrane-render OUTPUT_FOLDER
 // Look at every picture after a change to the window: nothing clipped, nothing overlapping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli encrypt and decrypt: a file transformed with a password, through a copy beside it
 // that takes its place when complete.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // veltrane-cli: the command-line face of the core generators, for scripts, checks and

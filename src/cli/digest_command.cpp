@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli digest: the block digest of a file or of standard input.
 
 #include <vector>

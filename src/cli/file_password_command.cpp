@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli file-password: the password each file gives, one per line.
 
 #include "cli/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli generate: every list-making mode, from the same request the window makes.
 
 #include "cli/cli_support.h"

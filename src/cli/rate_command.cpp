@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli rate: the window's rating of each text, tab-separated.
 
 #include <optional>

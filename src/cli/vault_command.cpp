@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli vault: the window's account vault for scripts. The master password comes from
 // standard input or is typed hidden, never from the command line; every change is one atomic
 // save under the vault's writer lock.

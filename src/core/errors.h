@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one error type of core: a text id (an entry of the message table or of the added texts)

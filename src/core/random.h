@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one process-wide random sequence every generator draws from: a ChaCha20 keystream keyed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Secret text (passwords, keys): its bytes are wiped when it goes away or grows, so no copy of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Core text is code page 1251: one byte per character. These helpers are the only way text

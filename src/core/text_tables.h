@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's fixed texts in both languages, in code page 1251. Indexes never move; code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's own byte-wise stream cipher, in place: same length out as in, no header, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's own 128-bit block digest. Every key and keystream of the cipher comes from it,

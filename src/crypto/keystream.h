@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The cipher's keystream: the digest of each 4-byte counter, folded to one byte (the XOR of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Whether the x86 vector paths of the keystream are built: only for x86 processors, and not when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "generate/file_password.h"
 
 #include <isa-l/crc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Passwords derived from files: the file's CRC-32, its unsigned decimal text, encoded in a

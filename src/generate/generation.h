@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One generation request: the mode and the settings of every mode, the ranges and defaults that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Logins: a first and a second syllable part from fixed tables, an optional number below a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Passwords from masks: every "[x]" whose x is a token letter becomes a random character of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Memorable passwords: words joined at random, some capitalised, optionally framed in mirror

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The three preset word lists of the memorable mode, in code page 1251. The third is Cyrillic

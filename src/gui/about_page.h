@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The About page: the program's picture, name and version, its developer, the disclaimer, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every copy the program makes goes through here. A copy carries the hint that tells clipboard

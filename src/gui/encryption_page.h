@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Encryption page: the file, the password and the speed of the job, and the Encrypt and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Generator page: the mode, the list switch and size, and the control group of each of the

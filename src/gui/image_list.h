@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window's pictures: the shared list of 28 (indexes by role, as the handlers use them),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Work on the user-interface thread, one step at a time. The window's pending events go through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window's edge of the text conversion: code page 1251 core text to QString and back, over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The flags several pages share for the run, in one object the shell owns and hands to the pages

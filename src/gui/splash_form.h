@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The splash window: the product's logo, with soft see-through edges, over the desktop while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Taskbar progress on Linux: the launcher-entry signal that docks and task managers read over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Small widgets the window needs beyond Qt's own: buttons that Enter presses, click-to-choose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/work_area.h"
 
 QPoint KeepInWorkArea(const QRect& workArea, const QRect& window) {

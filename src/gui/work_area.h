@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window keeps to the primary screen's work area: never closer than a small margin to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Replacing a whole file so that a crash, a kill or a power cut at any moment leaves either the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Files, as the program asks the operating system for them: one small type that opens, locks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The version block: what a program says about itself (file and product version, operating
@@ -99,7 +100,7 @@ consteval std::array<char, ProgramVersionBlockSize> ProgramVersionBlock(
         TVersionString{"CompanyName", "Orlenby"},
         TVersionString{"FileDescription", description},
         TVersionString{"InternalName", fileName},
-        TVersionString{"LegalCopyright", "Copyright (C) 2026 Orlenby"},
+        TVersionString{"LegalCopyright", "Copyright (C) 2026 Orlenby. GPL-3.0-or-later"},
         TVersionString{"OriginalFilename", fileName},
         TVersionString{"ProductName", "Veltrane Viriroza"},
     };

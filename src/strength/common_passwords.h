@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The fixed list of 683 common passwords and words, in order, duplicates, inner and trailing

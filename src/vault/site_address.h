@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the accounts list's menu makes of a record's site: the text it shows after "Open website "

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The vault file on disk: where it lives, and loading and saving it whole. A save replaces the

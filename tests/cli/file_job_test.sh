@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Interrupts `veltrane-cli encrypt` of a large file at random moments, again and again: after
 # every kill the file must hold the original bytes or the whole encrypted result, never a mix.
 # Then a full disk, and a reader that closes the output early.

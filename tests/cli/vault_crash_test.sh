@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills `veltrane-cli vault add` at random moments while it saves a large vault, again and again:
 # after every kill the vault must read back as the records before that add or the records after
 # it, never anything else. Also checks that a master password never shows on a command line.

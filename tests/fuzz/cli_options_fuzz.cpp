@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's option parsing, and parsing only: nothing is read, written or run. Any
 // arguments give success, help or a usage error with one line, never a crash.
 

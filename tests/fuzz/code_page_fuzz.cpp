@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page conversion: every byte string survives a trip through UTF-8 unchanged, and UTF-8
 // that converts comes back as the same UTF-8; what does not convert is reported, never
 // replaced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What every harness shares: the input as text, and a check that stops the run at a finding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masks: any text, with any word list for [b], gives a password without a crash; a mask with no
 // token comes back as it was.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rating: any text, in either language, list or not, gives a score of at least 0 (a
 // repeated character takes back no more than it gave) and a rating, without a crash.
 

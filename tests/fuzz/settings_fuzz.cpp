@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader: any text is read or refused with a settings error, and a refusal names
 // a line that exists.
 

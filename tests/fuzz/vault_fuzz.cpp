@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vault loader: any file's bytes give records or the loader's own error, and what it reads
 // is saved and read back the same.
 

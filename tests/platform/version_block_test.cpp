@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/version_block.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,12 @@ std::string ReadAll(const std::string& path) {
 TEST(VersionBlock, TheProgramsOwnBlock) {
     TLines lines{"stale"};
     ReadVersionInfo(VELTRANE_CLI_PROGRAM, lines);
-    EXPECT_EQ(lines,
-              (TLines{"FileVersion=1.0", "ProductVersion=1.0.0.0", "OperatingSystem=Unknown",
-                      "FileType=Application", "CompanyName=Orlenby",
-                      "FileDescription=Veltrane password utility, command line",
-                      "InternalName=veltrane-cli", "LegalCopyright=Copyright (C) 2026 Orlenby",
-                      "OriginalFilename=veltrane-cli", "ProductName=Veltrane Viriroza"}));
+    EXPECT_EQ(lines, (TLines{"FileVersion=1.0", "ProductVersion=1.0.0.0", "OperatingSystem=Unknown",
+                             "FileType=Application", "CompanyName=Orlenby",
+                             "FileDescription=Veltrane password utility, command line",
+                             "InternalName=veltrane-cli",
+                             "LegalCopyright=Copyright (C) 2026 Orlenby. GPL-3.0-or-later",
+                             "OriginalFilename=veltrane-cli", "ProductName=Veltrane Viriroza"}));
     EXPECT_EQ(VersionValue(lines, "ProductVersion"), "1.0.0.0");
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Exact distributions of routines that draw from RandomBelow: every draw sequence is run once,

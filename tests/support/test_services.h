@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Services for a window under test: queued dialogs, a vault path in a folder of the test's own,
