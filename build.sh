@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian machine for Veltrane, builds it, and runs it or its tests.
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build, run the whole test suite, then the fuzz
 #                     harnesses' smoke runs
 #   ./build.sh test-fuzz          the fuzz harnesses alone, built with clang in build-fuzz/
+#   ./build.sh package            the Debian package, in build/ (apt install ./build/veltrane_*.deb)
 #   ./build.sh test-sanitized     the same in build-sanitize/, under AddressSanitizer and
 #                                 UndefinedBehaviorSanitizer
 #   ./build.sh test-core-scalar   the Qt-free core and its tests alone in build-core-scalar/,
@@ -13,13 +15,16 @@ cd "$(dirname "$0")"
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libxcb1-dev
     libsodium-dev libisal-dev libcli11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
     clang-14 libclang-rt-14-dev
+    help2man desktop-file-utils appstream man-db dpkg-dev
 )
 
+# Every name above is a real package, not one that another only provides, so a machine that has
+# them all is never sent to apt-get again (and works offline).
 install_missing() {
     local missing=()
     for p in "${packages[@]}"; do
@@ -65,6 +70,11 @@ case "${1:-}" in
         run_tests build
         fuzz_smoke
         ;;
+    package)
+        install_missing
+        build build
+        (cd build && cpack -G DEB)
+        ;;
     test-fuzz)
         install_missing
         fuzz_smoke
@@ -84,7 +94,7 @@ case "${1:-}" in
         run_tests build-core-scalar
         ;;
     *)
-        echo "usage: $0 run|test|test-fuzz|test-sanitized|test-core-scalar" >&2
+        echo "usage: $0 run|test|package|test-fuzz|test-sanitized|test-core-scalar" >&2
         exit 2
         ;;
 esac

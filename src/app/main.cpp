@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
 #include <cstdio>
 #include <string_view>
 
 #include "app/program.h"
+#include "core/extra_texts.h"
+#include "core/language.h"
+#include "core/text_encoding.h"
 #include "gui/look.h"
+#include "platform/locale.h"
 #include "platform/paths.h"
 #include "platform/version_block.h"
 
@@ -17,6 +22,12 @@ int main(int argc, char* argv[]) {
         std::vector<std::string> info;
         ReadVersionInfo(ExecutablePath(), info);
         std::printf("%s\n", VersionValue(info, "ProductVersion").c_str());
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        const std::string help =
+            Cp1251ToUtf8(ExtraText(TExtraText::ProgramHelp, LanguageOf(SystemLanguage())));
+        std::fputs(help.c_str(), stdout);
         return 0;
     }
     // The application object exists from the start, as the read-only warning needs it; it

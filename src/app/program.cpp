@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.h"
 
 #include <QApplication>
@@ -73,6 +74,8 @@ void TProgramSteps::ActivateOtherInstance() {
 
 void TProgramSteps::SetApplicationTitle() {
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    // The desktop entry that docks and Wayland compositors match the window with.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
 }
 
 void TProgramSteps::ShowSplash() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/extra_texts.h"
 
 #include <array>
@@ -98,10 +99,10 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Вывести блочный дайджест файла 32 шестнадцатеричными цифрами."},
     {"The file, or - for standard input (the default).",
      "Файл или - для стандартного ввода (по умолчанию)."},
-    {"Encrypt a file in place with a password: the first line of standard input or of --password-file, or typed twice on a terminal.",
-     "Зашифровать файл на месте паролем: первая строка стандартного ввода или --password-file либо дважды набранный в терминале."},
-    {"Decrypt a file in place with a password: the first line of standard input or of --password-file, or typed on a terminal.",
-     "Расшифровать файл на месте паролем: первая строка стандартного ввода или --password-file либо набранный в терминале."},
+    {"Encrypt a file with a password; the result takes the file's place. The password: the first line of standard input or of --password-file, or typed twice on a terminal.",
+     "Зашифровать файл паролем; результат занимает место файла. Пароль: первая строка стандартного ввода или --password-file либо дважды набранный в терминале."},
+    {"Decrypt a file with a password; the result takes the file's place. The password: the first line of standard input or of --password-file, or typed on a terminal.",
+     "Расшифровать файл паролем; результат занимает место файла. Пароль: первая строка стандартного ввода или --password-file либо набранный в терминале."},
     {"Fast: a new keystream word every 255 bytes.",
      "Быстро: новое слово ключевого потока через каждые 255 байт."},
     {"Secure: a new keystream word for every byte (the default).",
@@ -128,8 +129,8 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Файл стал короче во время чтения."},
     {"The password holds a character that cannot be used: only Latin and Cyrillic letters, digits and common symbols are supported.",
      "В пароле есть символ, который нельзя использовать: поддерживаются только латинские и русские буквы, цифры и обычные знаки."},
-    {"The file to encrypt or decrypt in place.",
-     "Файл, который зашифровать или расшифровать на месте."},
+    {"The file to encrypt or decrypt.",
+     "Файл, который зашифровать или расшифровать."},
     {"No password was given: the input ended before its first line.",
      "Пароль не введён: ввод закончился до первой строки."},
     {"The two passwords differ.",
@@ -220,6 +221,24 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Укажите --in-place, чтобы изменить файл на месте; прерывание тогда повредит его."},
     {"Warning: the file is changed in place; if this is interrupted, the file is damaged.",
      "Внимание: файл изменяется на месте; если работа прервётся, файл будет повреждён."},
+    {"Usage: veltrane [/eng | /rus] [/auth_PASSWORD]\n"
+     "Veltrane, the password utility's window: passwords in eight modes, their strength, files encrypted with a password, and an encrypted vault of accounts.\n"
+     "\n"
+     "Options:\n"
+     "  /eng            show the window in English\n"
+     "  /rus            show the window in Russian\n"
+     "  /auth_PASSWORD  sign in to the vault at start with this master password (prefer typing it in the window)\n"
+     "  --help          print this help and exit\n"
+     "  --version       print the version and exit\n",
+     "Использование: veltrane [/eng | /rus] [/auth_ПАРОЛЬ]\n"
+     "Veltrane, окно утилиты паролей: пароли восьми видов, их надёжность, шифрование файлов паролем и зашифрованное хранилище аккаунтов.\n"
+     "\n"
+     "Параметры:\n"
+     "  /eng            окно на английском\n"
+     "  /rus            окно на русском\n"
+     "  /auth_ПАРОЛЬ    войти в хранилище при запуске с этим мастер-паролем (лучше вводить его в окне)\n"
+     "  --help          показать эту справку и выйти\n"
+     "  --version       показать версию и выйти\n"},
 }};
 // clang-format on
 

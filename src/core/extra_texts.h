@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Texts this program adds beside the fixed tables (messages of its own checks, command-line
@@ -111,6 +112,7 @@ enum class TExtraText {
     CliInPlaceHelp,
     CliInPlaceNeeded,
     CliInPlaceWarning,
+    ProgramHelp,
     Count
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
@@ -528,7 +529,7 @@ TEST(Cli, SmallFaultsStayMended) {
     for (const char* command : {"encrypt", "decrypt"}) {
         const TRun help = RunTool({command, "--help"});
         EXPECT_EQ(help.Code, CliExitOk);
-        EXPECT_NE(help.Out.find("The file to encrypt or decrypt in place."), std::string::npos);
+        EXPECT_NE(help.Out.find("The file to encrypt or decrypt."), std::string::npos);
         EXPECT_EQ(help.Out.find("derive passwords"), std::string::npos);
     }
     // The program's own prompt rates as nothing, as its bar shows.

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the build into a temporary prefix and checks what a desktop and a Debian user get:
+# the entry, the AppStream data, the manual pages, the icons, the completion, the programs;
+# then builds the Debian package and reads its control data.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+prefix=$dir/usr
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# Hints are advice (it names two main categories on purpose, Security needing one beside it).
+problems=$(desktop-file-validate "$prefix/share/applications/veltrane.desktop" 2>&1 |
+    grep -v ': hint: ' || true)
+[[ -z $problems ]] || fail "the desktop entry is not valid: $problems"
+appstreamcli validate --no-net "$prefix/share/metainfo/app.veltrane.Veltrane.metainfo.xml" \
+    > "$dir/appstream" || { cat "$dir/appstream" >&2; fail "the AppStream data is not valid"; }
+
+for page in veltrane veltrane-cli; do
+    file=$prefix/share/man/man1/$page.1.gz
+    [[ -f $file ]] || fail "no manual page $page(1)"
+    warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 > "$dir/$page.txt")
+    [[ -z $warnings ]] || fail "man $page: $warnings"
+    grep -q 'FILES' "$dir/$page.txt" || fail "man $page has no FILES section"
+done
+# Every option of every command is in the tool's page.
+for option in --in-place --password-file --no-passwords --word-list; do
+    grep -q -- "$option" "$dir/veltrane-cli.txt" || fail "man veltrane-cli does not name $option"
+done
+
+[[ -f $prefix/share/icons/hicolor/scalable/apps/veltrane.svg ]] || fail "no scalable icon"
+for size in 16 22 24 32 48 64 128 256; do
+    [[ $(file "$prefix/share/icons/hicolor/${size}x${size}/apps/veltrane.png") == \
+        *"$size x $size"* ]] || fail "no $size pixel icon"
+done
+
+# shellcheck disable=SC1091
+completion=$(bash -c "source '$prefix/share/bash-completion/completions/veltrane-cli'
+    COMP_WORDS=(veltrane-cli encrypt --in); COMP_CWORD=2; _veltrane_cli; echo \${COMPREPLY[*]}")
+[[ $completion == --in-place ]] || fail "completion gave: $completion"
+
+[[ $("$prefix/bin/veltrane-cli" --version) =~ ^[0-9.]+$ ]] || fail "the installed tool does not run"
+[[ -x $prefix/bin/veltrane ]] || fail "no veltrane"
+
+# The package names the libraries the programs load, found from the programs themselves.
+cpack --config "$build/CPackConfig.cmake" -B "$dir/package" > "$dir/cpack.log" 2>&1 ||
+    { cat "$dir/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$dir"/package/veltrane_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libqt6svg6 libsodium23 libisal2 qt6-qpa-plugins; do
+    [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
+done
+dpkg-deb -c "$deb" > "$dir/contents"
+grep -q './usr/share/applications/veltrane.desktop' "$dir/contents" ||
+    fail "the package lacks the desktop entry"
+echo "installed and packaged: $(basename "$deb")"
