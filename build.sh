@@ -20,7 +20,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
     clang-14 libclang-rt-14-dev
-    help2man desktop-file-utils appstream man-db dpkg-dev
+    help2man desktop-file-utils appstream man-db dpkg-dev file
 )
 
 # Every name above is a real package, not one that another only provides, so a machine that has
