@@ -38,8 +38,9 @@ public:
 TTerminal& NoTerminal();
 
 // Runs one command. `arguments` are those after the program name, in UTF-8; `in` is read when a
-// command takes its texts from standard input; results go to `out` as UTF-8, all at once for
-// generated passwords, so a failure never leaves partial output; messages go to `err`.
+// command takes its texts from standard input; results go to `out` as UTF-8, generated
+// passwords only once the request has made its first one, so a request that cannot be made
+// leaves no partial output; messages go to `err`.
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
            std::ostream& err, TLanguage systemLanguage, TTerminal& terminal = NoTerminal(),
            const TSettings& settings = DefaultSettings());

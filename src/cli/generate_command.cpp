@@ -24,7 +24,11 @@ public:
     int Run(TCliContext& context) override {
         const TLanguage language = context.Language;
         const TGenerationRequest request = Options_.Request(language);
-        std::string text;
+        // Written in blocks through one buffer: a long list never holds its whole text twice.
+        // A request that cannot be made stops at its first item, before anything is written.
+        constexpr std::size_t BlockSize = 16384;
+        std::string block;
+        block.reserve(BlockSize + 256);
         for (int i = 0; i < Options_.Count(); ++i) {
             const TGenerationOutcome outcome = GenerateOne(request);
             // An item with no result is an empty line; every other stop ends the command.
@@ -32,10 +36,14 @@ public:
                 outcome.Stop != TGenerationStop::NoMemorableResult) {
                 throw TWorkFailure{Utf8Text(*StopMessage(outcome.Stop), language)};
             }
-            text += outcome.Text;
-            text += '\n';
+            block += outcome.Text;
+            block += '\n';
+            if (block.size() >= BlockSize) {
+                WriteOutput(context.Out, Cp1251ToUtf8(block), language);
+                block.clear();
+            }
         }
-        WriteOutput(context.Out, Cp1251ToUtf8(text), language);
+        WriteOutput(context.Out, Cp1251ToUtf8(block), language);
         return CliExitOk;
     }
 

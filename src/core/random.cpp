@@ -12,9 +12,10 @@
 
 namespace {
 
-// Bytes of keystream made per refill: small, because a reseed before every short password
-// throws the rest away, yet large enough for the vectorised ChaCha20 code.
-constexpr std::size_t BufferSize = 256;
+// Bytes of keystream made per refill: the library's vectorised ChaCha20 makes a few kilobytes
+// for little more than the price of one block, and a reseed uses only the blocks it needs.
+constexpr std::size_t BufferSize = 4096;
+constexpr std::size_t BlockSize = 64;
 constexpr std::size_t KeySize = crypto_stream_chacha20_KEYBYTES;
 // Operating-system key material is folded in at most this often.
 constexpr auto OsRekeyInterval = std::chrono::milliseconds(250);
@@ -47,14 +48,14 @@ public:
         return static_cast<std::uint32_t>(m >> 32);
     }
 
-    // Folds material into the key, moves to a nonce never used before and drops what is left
-    // of the buffer: the draws that follow come from a state this stream has never had.
-    void Reseed(const std::array<std::uint8_t, KeySize>& material) {
+    // The draws that follow come from keystream never drawn before: the next unused block of
+    // the buffer. The material joins the key at the next refill; `now` makes that refill happen
+    // at once, for material that must count from this draw on (the operating system's bytes).
+    void Reseed(const std::array<std::uint8_t, KeySize>& material, bool now) {
         for (std::size_t i = 0; i < KeySize; ++i) {
             Key_[i] ^= material[i];
         }
-        ++Nonce_;
-        Pos_ = BufferSize;
+        Pos_ = now ? BufferSize : (Pos_ + BlockSize - 1) / BlockSize * BlockSize;
     }
 
 private:
@@ -62,13 +63,16 @@ private:
         if (Pos_ + 4 > BufferSize) {
             std::uint8_t nonce[crypto_stream_chacha20_NONCEBYTES];
             std::memcpy(nonce, &Nonce_, sizeof nonce);
+            ++Nonce_;
             crypto_stream_chacha20(Buffer_.data(), Buffer_.size(), nonce, Key_.data());
             std::memcpy(Key_.data(), Buffer_.data(), KeySize);
-            sodium_memzero(Buffer_.data(), KeySize);
-            Pos_ = KeySize;
+            sodium_memzero(Buffer_.data(), BlockSize);
+            Pos_ = BlockSize;
         }
         std::uint32_t word;
         std::memcpy(&word, Buffer_.data() + Pos_, sizeof word);
+        // A drawn word leaves no copy behind.
+        std::memset(Buffer_.data() + Pos_, 0, sizeof word);
         Pos_ += 4;
         return word;
     }
@@ -119,11 +123,12 @@ void ReseedRandom() {
     if (state.Test) {
         return;
     }
-    // The fresh nonce alone makes every state new; the clock and, at a bounded rate, the
+    // A fresh block alone makes every state new; the clock and, at a bounded rate, the
     // operating system's bytes keep the key unpredictable.
     std::array<std::uint8_t, KeySize> material{};
     const auto now = std::chrono::steady_clock::now();
-    if (now - state.LastOsRekey >= OsRekeyInterval) {
+    const bool fromSystem = now - state.LastOsRekey >= OsRekeyInterval;
+    if (fromSystem) {
         randombytes_buf(material.data(), material.size());
         state.LastOsRekey = now;
     }
@@ -131,7 +136,7 @@ void ReseedRandom() {
     for (std::size_t i = 0; i < 8; ++i) {
         material[i] ^= static_cast<std::uint8_t>(clock >> (8 * i));
     }
-    state.Stream->Reseed(material);
+    state.Stream->Reseed(material, fromSystem);
     sodium_memzero(material.data(), material.size());
 }
 

@@ -133,9 +133,20 @@ std::string Cp1251ToUtf8(std::string_view text) {
     const TUtf8Table& table = Utf8Table();
     std::string out;
     out.reserve(text.size() * 2);
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        out.append(table.Bytes[b].data(), table.Lengths[b]);
+    // The lower half of the code page is ASCII, the same bytes in UTF-8: runs of it are copied
+    // whole.
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) {
+            ++end;
+        }
+        out.append(text.data() + i, end - i);
+        if (end < text.size()) {
+            const auto b = static_cast<unsigned char>(text[end]);
+            out.append(table.Bytes[b].data(), table.Lengths[b]);
+            ++end;
+        }
+        i = end;
     }
     return out;
 }

@@ -41,12 +41,27 @@ std::string DrawFromPool(const std::string& pool, int length) {
     return result;
 }
 
+namespace {
+
+// A list draws all its passwords from one pool: it is built again only when the settings change.
+const std::string& PoolFor(const TRandomPasswordSettings& settings) {
+    static thread_local std::optional<TRandomPasswordSettings> last;
+    static thread_local std::string pool;
+    if (!last || !(*last == settings)) {
+        pool = BuildCharacterPool(settings);
+        last = settings;
+    }
+    return pool;
+}
+
+}  // namespace
+
 std::optional<std::string> GenerateRandomPassword(const TRandomPasswordSettings& settings) {
     if (settings.Length < 1) {
         throw VeltraneError(TExtraText::LengthBelowOne);
     }
     ReseedRandom();
-    const std::string pool = BuildCharacterPool(settings);
+    const std::string& pool = PoolFor(settings);
     if (pool.empty()) {
         return std::nullopt;
     }

@@ -32,6 +32,7 @@ struct TRandomPasswordSettings {
     std::string OtherText;  // code page 1251, used whole: repetitions and spaces count
     bool ExcludeLookAlike = true;
     int Length = DefaultPasswordLength;
+    bool operator==(const TRandomPasswordSettings&) const = default;
 };
 
 // The ticked sets joined in their fixed order: digits, lower Latin, upper Latin, symbols, upper
