@@ -3,7 +3,7 @@
 
 #include <isa-l/crc.h>
 
-#include <array>
+#include <algorithm>
 #include <memory>
 
 #include "core/errors.h"
@@ -37,21 +37,33 @@ std::uint32_t FileCrc32(const std::string& path, const std::function<void()>& be
     if (!file.Open(path, TFile::TAccess::Read) || !file.RegularFileSize()) {
         ThrowUnreadable(path, file.Problem());
     }
-    // The buffer belongs to this call, so two derivations never share one.
-    auto buffer = std::make_unique<std::array<std::uint8_t, FileReadBlock>>();
+    file.ReadsInOrder();
+    // Large reads cost far fewer system calls; the window still gets its events before every
+    // 32768-byte block of them. The buffer belongs to this call, so two derivations never share
+    // one.
+    constexpr std::size_t ReadSize = 8 * FileReadBlock;
+    auto buffer = std::make_unique<std::uint8_t[]>(ReadSize);
+    std::size_t filled = 0;
+    std::size_t used = 0;
     std::uint32_t value = 0xFFFFFFFFu;
     while (true) {
         if (beforeBlock) {
             beforeBlock();
         }
-        const std::optional<std::size_t> n = file.ReadNext(buffer->data(), buffer->size());
-        if (!n) {
-            ThrowUnreadable(path, file.Problem());
+        if (used == filled) {
+            const std::optional<std::size_t> n = file.ReadNext(buffer.get(), ReadSize);
+            if (!n) {
+                ThrowUnreadable(path, file.Problem());
+            }
+            if (*n == 0) {
+                break;
+            }
+            filled = *n;
+            used = 0;
         }
-        if (*n == 0) {
-            break;
-        }
-        value = Crc32Update(value, buffer->data(), *n);
+        const std::size_t block = std::min(FileReadBlock, filled - used);
+        value = Crc32Update(value, buffer.get() + used, block);
+        used += block;
     }
     return ~value;
 }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Time from starting the window to the window being visible on an X display, median of 5 runs,
+# with the start routine's own 500 ms pause shown apart. Needs Xvfb and xdotool; uses DISPLAY
+# when set, else starts Xvfb on :97.
+#   bench/startup.sh [BUILD_DIR]
+set -euo pipefail
+build=${1:-build}
+program="$build/src/app/veltrane"
+[ -x "$program" ] || { echo "$program not built" >&2; exit 1; }
+home=$(mktemp -d)
+xvfb=
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    Xvfb :97 -screen 0 1280x1024x24 > /dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=:97
+    sleep 1
+fi
+times=()
+for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    HOME=$home XDG_RUNTIME_DIR=$home "$program" /eng > /dev/null 2>&1 &
+    pid=$!
+    xdotool search --sync --onlyvisible --name '^Veltrane Viriroza v' > /dev/null
+    end=$(date +%s%N)
+    kill "$pid"
+    wait "$pid" 2> /dev/null || true
+    times+=($(( (end - start) / 1000000 )))
+done
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+echo "start to visible window: ${median} ms (runs: ${times[*]})"
+echo "of which the start routine's own pause: 500 ms; the rest: $((median - 500)) ms"
