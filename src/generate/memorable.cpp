@@ -2,6 +2,8 @@
 #include "generate/memorable.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "core/random.h"
 #include "generate/random_password.h"
@@ -12,6 +14,11 @@
 //   distribution.
 // - The passes of GenerateMemorablePassword are independent and alike, so the last success
 //   among them has the distribution of the first: the routine may stop at the first.
+// - With empty entries, a pass before the last matters only if it ends the routine: of its
+//   words only whether each ends it counts (e of the 2m equally likely pairs of an entry and a
+//   coin do), drawn for many words at once, and only the pass that ends it is spelled out, its
+//   earlier words drawn from the other 2m - e pairs; not even that when those words cannot
+//   make the 5 characters an attempt needs. The last pass is drawn as it stands.
 // - When no choice of words can reach 5 characters, no attempt can succeed.
 
 namespace {
@@ -24,33 +31,140 @@ std::size_t LongestPossible(const std::vector<std::string>& entries, int count) 
     return count > 0 ? longest * static_cast<std::size_t>(count) : 0;
 }
 
-std::string JoinFromEntries(const std::vector<std::string>& entries, int count, int passes) {
+void AppendWord(std::string& joined, const std::string& entry, bool capital) {
+    if (!capital) {
+        joined += entry;
+    } else {
+        joined += LatinUpper(entry[0]);
+        joined.append(entry, 1);
+    }
+}
+
+// One draw for k words of the passes before the last: of the (2m)^k equally likely ways they
+// can go, the (2m - e)^k that end nothing come first, then those whose first end is at word 0,
+// at word 1, and so on.
+struct TWordBlock {
+    std::uint32_t Words = 0;
+    std::uint64_t Ways = 1;
+    std::uint64_t Clean = 1;
+    std::array<std::uint64_t, 32> EndsBy{};  // Clean + the ways whose first end is at w or before
+
+    TWordBlock(std::uint64_t pairs, std::uint64_t empties, std::uint32_t words) : Words(words) {
+        std::array<std::uint64_t, 33> pairsPower{};
+        pairsPower[0] = 1;
+        for (std::uint32_t i = 0; i < words; ++i) {
+            pairsPower[i + 1] = pairsPower[i] * pairs;
+            Clean *= pairs - empties;
+        }
+        Ways = pairsPower[words];
+        std::uint64_t cleanBefore = 1;
+        std::uint64_t sum = Clean;
+        for (std::uint32_t w = 0; w < words; ++w) {
+            sum += cleanBefore * empties * pairsPower[words - w - 1];
+            EndsBy[w] = sum;
+            cleanBefore *= pairs - empties;
+        }
+    }
+};
+
+// What a words text gives the joining routine, worked out once per call of the routines.
+struct TWordsFacts {
+    const std::vector<std::string>& Entries;
+    std::uint32_t Empties = 0;
+    std::uint64_t Pairs = 0;
+    std::uint32_t FullBlock = 1;  // the most words one draw can cover
+
+    explicit TWordsFacts(const std::vector<std::string>& entries)
+        : Entries(entries),
+          Empties(static_cast<std::uint32_t>(std::count(entries.begin(), entries.end(), ""))),
+          Pairs(2 * std::uint64_t{entries.size()}) {
+        for (std::uint64_t ways = Pairs; ways * Pairs <= 0xFFFFFFFFull && FullBlock < 31;
+             ways *= Pairs) {
+            ++FullBlock;
+        }
+    }
+};
+
+// The string of a pass that ended the routine after `words` words that did not end it.
+std::string EndedPass(const TWordsFacts& facts, int words) {
+    const auto pairs = static_cast<std::uint32_t>(facts.Pairs - facts.Empties);
+    std::string joined;
+    for (int word = 0; word < words; ++word) {
+        ReseedRandom();
+        // The pairs that do not end the routine, in order: each entry with coin 0, and each
+        // entry that is not empty with coin 1 as well.
+        std::uint32_t pick = RandomBelow(pairs);
+        for (const std::string& entry : facts.Entries) {
+            const std::uint32_t coins = entry.empty() ? 1 : 2;
+            if (pick < coins) {
+                AppendWord(joined, entry, pick == 1);
+                break;
+            }
+            pick -= coins;
+        }
+    }
+    return joined;
+}
+
+// `useless`: a result of at most this many characters is of no use to the caller, so a pass
+// that ends the routine is only spelled out when its words could make a longer one.
+std::string JoinFromEntries(const TWordsFacts& facts, const std::optional<TWordBlock>& fullBlock,
+                            int count, int passes, std::size_t useless = 0) {
+    const std::vector<std::string>& entries = facts.Entries;
     if (entries.empty()) {
         return {};
     }
-    const bool hasEmpty =
-        std::any_of(entries.begin(), entries.end(), [](const std::string& e) { return e.empty(); });
-    if (!hasEmpty) {
-        passes = std::min(passes, 1);
-    }
     const auto size = static_cast<std::uint32_t>(entries.size());
+    if (facts.Empties == 0) {
+        passes = std::min(passes, 1);
+    } else if (passes > 1 && count > 0) {
+        const std::uint64_t words = std::uint64_t(count) * std::uint64_t(passes - 1);
+        for (std::uint64_t done = 0; done < words;) {
+            const std::uint64_t k = std::min<std::uint64_t>(facts.FullBlock, words - done);
+            const std::optional<TWordBlock> partial =
+                fullBlock && k == fullBlock->Words
+                    ? std::nullopt
+                    : std::optional<TWordBlock>(std::in_place, facts.Pairs, facts.Empties,
+                                                static_cast<std::uint32_t>(k));
+            const TWordBlock& block = partial ? *partial : *fullBlock;
+            const std::uint64_t u = RandomBelow(static_cast<std::uint32_t>(block.Ways));
+            if (u < block.Clean) {
+                done += k;
+                continue;
+            }
+            std::uint64_t w = 0;
+            while (u >= block.EndsBy[w]) {
+                ++w;
+            }
+            const int spelled = static_cast<int>((done + w) % std::uint64_t(count));
+            if (useless > 0 && LongestPossible(entries, spelled) <= useless) {
+                return {};
+            }
+            return EndedPass(facts, spelled);
+        }
+        passes = 1;
+    }
     std::string joined;
     for (int pass = 0; pass < passes; ++pass) {
         joined.clear();
         for (int word = 0; word < count; ++word) {
             ReseedRandom();
             const std::string& entry = entries[RandomBelow(size)];
-            if (RandomBelow(2) == 0) {
-                joined += entry;
-            } else if (entry.empty()) {
+            const bool coin = RandomBelow(2) == 1;
+            if (coin && entry.empty()) {
                 return joined;
-            } else {
-                joined += LatinUpper(entry[0]);
-                joined.append(entry, 1);
             }
+            AppendWord(joined, entry, coin);
         }
     }
     return joined;
+}
+
+std::optional<TWordBlock> FullBlockOf(const TWordsFacts& facts) {
+    if (facts.Empties == 0) {
+        return std::nullopt;
+    }
+    return TWordBlock(facts.Pairs, facts.Empties, facts.FullBlock);
 }
 
 std::string Decorate(std::string words, bool mirror) {
@@ -76,8 +190,11 @@ std::optional<std::string> FirstSuccess(const TMemorableSettings& settings, int 
     if (LongestPossible(entries, settings.WordCount) <= MinimumWordsTextLength) {
         return std::nullopt;
     }
+    const TWordsFacts facts(entries);
+    const std::optional<TWordBlock> fullBlock = FullBlockOf(facts);
     for (int pass = 0; pass < passes; ++pass) {
-        std::string words = JoinFromEntries(entries, settings.WordCount, joinPasses);
+        std::string words = JoinFromEntries(facts, fullBlock, settings.WordCount, joinPasses,
+                                            MinimumWordsTextLength);
         if (words.size() > MinimumWordsTextLength) {
             return Decorate(std::move(words), settings.Mirror);
         }
@@ -105,7 +222,9 @@ std::vector<std::string> SplitWords(std::string_view words) {
 }
 
 std::string JoinRandomWords(std::string_view words, int count, int passes) {
-    return JoinFromEntries(SplitWords(words), count, passes);
+    const std::vector<std::string> entries = SplitWords(words);
+    const TWordsFacts facts(entries);
+    return JoinFromEntries(facts, FullBlockOf(facts), count, passes);
 }
 
 std::optional<std::string> GenerateMemorablePassword(const TMemorableSettings& settings,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <set>
 
 #include "core/random.h"
@@ -86,9 +88,15 @@ TEST(Memorable, ShortcutsKeepTheExactDistribution) {
     // Only the last pass counts without empty entries.
     EXPECT_EQ(Enumerate<std::string>([] { return JoinRandomWords("a bb", 2, 3); }),
               Enumerate<std::string>([] { return LiteralJoin("a bb", 2, 3); }));
-    // With an empty entry every pass may end the routine.
-    EXPECT_EQ(Enumerate<std::string>([] { return JoinRandomWords("a  bb", 2, 2); }),
-              Enumerate<std::string>([] { return LiteralJoin("a  bb", 2, 2); }));
+    // With an empty entry every pass may end the routine: the passes before the last are drawn
+    // word by word only as to whether they end it.
+    for (const auto& [words, count, passes] :
+         {std::tuple{"a  bb", 2, 2}, std::tuple{" a  Bc", 2, 3}, std::tuple{"a  b ", 3, 2},
+          std::tuple{"  ", 2, 3}}) {
+        EXPECT_EQ(Enumerate<std::string>([&] { return JoinRandomWords(words, count, passes); }),
+                  Enumerate<std::string>([&] { return LiteralJoin(words, count, passes); }))
+            << words << ' ' << count << ' ' << passes;
+    }
 
     // Each case is small enough to enumerate: passes are cut down, the shortcuts stay.
     const auto sameGenerate = [](const TMemorableSettings& s, const TMemorablePasses& p) {
@@ -106,6 +114,7 @@ TEST(Memorable, ShortcutsKeepTheExactDistribution) {
     sameGenerate({"ab cdefg", 1, true}, {1, 2, 1});
     // An early stop can leave a pass too short.
     sameGenerate({"ab  cdefg", 1, false}, {2, 2, 1});
+    sameGenerate({"abc  d", 2, true}, {2, 1, 1});
     sameRetry({"ab cdefg", 1, false}, {1, 2, 2});
     sameRetry({"ab cdefg", 1, true}, {1, 1, 2});
     // No choice of words reaches five characters: no attempt can succeed.
@@ -154,10 +163,11 @@ TEST(Memorable, DrawOrderAndEarlyStop) {
     std::size_t next = 0;
     SetTestRandom([&](std::uint32_t n) { return draws.at(next++) % n; });
     EXPECT_EQ(GenerateMemorablePassword({"cyber tornado", 2, true}), "$<Tornadocyber>$");
-    // An empty entry drawn with coin 1 ends the join at once, with what this pass has.
+    // An empty entry drawn with coin 1 ends the join at once, with what this pass has (the last
+    // pass, drawn as it stands).
     draws = {0, 0, 1, 1};
     next = 0;
-    EXPECT_EQ(JoinRandomWords("cyber  tornado", 3), "cyber");
+    EXPECT_EQ(JoinRandomWords("cyber  tornado", 3, 1), "cyber");
     draws = {0, 1};
     next = 0;
     EXPECT_EQ(JoinRandomWords("\xEC\xE0\xE3 x", 1), "\xEC\xE0\xE3");  // "маг" stays small
