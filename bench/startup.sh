@@ -26,7 +26,8 @@ for _ in 1 2 3 4 5; do
     start=$(date +%s%N)
     HOME=$home XDG_RUNTIME_DIR=$home "$program" /eng > /dev/null 2>&1 &
     pid=$!
-    xdotool search --sync --onlyvisible --name '^Veltrane Viriroza v' > /dev/null
+    # xdotool's own --sync waits half a second between looks; look as often as it can run.
+    until xdotool search --onlyvisible --name '^Veltrane Viriroza v' > /dev/null 2>&1; do :; done
     end=$(date +%s%N)
     kill "$pid"
     wait "$pid" 2> /dev/null || true
