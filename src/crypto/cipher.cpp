@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "crypto/keystream.h"
 #include "crypto/vector_paths.h"
@@ -171,6 +173,31 @@ void ReportProgress(const TCipherProgress& progress, std::uint64_t from, std::ui
     }
 }
 
+// Every byte's keystream depends only on its counter, so parts of one block are computed on
+// all the processor's cores at once; on busy cores the parts only take turns.
+void CipherSpanOnAllCores(std::uint8_t* data, std::size_t count, std::uint32_t first,
+                          const Digest128& key, unsigned flags, TKeystreamPath path) {
+    constexpr std::size_t LeastPart = 1 << 16;
+    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    const std::size_t parts = std::min(cores, count / LeastPart);
+    if (parts <= 1) {
+        CipherSpan(data, count, first, key, flags, path);
+        return;
+    }
+    const std::size_t part = (count / parts + 4095) / 4096 * 4096;
+    std::vector<std::future<void>> others;
+    for (std::size_t from = part; from < count; from += part) {
+        const std::size_t n = std::min(part, count - from);
+        others.push_back(std::async(std::launch::async, [=, &key] {
+            CipherSpan(data + from, n, static_cast<std::uint32_t>(first + from), key, flags, path);
+        }));
+    }
+    CipherSpan(data, std::min(part, count), first, key, flags, path);
+    for (std::future<void>& other : others) {
+        other.get();
+    }
+}
+
 }  // namespace
 
 bool ValidCipherFlags(unsigned flags) {
@@ -313,7 +340,8 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
         if (!file.ReadAt(buffer.get(), n, done)) {
             return refused(file.Problem());
         }
-        CipherSpan(buffer.get(), n, static_cast<std::uint32_t>(done), key, flags, keystream);
+        CipherSpanOnAllCores(buffer.get(), n, static_cast<std::uint32_t>(done), key, flags,
+                             keystream);
         const bool written =
             beside ? copy.WriteAt(buffer.get(), n, done) : file.WriteAt(buffer.get(), n, done);
         if (!written) {
