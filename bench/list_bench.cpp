@@ -2,13 +2,14 @@
 // A list of 99999 passwords of length 16 in mode 0, through the real window shown offscreen:
 // once as built (lines added in batches, events once per time slice) and once with batching
 // off (every item added on its own and events let through at every item), in the same run.
-//   veltrane_list_bench [ITEMS]
+//   veltrane_list_bench [ITEMS [batched]]
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "core/language.h"
 #include "gui/look.h"
@@ -51,6 +52,11 @@ int main(int argc, char* argv[]) {
     SetUpApplicationLook(app);
     const int items = argc > 1 ? std::atoi(argv[1]) : 99999;
     const double batched = RunListMs(items, 15);
+    // "batched" alone, for a profiler.
+    if (argc > 2 && std::string_view(argv[2]) == "batched") {
+        std::printf("list of %d, batched (time slice 15 ms): %.0f ms\n", items, batched);
+        return 0;
+    }
     const double unbatched = RunListMs(items, 0);
     std::printf("list of %d, batched (time slice 15 ms): %.0f ms\n", items, batched);
     std::printf("list of %d, batching off (every item):  %.0f ms\n", items, unbatched);
