@@ -29,3 +29,27 @@ median_ms() {
     done
     printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
 }
+
+# The milliseconds one run of a shell command takes, its output discarded.
+run_ms() {
+    local start end
+    start=$(date +%s%N)
+    sh -c "$1" >/dev/null 2>&1
+    end=$(date +%s%N)
+    echo $(( (end - start) / 1000000 ))
+}
+
+# Two shell commands run by turns N times, then a third, untimed, after each pair: a disk's speed
+# drifts over a run, and taking turns gives both sides the same drift. Prints both medians in ms.
+median_pair_ms() {
+    local runs=$1 first=$2 second=$3 after=${4:-true}
+    local a=() b=()
+    for _ in $(seq "$runs"); do
+        a+=("$(run_ms "$first")")
+        b+=("$(run_ms "$second")")
+        sh -c "$after"
+    done
+    local mid=$(( (runs + 1) / 2 ))
+    echo "$(printf '%s\n' "${a[@]}" | sort -n | sed -n "${mid}p")" \
+        "$(printf '%s\n' "${b[@]}" | sort -n | sed -n "${mid}p")"
+}

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crypto/cipher.h"
 
+#include <fcntl.h>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "crypto/keystream.h"
 #include "crypto/vector_paths.h"
@@ -132,6 +134,24 @@ __attribute__((target("avx2"))) void ApplyAvx2(std::uint8_t* data, std::size_t c
                         _mm256_slli_epi16, _mm256_mullo_epi16)
 }
 
+#define AVX512_LOAD(p) _mm512_loadu_si512(p)
+#define AVX512_STOREU(p, v) _mm512_storeu_si512(p, v)
+// GCC 12's own AVX-512 shift helpers start from an "undefined" vector it then warns about.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512f,avx512bw"))) void ApplyAvx512(std::uint8_t* data, std::size_t count,
+                                                             std::uint32_t first,
+                                                             const std::uint8_t* stream,
+                                                             std::uint8_t constant,
+                                                             unsigned rotationKey, bool encrypt) {
+    VELTRANE_APPLY_BODY(__m512i, 64, AVX512_LOAD, AVX512_STOREU, _mm512_set1_epi8,
+                        _mm512_set1_epi16, _mm512_xor_si512, _mm512_and_si512, _mm512_or_si512,
+                        _mm512_srli_epi16, _mm512_slli_epi16, _mm512_mullo_epi16)
+}
+#pragma GCC diagnostic pop
+
 #endif
 
 void Apply(std::uint8_t* data, std::size_t count, std::uint32_t first, const std::uint8_t* stream,
@@ -145,8 +165,10 @@ void Apply(std::uint8_t* data, std::size_t count, std::uint32_t first, const std
             ApplySse2(data, count, first, stream, constant, rotationKey, encrypt);
             return;
         case TKeystreamPath::Avx2:
-        case TKeystreamPath::Avx512:
             ApplyAvx2(data, count, first, stream, constant, rotationKey, encrypt);
+            return;
+        case TKeystreamPath::Avx512:
+            ApplyAvx512(data, count, first, stream, constant, rotationKey, encrypt);
             return;
 #else
         default:
@@ -178,7 +200,8 @@ void ReportProgress(const TCipherProgress& progress, std::uint64_t from, std::ui
 void CipherSpanOnAllCores(std::uint8_t* data, std::size_t count, std::uint32_t first,
                           const Digest128& key, unsigned flags, TKeystreamPath path) {
     constexpr std::size_t LeastPart = 1 << 16;
-    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    static const std::size_t cores =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
     const std::size_t parts = std::min(cores, count / LeastPart);
     if (parts <= 1) {
         CipherSpan(data, count, first, key, flags, path);
@@ -217,7 +240,8 @@ std::vector<TKeystreamPath> AvailableKeystreamPaths() {
     if (__builtin_cpu_supports("avx2")) {
         paths.push_back(TKeystreamPath::Avx2);
     }
-    if (__builtin_cpu_supports("avx512f")) {
+    // The byte-wise apply step needs the 8- and 16-bit operations of AVX-512BW as well.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
         paths.push_back(TKeystreamPath::Avx512);
     }
 #endif
@@ -231,40 +255,50 @@ void CipherSpan(std::uint8_t* data, std::size_t count, std::uint32_t first, cons
     const bool encrypt = (flags & CipherEncrypt) != 0;
     const bool fast = (flags & CipherFast) != 0;
     const Digest128& init = DigestInit();
+    // Fast mode draws one keystream byte per span of 255 counters (254 for the first span), from
+    // the digest of counter 0 or 254 + 255 j; those of the whole call are computed together, so
+    // the vector paths get full lanes.
+    std::vector<std::uint8_t> spanBytes;
+    std::uint32_t firstSpanDigest = 0;
+    if (fast && count > 0) {
+        firstSpanDigest = FastDigestCounter(first);
+        const std::uint32_t lastDigest =
+            FastDigestCounter(static_cast<std::uint32_t>(first + count - 1));
+        if (firstSpanDigest == 0) {
+            spanBytes.push_back(CounterKeystream(0, init));
+        }
+        if (lastDigest >= 254) {
+            const std::uint32_t from = firstSpanDigest == 0 ? 254 : firstSpanDigest;
+            const std::size_t more = (lastDigest - from) / 255 + 1;
+            const std::size_t had = spanBytes.size();
+            spanBytes.resize(had + more);
+            KeystreamBytes(from, more, spanBytes.data() + had, init, path, 255);
+        }
+    }
+    const auto spanIndex = [firstSpanDigest](std::uint32_t counter) -> std::size_t {
+        const std::uint32_t digest = FastDigestCounter(counter);
+        if (firstSpanDigest == 0) {
+            return digest == 0 ? 0 : (digest - 254) / 255 + 1;
+        }
+        return (digest - firstSpanDigest) / 255;
+    };
     // The keystream of each piece is laid out byte by byte, then applied in one vector pass.
     constexpr std::size_t Chunk = 4096;
-    constexpr std::size_t MaxSpans = Chunk / 254 + 2;
     std::array<std::uint8_t, Chunk> stream;
-    std::array<std::uint8_t, MaxSpans> spanBytes;
     for (std::size_t done = 0; done < count; done += Chunk) {
         const std::size_t n = std::min(Chunk, count - done);
         const auto c = static_cast<std::uint32_t>(first + done);
         if (!fast) {
             KeystreamBytes(c, n, stream.data(), init, path);
         } else {
-            // One keystream byte per span of 255 counters (254 for the first span): the digest
-            // counters of one piece are 0 or 254 + 255 j, computed together.
-            const std::uint32_t last = static_cast<std::uint32_t>(c + n - 1);
-            const std::uint32_t firstDigest = FastDigestCounter(c);
-            const std::uint32_t lastDigest = FastDigestCounter(last);
-            std::size_t spans = 0;
-            if (firstDigest == 0) {
-                spanBytes[spans++] = CounterKeystream(0, init);
-            }
-            if (lastDigest >= 254) {
-                const std::uint32_t from = firstDigest == 0 ? 254 : firstDigest;
-                const std::size_t more = (lastDigest - from) / 255 + 1;
-                KeystreamBytes(from, more, spanBytes.data() + spans, init, path, 255);
-                spans += more;
-            }
             std::size_t at = 0;
-            for (std::size_t span = 0; span < spans; ++span) {
+            while (at < n) {
                 const std::uint32_t counter = static_cast<std::uint32_t>(c + at);
                 const std::uint64_t nextChange =
                     (std::uint64_t{FastDigestCounter(counter)} + 1) / 255 * 255 + 254;
                 const std::size_t run =
                     static_cast<std::size_t>(std::min<std::uint64_t>(n - at, nextChange - counter));
-                std::memset(stream.data() + at, spanBytes[span], run);
+                std::memset(stream.data() + at, spanBytes[spanIndex(counter)], run);
                 at += run;
             }
         }
@@ -333,32 +367,72 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
     file.ReadsInOrder();
     const TKeystreamPath keystream = AvailableKeystreamPaths().back();
     constexpr std::size_t Chunk = 1 << 20;
-    auto buffer = std::make_unique<std::uint8_t[]>(Chunk);
-    for (std::uint64_t done = 0; done < *size;) {
+    // Two buffers: while one block is written out, the next is read and transformed.
+    const std::array<std::unique_ptr<std::uint8_t[]>, 2> buffers = {
+        std::make_unique<std::uint8_t[]>(Chunk), std::make_unique<std::uint8_t[]>(Chunk)};
+    const int original = file.Descriptor();
+    // Writes the block beside the file; the original's cached copy of the same bytes is let go
+    // meanwhile, so the replaced file does not hold the end of the job up releasing them all.
+    const auto writeBeside = [&copy, original](const std::uint8_t* data, std::size_t n,
+                                               std::uint64_t at) {
+        const bool written = copy.WriteAt(data, n, at);
+        ::posix_fadvise(original, static_cast<off_t>(at), static_cast<off_t>(n),
+                        POSIX_FADV_DONTNEED);
+        return written;
+    };
+    std::future<bool> pending;
+    std::uint64_t writingAt = 0;
+    std::size_t writingCount = 0;
+    // Waits for the block being written and reports its progress once it is in the file; the
+    // last block's progress waits for the file to take its place.
+    const auto finishWriting = [&]() {
+        if (!pending.valid()) {
+            return true;
+        }
+        if (!pending.get()) {
+            return false;
+        }
+        if (writingAt + writingCount < *size) {
+            ReportProgress(progress, writingAt, writingAt + writingCount, *size);
+        }
+        return true;
+    };
+    for (std::uint64_t done = 0, block = 0; done < *size; ++block) {
         const std::size_t n =
             static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, *size - done));
-        if (!file.ReadAt(buffer.get(), n, done)) {
+        std::uint8_t* buffer = buffers[block % 2].get();
+        if (!file.ReadAt(buffer, n, done)) {
             return refused(file.Problem());
         }
-        CipherSpanOnAllCores(buffer.get(), n, static_cast<std::uint32_t>(done), key, flags,
-                             keystream);
-        const bool written =
-            beside ? copy.WriteAt(buffer.get(), n, done) : file.WriteAt(buffer.get(), n, done);
-        if (!written) {
-            return refused(beside ? copy.Problem() : file.Problem());
+        CipherSpanOnAllCores(buffer, n, static_cast<std::uint32_t>(done), key, flags, keystream);
+        if (!finishWriting()) {
+            return refused(copy.Problem());
         }
-        if (beside && done + n == *size) {
-            // A file that grew meanwhile would lose its new end with the replacement.
-            if (file.RegularFileSize() != size) {
-                return file.Refuse(TFileFailure::ChangedDuring) || refused(file.Problem());
+        if (beside) {
+            pending = std::async(std::launch::async, writeBeside, buffer, n, done);
+            writingAt = done;
+            writingCount = n;
+        } else {
+            // In place the block overwrites what the next read takes from: one step at a time.
+            if (!file.WriteAt(buffer, n, done)) {
+                return refused(file.Problem());
             }
-            if (!copy.Commit()) {
-                return refused(copy.Problem());
-            }
+            ReportProgress(progress, done, done + n, *size);
         }
-        // Progress comes after the bytes are in the file, at the points its callers act.
-        ReportProgress(progress, done, done + n, *size);
         done += n;
+    }
+    if (beside) {
+        if (!finishWriting()) {
+            return refused(copy.Problem());
+        }
+        // A file that grew meanwhile would lose its new end with the replacement.
+        if (file.RegularFileSize() != size) {
+            return file.Refuse(TFileFailure::ChangedDuring) || refused(file.Problem());
+        }
+        if (!copy.Commit()) {
+            return refused(copy.Problem());
+        }
+        ReportProgress(progress, writingAt, *size, *size);
     }
     return true;
 }

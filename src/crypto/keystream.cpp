@@ -40,86 +40,86 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 
 #if VELTRANE_X86_VECTOR
 // One vector body for every instruction set; the operations come in as macros so that each set
-// compiles it with its own instructions. Two vectors of counters go through the rounds side by
-// side: each round is a chain of dependent steps, and the second chain fills the first's gaps.
-#define VELTRANE_KEYSTREAM_BODY(V, LANES)                                                     \
+// compiles it with its own instructions. CHAINS vectors of counters go through the rounds side
+// by side: each round is a chain of dependent steps, and the other chains fill one's gaps (two
+// measured fastest for every width; more spill registers).
+#define VELTRANE_KEYSTREAM_BODY(V, LANES, CHAINS)                                             \
+    constexpr int Lanes = LANES;                                                              \
+    constexpr int Chains = CHAINS;                                                            \
     const V marker = V_SET1(static_cast<int>(MarkerWord));                                    \
     const V low8 = V_SET1(0x00FF00FF);                                                        \
     const V low16 = V_SET1(0xFFFF);                                                           \
     const V byte = V_SET1(0xFF);                                                              \
     const V limit = V_SET1(254);                                                              \
     const V m255 = V_SET1(255);                                                               \
-    alignas(64) std::int32_t lanes[2 * LANES];                                                \
-    for (int l = 0; l < 2 * LANES; ++l) {                                                     \
+    alignas(64) std::int32_t lanes[Chains * Lanes];                                           \
+    for (int l = 0; l < Chains * Lanes; ++l) {                                                \
         lanes[l] = static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * step);           \
     }                                                                                         \
-    V offsetsA;                                                                               \
-    V offsetsB;                                                                               \
-    std::memcpy(&offsetsA, lanes, sizeof offsetsA);                                           \
-    std::memcpy(&offsetsB, lanes + LANES, sizeof offsetsB);                                   \
+    V offsets[Chains];                                                                        \
+    for (int c = 0; c < Chains; ++c) {                                                        \
+        std::memcpy(&offsets[c], lanes + c * Lanes, sizeof offsets[c]);                       \
+    }                                                                                         \
     std::size_t i = 0;                                                                        \
-    for (; i + 2 * LANES <= count; i += 2 * LANES) {                                          \
+    for (; i + Chains * Lanes <= count; i += Chains * Lanes) {                                \
         const V base = V_SET1(static_cast<int>(first + i * step));                            \
-        V a[4];                                                                               \
-        V b[4];                                                                               \
-        for (int w = 0; w < 4; ++w) {                                                         \
-            a[w] = b[w] = V_SET1(static_cast<int>(init[static_cast<std::size_t>(w)]));        \
+        V s[Chains][4];                                                                       \
+        V counter[Chains];                                                                    \
+        for (int c = 0; c < Chains; ++c) {                                                    \
+            for (int w = 0; w < 4; ++w) {                                                     \
+                s[c][w] = V_SET1(static_cast<int>(init[static_cast<std::size_t>(w)]));        \
+            }                                                                                 \
+            counter[c] = V_ADD(base, offsets[c]);                                             \
         }                                                                                     \
-        const V counterA = V_ADD(base, offsetsA);                                             \
-        const V counterB = V_ADD(base, offsetsB);                                             \
         /* Round 1 adds the marker word and the counter; round 2 the marker word as the */    \
         /* previous word; rounds 3 to 15 nothing from the block. */                           \
-        VELTRANE_ROUND(a, b, marker, counterA, counterB)                                      \
-        VELTRANE_ROUND(a, b, V_SET1(0), marker, marker)                                       \
+        VELTRANE_ROUND(marker, counter[c])                                                    \
+        VELTRANE_ROUND(V_SET1(0), marker)                                                     \
         for (int k = 3; k <= 15; ++k) {                                                       \
-            VELTRANE_QUIET_ROUND(a, b)                                                        \
+            VELTRANE_QUIET_ROUND                                                              \
         }                                                                                     \
         /* x mod 255: 256 is 1 mod 255, so the sum of the four bytes, folded twice, is it. */ \
-        V foldedA = V_SET1(0);                                                                \
-        V foldedB = V_SET1(0);                                                                \
-        for (int w = 0; w < 4; ++w) {                                                         \
-            V t = V_ADD(V_AND(a[w], low8), V_AND(V_SRL(a[w], 8), low8));                      \
-            V u = V_ADD(V_AND(b[w], low8), V_AND(V_SRL(b[w], 8), low8));                      \
-            t = V_ADD(V_AND(t, low16), V_SRL(t, 16));                                         \
-            u = V_ADD(V_AND(u, low16), V_SRL(u, 16));                                         \
-            t = V_ADD(V_AND(t, byte), V_SRL(t, 8));                                           \
-            u = V_ADD(V_AND(u, byte), V_SRL(u, 8));                                           \
-            foldedA = V_XOR(foldedA, V_SUB(t, V_AND(V_GT(t, limit), m255)));                  \
-            foldedB = V_XOR(foldedB, V_SUB(u, V_AND(V_GT(u, limit), m255)));                  \
+        for (int c = 0; c < Chains; ++c) {                                                    \
+            V folded = V_SET1(0);                                                             \
+            for (int w = 0; w < 4; ++w) {                                                     \
+                V t = V_ADD(V_AND(s[c][w], low8), V_AND(V_SRL(s[c][w], 8), low8));            \
+                t = V_ADD(V_AND(t, low16), V_SRL(t, 16));                                     \
+                t = V_ADD(V_AND(t, byte), V_SRL(t, 8));                                       \
+                folded = V_XOR(folded, V_SUB(t, V_AND(V_GT(t, limit), m255)));                \
+            }                                                                                 \
+            V_STORE(lanes + c * Lanes, folded);                                               \
         }                                                                                     \
-        V_STORE(lanes, foldedA);                                                              \
-        V_STORE(lanes + LANES, foldedB);                                                      \
-        for (int l = 0; l < 2 * LANES; ++l) {                                                 \
+        for (int l = 0; l < Chains * Lanes; ++l) {                                            \
             out[i + static_cast<std::size_t>(l)] = static_cast<std::uint8_t>(lanes[l]);       \
         }                                                                                     \
     }                                                                                         \
     KeystreamScalar(static_cast<std::uint32_t>(first + i * step), count - i, out + i, init, step);
 
-// One step of a round for both chains: s[x] += ((s[y] ^ ~s[z]) | s[w]) + cur, then the shift pair
-// and the previous word.
-#define VELTRANE_STEP(s, x, y, z, w, left, right, cur, prev) \
-    s[x] = V_ADD(s[x], V_ADD(V_MIX(s[y], s[z], s[w]), cur)); \
-    s[x] = V_ADD(V_XOR(V_SLL(s[x], left), V_SRL(s[x], right)), prev);
-#define VELTRANE_ROUND(a, b, cur, prevA, prevB)     \
-    VELTRANE_STEP(a, 0, 2, 3, 1, 6, 13, cur, prevA) \
-    VELTRANE_STEP(b, 0, 2, 3, 1, 6, 13, cur, prevB) \
-    VELTRANE_STEP(a, 1, 3, 0, 2, 10, 5, cur, prevA) \
-    VELTRANE_STEP(b, 1, 3, 0, 2, 10, 5, cur, prevB) \
-    VELTRANE_STEP(a, 2, 0, 1, 3, 3, 12, cur, prevA) \
-    VELTRANE_STEP(b, 2, 0, 1, 3, 3, 12, cur, prevB) \
-    VELTRANE_STEP(a, 3, 1, 2, 0, 14, 9, cur, prevA) \
-    VELTRANE_STEP(b, 3, 1, 2, 0, 14, 9, cur, prevB)
-#define VELTRANE_QUIET_STEP(s, x, y, z, w, left, right) \
-    s[x] = V_ADD(s[x], V_MIX(s[y], s[z], s[w]));        \
-    s[x] = V_XOR(V_SLL(s[x], left), V_SRL(s[x], right));
-#define VELTRANE_QUIET_ROUND(a, b)                                                      \
-    VELTRANE_QUIET_STEP(a, 0, 2, 3, 1, 6, 13)                                           \
-    VELTRANE_QUIET_STEP(b, 0, 2, 3, 1, 6, 13)                                           \
-    VELTRANE_QUIET_STEP(a, 1, 3, 0, 2, 10, 5)                                           \
-    VELTRANE_QUIET_STEP(b, 1, 3, 0, 2, 10, 5)                                           \
-    VELTRANE_QUIET_STEP(a, 2, 0, 1, 3, 3, 12)                                           \
-    VELTRANE_QUIET_STEP(b, 2, 0, 1, 3, 3, 12) VELTRANE_QUIET_STEP(a, 3, 1, 2, 0, 14, 9) \
-        VELTRANE_QUIET_STEP(b, 3, 1, 2, 0, 14, 9)
+// One step of a round for every chain: s[x] += ((s[y] ^ ~s[z]) | s[w]) + cur, then the shift
+// pair and the previous word (which may name the chain c).
+#define VELTRANE_STEP(x, y, z, w, left, right, cur, prev)                          \
+    for (int c = 0; c < Chains; ++c) {                                             \
+        s[c][x] = V_ADD(s[c][x], V_ADD(V_MIX(s[c][y], s[c][z], s[c][w]), cur));    \
+        s[c][x] = V_ADD(V_XOR(V_SLL(s[c][x], left), V_SRL(s[c][x], right)), prev); \
+    }
+
+#define VELTRANE_ROUND(cur, prev)               \
+    VELTRANE_STEP(0, 2, 3, 1, 6, 13, cur, prev) \
+    VELTRANE_STEP(1, 3, 0, 2, 10, 5, cur, prev) \
+    VELTRANE_STEP(2, 0, 1, 3, 3, 12, cur, prev) \
+    VELTRANE_STEP(3, 1, 2, 0, 14, 9, cur, prev)
+
+#define VELTRANE_QUIET_STEP(x, y, z, w, left, right)                  \
+    for (int c = 0; c < Chains; ++c) {                                \
+        s[c][x] = V_ADD(s[c][x], V_MIX(s[c][y], s[c][z], s[c][w]));   \
+        s[c][x] = V_XOR(V_SLL(s[c][x], left), V_SRL(s[c][x], right)); \
+    }
+
+#define VELTRANE_QUIET_ROUND               \
+    VELTRANE_QUIET_STEP(0, 2, 3, 1, 6, 13) \
+    VELTRANE_QUIET_STEP(1, 3, 0, 2, 10, 5) \
+    VELTRANE_QUIET_STEP(2, 0, 1, 3, 3, 12) \
+    VELTRANE_QUIET_STEP(3, 1, 2, 0, 14, 9)
 
 #define V_SET1 _mm_set1_epi32
 #define V_ADD _mm_add_epi32
@@ -135,7 +135,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 __attribute__((target("sse2"))) void KeystreamSse2(std::uint32_t first, std::size_t count,
                                                    std::uint32_t step, std::uint8_t* out,
                                                    const Digest128& init) {
-    VELTRANE_KEYSTREAM_BODY(__m128i, 4)
+    VELTRANE_KEYSTREAM_BODY(__m128i, 4, 2)
 }
 #undef V_SET1
 #undef V_ADD
@@ -164,7 +164,7 @@ __attribute__((target("sse2"))) void KeystreamSse2(std::uint32_t first, std::siz
 __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::size_t count,
                                                    std::uint32_t step, std::uint8_t* out,
                                                    const Digest128& init) {
-    VELTRANE_KEYSTREAM_BODY(__m256i, 8)
+    VELTRANE_KEYSTREAM_BODY(__m256i, 8, 2)
 }
 #undef V_SET1
 #undef V_ADD
@@ -199,7 +199,7 @@ __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::siz
 __attribute__((target("avx512f"))) void KeystreamAvx512(std::uint32_t first, std::size_t count,
                                                         std::uint32_t step, std::uint8_t* out,
                                                         const Digest128& init) {
-    VELTRANE_KEYSTREAM_BODY(__m512i, 16)
+    VELTRANE_KEYSTREAM_BODY(__m512i, 16, 2)
 }
 #pragma GCC diagnostic pop
 #undef V_SET1

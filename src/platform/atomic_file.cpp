@@ -214,6 +214,12 @@ bool TReplacementFile::WriteAt(const void* data, std::size_t count, std::uint64_
         Problem_ = problem;
         return false;
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on these bytes now, while the caller prepares the next ones, so the sync
+    // at the end has little left to wait for.
+    static_cast<void>(::sync_file_range(Copy_.Descriptor(), static_cast<off_t>(offset),
+                                        static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE));
+#endif
     return true;
 }
 

@@ -78,6 +78,18 @@ TEST(Cipher, EveryPathMatchesTheReference) {
                         << "flags " << flags << " length " << n << " path "
                         << static_cast<int>(path);
                 }
+                // A span that starts past counter 0, as the parts of a file's block do.
+                for (const std::size_t split : {n / 3, std::size_t{254}, std::size_t{509}}) {
+                    if (split == 0 || split >= n) {
+                        continue;
+                    }
+                    auto data = Data(n);
+                    CipherSpan(data.data(), split, 0, Key, flags, path);
+                    CipherSpan(data.data() + split, n - split, static_cast<std::uint32_t>(split),
+                               Key, flags, path);
+                    ASSERT_EQ(data, reference) << "flags " << flags << " length " << n << " split "
+                                               << split << " path " << static_cast<int>(path);
+                }
             }
             EXPECT_EQ(Transformed(Data(n), Key, flags), reference);
         }
