@@ -5,7 +5,9 @@
 #include "cli/commands.h"
 #include "cli/generation_options.h"
 #include "core/text_encoding.h"
+#include "generate/entropy.h"
 #include "generate/generation.h"
+#include "strength/pattern_estimate.h"
 
 namespace {
 
@@ -19,11 +21,20 @@ public:
 
     void AddOptions(TCliOptions& options, TLanguage language) override {
         Options_.Add(options, language, true);
+        options.Flag("--entropy", Entropy_, Utf8Text(TExtraText::CliEntropyHelp, language));
     }
 
     int Run(TCliContext& context) override {
         const TLanguage language = context.Language;
         const TGenerationRequest request = Options_.Request(language);
+        if (Entropy_) {
+            // Once for the settings: every result of a list is drawn the same way.
+            const std::optional<double> bits = GeneratorEntropy(request);
+            context.Err << (bits ? Utf8Text(TExtraText::CliEntropyLine, language,
+                                            {FormatBits(*bits)})
+                                 : Utf8Text(TExtraText::CliNoEntropy, language))
+                        << '\n';
+        }
         // Written in blocks through one buffer: a long list never holds its whole text twice.
         // A request that cannot be made stops at its first item, before anything is written.
         constexpr std::size_t BlockSize = 16384;
@@ -49,6 +60,7 @@ public:
 
 private:
     TGenerationOptions Options_;
+    bool Entropy_ = false;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "core/text_encoding.h"
+#include "strength/pattern_estimate.h"
 #include "strength/rating.h"
 
 namespace {
@@ -18,6 +19,7 @@ public:
     void AddOptions(TCliOptions& options, TLanguage language) override {
         Texts_ = options.Texts("texts", Values_, Utf8Text(TExtraText::CliRateTextsHelp, language),
                                false);
+        options.Flag("--detailed", Detailed_, Utf8Text(TExtraText::CliDetailedHelp, language));
     }
 
     int Run(TCliContext& context) override {
@@ -44,7 +46,7 @@ public:
 private:
     // Score, level and crack time as the window shows them; a prompt or an empty line scores 0,
     // as its bar does.
-    static void Rate(const std::string& utf8, TCliContext& context, int& code) {
+    void Rate(const std::string& utf8, TCliContext& context, int& code) const {
         TEncodingProblem problem;
         const std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
         if (!text) {
@@ -56,11 +58,19 @@ private:
         }
         const TRating rating = RateText(*text, false, context.Language);
         context.Out << rating.Score << '\t' << Cp1251ToUtf8(rating.LevelText) << '\t'
-                    << Cp1251ToUtf8(rating.CrackTimeText) << '\n';
+                    << Cp1251ToUtf8(rating.CrackTimeText);
+        if (Detailed_) {
+            // The same line the rating reads: the text up to its first line break.
+            const TPatternEstimate estimate = EstimatePattern(FirstLineOf(*text));
+            context.Out << '\t' << FormatBits(estimate.Bits) << "\t1e"
+                        << estimate.GuessesPowerOfTen;
+        }
+        context.Out << '\n';
     }
 
     TCliOption* Texts_ = nullptr;
     std::vector<std::string> Values_;
+    bool Detailed_ = false;
 };
 
 }  // namespace

@@ -239,6 +239,22 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "  /auth_ПАРОЛЬ    войти в хранилище при запуске с этим мастер-паролем (лучше вводить его в окне)\n"
      "  --help          показать эту справку и выйти\n"
      "  --version       показать версию и выйти\n"},
+    {"Add two columns: the pattern estimate in bits and its guesses as a power of ten.",
+     "Добавить два столбца: оценку по шаблонам в битах и число попыток как степень десяти."},
+    {"Print the exact entropy of the settings, in bits, to standard error.",
+     "Вывести точную энтропию настроек в битах в стандартный поток ошибок."},
+    {"Entropy: %s bits (exact)",
+     "Энтропия: %s бит (точно)"},
+    {"No exact entropy is known for these settings.",
+     "Для этих настроек точная энтропия неизвестна."},
+    {"Pattern estimate: about %s bits (10^%s guesses)",
+     "Оценка по шаблонам: около %s бит (10^%s попыток)"},
+    {"The pattern estimate knows English words, common passwords and the program's Russian words.",
+     "Оценка по шаблонам знает английские слова, частые пароли и русские слова программы."},
+    {"Generator: %s bits (exact)",
+     "Генератор: %s бит (точно)"},
+    {"Warning: a search by dictionaries and patterns would find this password far sooner than the rating says.",
+     "Внимание: подбор по словарям и шаблонам найдёт этот пароль намного быстрее, чем говорит оценка."},
 }};
 // clang-format on
 

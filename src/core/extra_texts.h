@@ -113,6 +113,14 @@ enum class TExtraText {
     CliInPlaceNeeded,
     CliInPlaceWarning,
     ProgramHelp,
+    CliDetailedHelp,
+    CliEntropyHelp,
+    CliEntropyLine,  // %s = bits
+    CliNoEntropy,
+    PatternEstimateTip,  // %s = bits, %s = the power of ten of the guesses
+    PatternEstimateKnows,
+    GeneratorEntropyTip,  // %s = bits
+    PatternWarning,
     Count
 };
 

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "generate/entropy.h"
+
 #include "generate/charsets.h"
 #include "generate/random_password.h"
 
@@ -85,4 +87,44 @@ std::string GenerateFromMask(std::string_view mask, const TMemorableSettings& wo
         }
         return false;
     });
+}
+
+std::optional<double> SerialNumberEntropy(std::string_view mask) {
+    double bits = 0;
+    Scan(mask, [&bits](char c, std::string& out) {
+        for (const TToken& token : SerialTokens) {
+            if (token.Letter == c) {
+                bits += DrawEntropy(token.Set);
+                out += c;
+                return true;
+            }
+        }
+        return false;
+    });
+    return bits;
+}
+
+std::optional<double> OwnMaskEntropy(std::string_view mask) {
+    double bits = 0;
+    bool words = false;
+    Scan(mask, [&bits, &words](char c, std::string& out) {
+        for (const TToken& token : OwnTokens) {
+            if (token.Letter == c) {
+                bits += DrawEntropy(token.Set);
+                out += c;
+                return true;
+            }
+        }
+        if (c == 'b') {
+            words = true;
+            return true;
+        }
+        return false;
+    });
+    // Words of different lengths can join into the same text, so their draws are no exact
+    // measure of the result.
+    if (words) {
+        return std::nullopt;
+    }
+    return bits;
 }

@@ -4,6 +4,7 @@
 // Passwords from masks: every "[x]" whose x is a token letter becomes a random character of
 // the token's set (or, for [b], memorable words); everything else is copied.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,8 @@ std::string GenerateSerialNumber(std::string_view mask);
 // digit; [b] joins words of `words` as the memorable mode would, without frame or length check,
 // and gives nothing when the words text holds no entry.
 std::string GenerateFromMask(std::string_view mask, const TMemorableSettings& words);
+
+// The exact entropy of a result of each mask, in bits: every token is one independent draw at a
+// fixed place. None for an own mask with [b].
+std::optional<double> SerialNumberEntropy(std::string_view mask);
+std::optional<double> OwnMaskEntropy(std::string_view mask);

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 #include <optional>
+#include <set>
+#include <string_view>
 
 #include "core/random.h"
 #include "generate/random_password.h"
@@ -202,7 +206,119 @@ std::optional<std::string> FirstSuccess(const TMemorableSettings& settings, int 
     return std::nullopt;
 }
 
+// Whether every joining of the words can be split back into them one way only (the
+// Sardinas-Patterson test): then a result tells the words it was made of.
+bool UniquelyDecodable(const std::vector<std::string>& sorted) {
+    const std::set<std::string_view> words(sorted.begin(), sorted.end());
+    std::set<std::string> seen;
+    std::vector<std::string> next;
+    // What is left over when one word is the start of another, and so on.
+    const auto leftOvers = [&sorted, &words](std::string_view s, bool firstRound,
+                                             std::vector<std::string>& out) {
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), s);
+        for (; at != sorted.end() && std::string_view(*at).substr(0, s.size()) == s; ++at) {
+            if (at->size() > s.size()) {
+                out.push_back(at->substr(s.size()));
+            }
+        }
+        if (!firstRound) {
+            for (std::size_t n = 1; n < s.size(); ++n) {
+                if (words.count(s.substr(0, n)) > 0) {
+                    out.emplace_back(s.substr(n));
+                }
+            }
+        }
+    };
+    for (const std::string& word : sorted) {
+        leftOvers(word, true, next);
+    }
+    while (!next.empty()) {
+        std::vector<std::string> current;
+        for (std::string& s : next) {
+            if (words.count(s) > 0) {
+                return false;
+            }
+            if (seen.insert(s).second) {
+                current.push_back(std::move(s));
+            }
+        }
+        next.clear();
+        for (const std::string& s : current) {
+            leftOvers(s, false, next);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<double> MemorableEntropy(const TMemorableSettings& settings,
+                                       const TMemorablePasses& passes) {
+    const std::vector<std::string> entries = SplitWords(settings.Words);
+    const std::size_t needed = MinimumWordsTextLength + 1;
+    if (settings.Words.size() < MinimumWordsTextLength || entries.empty() ||
+        settings.WordCount < 1 || LongestPossible(entries, settings.WordCount) < needed) {
+        return std::nullopt;
+    }
+    // An empty entry can end a pass early, and the passes then depend on each other.
+    if (std::count(entries.begin(), entries.end(), "") > 0) {
+        return std::nullopt;
+    }
+    // One word: each of the 2m pairs of an entry and a coin is equally likely; pairs that
+    // spell the same text are one outcome.
+    std::map<std::string, double> word;
+    const double pair = 1.0 / (2.0 * static_cast<double>(entries.size()));
+    for (const std::string& entry : entries) {
+        for (const bool capital : {false, true}) {
+            std::string spelled;
+            AppendWord(spelled, entry, capital);
+            word[spelled] += pair;
+        }
+    }
+    std::vector<std::string> sorted;
+    for (const auto& entry : word) {
+        sorted.push_back(entry.first);
+    }
+    if (!UniquelyDecodable(sorted)) {
+        return std::nullopt;
+    }
+    // Over the words of one attempt, by length so far (5 meaning "long enough"): the chance of
+    // the texts of that length, and the sum of chance times surprise.
+    std::array<double, 6> chance{1, 0, 0, 0, 0, 0};
+    std::array<double, 6> surprise{};
+    for (int w = 0; w < settings.WordCount; ++w) {
+        std::array<double, 6> nextChance{};
+        std::array<double, 6> nextSurprise{};
+        for (std::size_t length = 0; length < chance.size(); ++length) {
+            if (chance[length] == 0) {
+                continue;
+            }
+            for (const auto& [text, p] : word) {
+                const std::size_t to = std::min(length + text.size(), needed);
+                nextChance[to] += chance[length] * p;
+                nextSurprise[to] += surprise[length] * p - chance[length] * p * std::log2(p);
+            }
+        }
+        chance = nextChance;
+        surprise = nextSurprise;
+    }
+    // A result is the first attempt long enough; when every attempt falls short there is none.
+    const double success = chance[needed];
+    const double attempts =
+        static_cast<double>(passes.Retry) * static_cast<double>(passes.Generate);
+    const double none = std::pow(1.0 - success, attempts);
+    const double bitsGivenSuccess = surprise[needed] / success + std::log2(success);
+    double bits = (1.0 - none) * bitsGivenSuccess;
+    if (none > 0 && none < 1) {
+        bits -= none * std::log2(none) + (1.0 - none) * std::log2(1.0 - none);
+    }
+    // The frame's bracket and symbol are the result's first two characters: always told apart.
+    if (settings.Mirror) {
+        bits += (1.0 - none) *
+                std::log2(static_cast<double>(MirrorOpening.size() * MirrorFrames.size()));
+    }
+    return bits;
+}
 
 std::vector<std::string> SplitWords(std::string_view words) {
     std::vector<std::string> entries;

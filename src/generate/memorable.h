@@ -49,5 +49,11 @@ std::optional<std::string> GenerateMemorablePassword(const TMemorableSettings& s
 std::optional<std::string> RetryMemorablePassword(const TMemorableSettings& settings,
                                                   const TMemorablePasses& passes = {});
 
+// The exact entropy of the results of RetryMemorablePassword, in bits: none when a words text
+// with an empty entry or words that join ambiguously (one text from two choices of words) make
+// it unknown, or when there can be no result.
+std::optional<double> MemorableEntropy(const TMemorableSettings& settings,
+                                       const TMemorablePasses& passes = {});
+
 // The shortest a words text may be before the callers ask for more words.
 inline constexpr std::size_t MinimumWordsTextLength = 4;

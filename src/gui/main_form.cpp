@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "core/errors.h"
+#include "generate/entropy.h"
 #include "gui/image_list.h"
 #include "gui/look.h"
 #include "gui/qt_text.h"
@@ -340,7 +341,7 @@ void TMainForm::Button1Click() {
         return;
     }
     if (const std::optional<QString> text = SingleResult(request)) {
-        ResultStrip->ShowResult(*text);
+        ResultStrip->ShowGenerated(*text, GeneratorEntropy(request));
     }
 }
 
@@ -397,6 +398,7 @@ void TMainForm::RunList(const TGenerationRequest& request) {
     job.Start();
     State_.ListJobActive = true;
     const int total = TabSheet1->ListSize();
+    ResultStrip->ExpectGeneratedList(GeneratorEntropy(request));
     ResultStrip->BeginList(total);
     rkGlassButton5->setText(MessageText(TMessageId::Cancel));
     rkGlassButton5->SetImageIndex(Images::Cancel);

@@ -14,6 +14,7 @@
 #include "gui/image_list.h"
 #include "gui/look.h"
 #include "gui/qt_text.h"
+#include "strength/pattern_estimate.h"
 #include "strength/rating.h"
 
 namespace {
@@ -244,6 +245,10 @@ void TResultStrip::AddListLine(const QString& line) {
     }
     PendingLines_ += line;
     ++PendingCount_;
+    if (GeneratedLinePending_) {
+        GeneratedLine_ = line;
+        GeneratedLinePending_ = false;
+    }
 }
 
 void TResultStrip::FlushListLines() {
@@ -309,6 +314,51 @@ void TResultStrip::GeneredPassTextChange() {
     if (rating.Kind != TRating::Empty) {
         SetLabel3Colour(ColourOf(rating.Colour));
     }
+    ShowEstimates(first, rating);
+}
+
+void TResultStrip::ShowGenerated(const QString& text, std::optional<double> bits) {
+    GeneratedBits_ = bits;
+    GeneratedLine_ = text.section(QLatin1Char('\n'), 0, 0);
+    GeneratedLinePending_ = false;
+    const bool same = GeneredPassText->Text() == text;
+    ShowResult(text);
+    // The same text again is no change and is not rated again; only its figure is new.
+    if (same && LastRating_) {
+        ShowEstimates(FromQStringForDisplay(GeneredPassText->FirstLine()), *LastRating_);
+    }
+}
+
+void TResultStrip::ExpectGeneratedList(std::optional<double> bits) {
+    GeneratedBits_ = bits;
+    GeneratedLine_.reset();
+    GeneratedLinePending_ = true;
+}
+
+void TResultStrip::ShowEstimates(const std::string& firstLine, const TRating& rating) {
+    LastRating_ = rating;
+    QString tip;
+    QString warning;
+    if (rating.Kind == TRating::Scored || rating.Kind == TRating::Common) {
+        const TLanguage language = MessageLanguage();
+        const TPatternEstimate estimate = EstimatePattern(firstLine);
+        tip = ToQString(
+            FormatText(ExtraText(TExtraText::PatternEstimateTip, language),
+                       {FormatBits(estimate.Bits), std::to_string(estimate.GuessesPowerOfTen)}));
+        if (GeneratedBits_ && GeneratedLine_ == GeneredPassText->FirstLine()) {
+            tip += QLatin1Char('\n') +
+                   ToQString(FormatText(ExtraText(TExtraText::GeneratorEntropyTip, language),
+                                        {FormatBits(*GeneratedBits_)}));
+        }
+        tip += QLatin1Char('\n') + ToQString(ExtraText(TExtraText::PatternEstimateKnows, language));
+        if (rating.High && estimate.Bits < 40) {
+            warning =
+                ToQString(ExtraText(TExtraText::PatternWarning, language)) + QLatin1Char('\n');
+        }
+    }
+    StrengthBar->setToolTip(tip);
+    Label3->setToolTip(tip);
+    Label2->setToolTip(warning + tip);
 }
 
 void TResultStrip::Label3MouseEnter() {

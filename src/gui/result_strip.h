@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/text_tables.h"
@@ -20,6 +21,7 @@
 #include "gui/run_state.h"
 #include "gui/services.h"
 #include "gui/widgets.h"
+#include "strength/rating.h"
 
 // What the strip shows for the page in front.
 enum class TStripView {
@@ -53,6 +55,10 @@ public:
     // The result box's text, and a new one; the same text again changes nothing.
     QString Text() const { return GeneredPassText->Text(); }
     void ShowResult(const QString& text);
+    // A result Generate made, with the generator's exact figure for it, told beside the rating
+    // while the box's first line is still that text; for a list, its first line.
+    void ShowGenerated(const QString& text, std::optional<double> bits);
+    void ExpectGeneratedList(std::optional<double> bits);
     // What the box offers as a key: the selection, else the first line; nothing while the box
     // holds one of the program's own messages.
     QString Key() const;
@@ -103,6 +109,8 @@ private:
     // Ctrl+C or Ctrl+X in the box.
     void CopySelection();
     void SetLabel3Colour(const QColor& colour);
+    // The tooltips of the bar and labels: the pattern estimate and the generator's figure.
+    void ShowEstimates(const std::string& firstLine, const TRating& rating);
 
     QLabel* img_Anim = nullptr;                // the busy animation, beside the crack time
     std::array<QLabel*, 6> img_Anim_Frames{};  // its frames, img_Anim_0 to img_Anim_5, never shown
@@ -142,4 +150,9 @@ private:
     QString PendingLines_;
     int PendingCount_ = 0;
     int ListLines_ = 0;
+    // The generator's figure, and the first line it belongs to once Generate has shown it.
+    std::optional<double> GeneratedBits_;
+    std::optional<QString> GeneratedLine_;
+    bool GeneratedLinePending_ = false;
+    std::optional<TRating> LastRating_;
 };

@@ -122,6 +122,8 @@ TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool li
         }
     }
     rating.LevelText = MessageOf(band->Level, language);
+    rating.High =
+        band->Level == TMessageId::StrengthHigh || band->Level == TMessageId::StrengthHighPlus;
     rating.CrackTimeText = FormatText(MessageOf(band->CrackTime, language),
                                       {CrackTimeArgument(band->CrackTime, rating.Score)});
     rating.Colour = band->Colour;

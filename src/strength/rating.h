@@ -29,6 +29,7 @@ struct TRating {
     std::string LevelText;      // code page 1251; Label3
     std::string CrackTimeText;  // code page 1251; Label2
     TRatingColour Colour = TRatingColour::Red;
+    bool High = false;  // the level says High or High+
 };
 
 // True when the box's whole text is one of the two prompts that mean nothing was generated

@@ -251,6 +251,23 @@ TEST(Cli, RateTextsAndInputLines) {
     EXPECT_EQ(Lines(bad.Out).size(), 1u);
 }
 
+TEST(Cli, DetailedRatingAndExactEntropy) {
+    // Two more columns: the pattern estimate in bits and its guesses as a power of ten.
+    EXPECT_EQ(
+        RunTool({"rate", "--detailed", "CyberTornado", "пароль"}).Out,
+        "100\tStrength: High+\tEstimated time to crack the password: 10000+ centuries\t23.9\t1e7\n"
+        "84\tStrength: High\tEstimated time to crack the password: 10 centuries\t0.0\t1e0\n");
+    // Once, to standard error, whatever the count; the passwords alone on standard output.
+    const TRun run = RunTool({"generate", "--entropy", "-n", "3"});
+    EXPECT_EQ(run.Code, CliExitOk);
+    EXPECT_EQ(run.Err, "Entropy: 50.0 bits (exact)\n");
+    EXPECT_EQ(Lines(run.Out).size(), 3u);
+    EXPECT_EQ(RunTool({"generate", "--entropy", "--lang", "ru", "-L", "16", "-n", "1"}).Err,
+              "Энтропия: 100.0 бит (точно)\n");
+    EXPECT_EQ(RunTool({"generate", "--entropy", "--mode", "memorable", "-n", "1"}).Err,
+              "No exact entropy is known for these settings.\n");
+}
+
 TEST(Cli, DigestAndFileCipher) {
     const std::string path = ::testing::TempDir() + "veltrane-cli-cipher.bin";
     std::ofstream(path, std::ios::binary) << "hello";

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include <array>
+
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
@@ -92,6 +94,72 @@ private slots:
         QCOMPARE(positions, (std::vector<int>{3, 6}));
         // The first line is rated once the list ends.
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->maximum(), 100);
+    }
+
+    void estimatesBesideTheRating() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        auto* box = Control<TResultBox>(form, "GeneredPassText");
+        const auto tips = [&form] {
+            return std::array<QString, 3>{Control<TBlockBar>(form, "StrengthBar")->toolTip(),
+                                          Control<QLabel>(form, "Label3")->toolTip(),
+                                          Control<QLabel>(form, "Label2")->toolTip()};
+        };
+        Control<TButton>(form, "Button1")->click();
+        const QString generated = box->Text();
+        const auto made = tips();
+        QVERIFY(made[0].startsWith(QStringLiteral("Pattern estimate: about ")));
+        QVERIFY(made[0].contains(QStringLiteral(" bits (10^")));
+        QVERIFY(made[0].contains(QStringLiteral("\nGenerator: 50.0 bits (exact)\n")));
+        QVERIFY(
+            made[0].endsWith(QStringLiteral("common passwords and the program's Russian words.")));
+        QCOMPARE(made[1], made[0]);
+
+        // Edited, the box no longer holds what the generator made.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QVERIFY(!tips()[0].contains(QStringLiteral("Generator")));
+        QVERIFY(tips()[0].startsWith(QStringLiteral("Pattern estimate: about ")));
+        // Back to the same text, the figure is true again.
+        box->SetText(generated);
+        QVERIFY(tips()[0].contains(QStringLiteral("Generator: 50.0 bits")));
+
+        // High+ by the rating, found at once by a dictionary search: the crack time says so.
+        box->SetText(QStringLiteral("CyberTornado"));
+        QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("Strength: High+"));
+        QVERIFY(tips()[0].startsWith(
+            QStringLiteral("Pattern estimate: about 23.9 bits (10^7 guesses)\nThe pattern")));
+        QCOMPARE(tips()[2],
+                 QStringLiteral("Warning: a search by dictionaries and patterns would "
+                                "find this password far sooner than the rating says.\n") +
+                     tips()[0]);
+        // Nothing rated, nothing to tell.
+        box->SetText(QString());
+        QCOMPARE(tips(), (std::array<QString, 3>{}));
+    }
+
+    void estimatesInRussianAndForALine1OfAList() {
+        TTestServices test;
+        TMainForm form(test.Make(TLanguage::Russian));
+        form.show();
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        Control<QSpinBox>(form, "SpinEdit4")->setValue(20);
+        Control<TButton>(form, "Button1")->click();
+        const QString tip = Control<TBlockBar>(form, "StrengthBar")->toolTip();
+        QVERIFY(tip.startsWith(QStringLiteral("Оценка по шаблонам: около ")));
+        QVERIFY(tip.contains(QStringLiteral(" бит (10^")));
+        QVERIFY(tip.contains(QStringLiteral("\nГенератор: 50.0 бит (точно)\n")));
+        // Rated High, found at once: the warning first, in the program's language.
+        Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("пароль"));
+        const QStringList lines =
+            Control<QLabel>(form, "Label2")->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0),
+                 QStringLiteral("Внимание: подбор по словарям и шаблонам найдёт этот "
+                                "пароль намного быстрее, чем говорит оценка."));
+        QCOMPARE(lines.value(1),
+                 QStringLiteral("Оценка по шаблонам: около 0.0 бит (10^0 попыток)"));
     }
 
     void noRatingWhileTheCopyNoticeStands() {
