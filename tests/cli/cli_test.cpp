@@ -265,6 +265,8 @@ TEST(Cli, DetailedRatingAndExactEntropy) {
     EXPECT_EQ(RunTool({"generate", "--entropy", "--lang", "ru", "-L", "16", "-n", "1"}).Err,
               "Энтропия: 100.0 бит (точно)\n");
     EXPECT_EQ(RunTool({"generate", "--entropy", "--mode", "memorable", "-n", "1"}).Err,
+              "Entropy: 16.8 bits (exact)\n");
+    EXPECT_EQ(RunTool({"generate", "--entropy", "--mode", "mask", "--mask", "[b]", "-n", "1"}).Err,
               "No exact entropy is known for these settings.\n");
 }
 
