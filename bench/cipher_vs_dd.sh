@@ -5,7 +5,9 @@
 # - fast mode on 1 GiB, a synced copy that takes the file's place, against dd copying the file
 #   to a new one and syncing it, and the same dd followed by mv over the file;
 # - the same in place (a file with two names, --in-place) against dd rewriting it in place;
-# - secure mode on 256 MiB against openssl enc -aes-128-ctr writing a new file, then sync.
+# - secure mode on 256 MiB against openssl enc -aes-128-ctr writing a new file, then sync;
+# - Strong on 1 GiB against openssl enc -aes-256-ctr writing a new file, then sync; its key
+#   derivation is timed apart, as Strong on an empty file.
 #   bench/cipher_vs_dd.sh [BUILD_DIR] [FOLDER]
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -44,3 +46,10 @@ read -r vt ssl < <(median_pair_ms 5 "'$cli' encrypt --secure small < password" \
     "openssl enc -aes-128-ctr -pass pass:bench -pbkdf2 -in small -out copy && sync copy" \
     "rm -f copy")
 echo "encrypt --secure, 256 MiB: ${vt} ms; openssl enc -aes-128-ctr + sync: ${ssl} ms; ratio $(ratio "$vt" "$ssl")"
+
+: > empty
+derive=$(median_ms 5 sh -c "'$cli' encrypt --strong --force empty < password")
+read -r vt ssl < <(median_pair_ms 5 "'$cli' encrypt --strong --force data < password" \
+    "openssl enc -aes-256-ctr -pass pass:bench -pbkdf2 -in data -out copy && sync copy" \
+    "rm -f copy")
+echo "encrypt --strong, 1 GiB: ${vt} ms, of which deriving the key ${derive} ms; openssl enc -aes-256-ctr + sync: ${ssl} ms; ratio $(ratio "$vt" "$ssl"), without the derivation $(ratio $((vt - derive)) "$ssl")"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli encrypt and decrypt: a file transformed with a password, through a copy beside it
-// that takes its place when complete.
+// that takes its place when complete; the two compatibility modes, or Strong.
 
 #include "cli/commands.h"
 #include "cli/password_input.h"
@@ -8,6 +8,7 @@
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
 #include "crypto/cipher.h"
+#include "crypto/strong.h"
 
 namespace {
 
@@ -27,7 +28,14 @@ public:
             options.Flag("--fast", Fast_, Utf8Text(TExtraText::CliFastHelp, language));
         TCliOption* secure =
             options.Flag("--secure", Secure_, Utf8Text(TExtraText::CliSecureHelp, language));
+        TCliOption* strong =
+            options.Flag("--strong", Strong_, Utf8Text(TExtraText::CliStrongHelp, language));
         options.Excludes(secure, fast);
+        options.Excludes(strong, fast);
+        options.Excludes(strong, secure);
+        if (Encrypt_) {
+            options.Flag("--force", Force_, Utf8Text(TExtraText::CliForceHelp, language));
+        }
         options.Flag("--in-place", InPlace_, Utf8Text(TExtraText::CliInPlaceHelp, language));
         options.OptionalText("--password-file", PasswordFile_,
                              Utf8Text(TExtraText::CliPasswordFileHelp, language));
@@ -35,6 +43,15 @@ public:
 
     // Every refusal is exit 1 with its reason only: the password may be right, and is never named.
     int Run(TCliContext& context) override {
+        // Decrypting finds a Strong file by itself; the other modes cannot read one, and would
+        // only ruin it.
+        const bool strongFile = !Encrypt_ && HasStrongHeader(File_);
+        if (strongFile && (Fast_ || Secure_)) {
+            return Refused(TFileProblem{TFileFailure::IsStrong, {}}, context);
+        }
+        if (Strong_ || strongFile) {
+            return RunStrong(context);
+        }
         Digest128 key =
             HashText(ReadPassword(PasswordFile_,
                                   Encrypt_ ? TPasswordPurpose::Set : TPasswordPurpose::Use, context)
@@ -55,18 +72,38 @@ public:
                         << Utf8Text(TExtraText::CliInPlaceWarning, context.Language) << '\n';
             done = CipherFile(File_, key, flags, {}, &problem, TFileWriting::InPlace);
         }
-        if (!done) {
-            context.Err << Cp1251ToUtf8(FileProblemText(problem).In(context.Language)) << '\n';
-            return CliExitFailure;
-        }
-        return CliExitOk;
+        return done ? CliExitOk : Refused(problem, context);
     }
 
 private:
+    int RunStrong(TCliContext& context) const {
+        const TSecretText password = ReadPassword(
+            PasswordFile_, Encrypt_ ? TPasswordPurpose::Set : TPasswordPurpose::Use, context);
+        TFileProblem problem;
+        const bool done = Encrypt_ ? StrongEncryptFile(File_, password.View(), {}, &problem, Force_)
+                                   : StrongDecryptFile(File_, password.View(), {}, &problem);
+        return done ? CliExitOk : Refused(problem, context);
+    }
+
+    static int Refused(const TFileProblem& problem, TCliContext& context) {
+        context.Err << Cp1251ToUtf8(FileProblemText(problem).In(context.Language)) << '\n';
+        switch (problem.Kind) {
+            case TFileFailure::StrongWrongPassword:
+            case TFileFailure::StrongLimits:
+                return CliExitWrongPassword;
+            case TFileFailure::StrongDamaged:
+                return CliExitDamaged;
+            default:
+                return CliExitFailure;
+        }
+    }
+
     bool Encrypt_;
     std::string File_;
     bool Fast_ = false;
     bool Secure_ = false;
+    bool Strong_ = false;
+    bool Force_ = false;
     bool InPlace_ = false;
     std::optional<std::string> PasswordFile_;
 };

@@ -42,6 +42,20 @@ TText FileProblemText(const TFileProblem& problem) {
             return text(TExtraText::FileNoCopyLinks);
         case TFileFailure::ChangedDuring:
             return text(TExtraText::FileChangedDuring);
+        case TFileFailure::NotStrong:
+            return text(TExtraText::FileNotStrong);
+        case TFileFailure::AlreadyStrong:
+            return text(TExtraText::FileAlreadyStrong);
+        case TFileFailure::IsStrong:
+            return text(TExtraText::FileIsStrong);
+        case TFileFailure::StrongWrongPassword:
+            return text(TExtraText::FileStrongWrongPassword);
+        case TFileFailure::StrongLimits:
+            return text(TExtraText::FileStrongLimits);
+        case TFileFailure::StrongDamaged:
+            return text(TExtraText::FileStrongDamaged);
+        case TFileFailure::StrongNoMemory:
+            return text(TExtraText::FileStrongNoMemory);
         case TFileFailure::CannotOpen:
         case TFileFailure::None:
             break;

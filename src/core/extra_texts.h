@@ -121,6 +121,18 @@ enum class TExtraText {
     PatternEstimateKnows,
     GeneratorEntropyTip,  // %s = bits
     PatternWarning,
+    FileNotStrong,
+    FileAlreadyStrong,
+    FileIsStrong,
+    FileStrongWrongPassword,
+    FileStrongLimits,
+    FileStrongDamaged,
+    FileStrongNoMemory,
+    StrongOption,
+    CliStrongHelp,
+    CliForceHelp,
+    EncryptAgainQuestion,
+    EncryptAgainTitle,
     Count
 };
 

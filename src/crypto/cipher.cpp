@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "crypto/beside_writer.h"
 #include "crypto/keystream.h"
+#include "crypto/strong.h"
 #include "crypto/vector_paths.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -86,10 +88,8 @@ void ApplyScalar(std::uint8_t* data, std::size_t count, std::uint32_t first,
         evenFactors[lane] = static_cast<std::uint16_t>(1u << amount(2 * lane));                    \
         oddFactors[lane] = static_cast<std::uint16_t>(1u << amount(2 * lane + 1));                 \
     }                                                                                              \
-    V evenFactor;                                                                                  \
-    V oddFactor;                                                                                   \
-    std::memcpy(&evenFactor, evenFactors, sizeof evenFactor);                                      \
-    std::memcpy(&oddFactor, oddFactors, sizeof oddFactor);                                         \
+    const V evenFactor = LOAD(evenFactors);                                                        \
+    const V oddFactor = LOAD(oddFactors);                                                          \
     const V lowBytes = SET1_16(0x00FF);                                                            \
     const V constantKey = SET1_8(static_cast<char>(constant));                                     \
     std::size_t i = 0;                                                                             \
@@ -141,11 +141,11 @@ __attribute__((target("avx2"))) void ApplyAvx2(std::uint8_t* data, std::size_t c
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-__attribute__((target("avx512f,avx512bw"))) void ApplyAvx512(std::uint8_t* data, std::size_t count,
-                                                             std::uint32_t first,
-                                                             const std::uint8_t* stream,
-                                                             std::uint8_t constant,
-                                                             unsigned rotationKey, bool encrypt) {
+// AddressSanitizer's stack frames keep only 32-byte alignment, too little for the 64-byte
+// vectors this spills, so the function stays out of its checks.
+__attribute__((target("avx512f,avx512bw"), no_sanitize_address)) void ApplyAvx512(
+    std::uint8_t* data, std::size_t count, std::uint32_t first, const std::uint8_t* stream,
+    std::uint8_t constant, unsigned rotationKey, bool encrypt) {
     VELTRANE_APPLY_BODY(__m512i, 64, AVX512_LOAD, AVX512_STOREU, _mm512_set1_epi8,
                         _mm512_set1_epi16, _mm512_xor_si512, _mm512_and_si512, _mm512_or_si512,
                         _mm512_srli_epi16, _mm512_slli_epi16, _mm512_mullo_epi16)
@@ -178,10 +178,12 @@ void Apply(std::uint8_t* data, std::size_t count, std::uint32_t first, const std
     }
 }
 
-// Calls the progress procedure at the points where its callers act, for bytes (from, to].
-void ReportProgress(const TCipherProgress& progress, std::uint64_t from, std::uint64_t to,
-                    std::uint64_t total) {
-    if (!progress) {
+}  // namespace
+
+void ReportCipherProgress(const TCipherProgress& progress, std::uint64_t from, std::uint64_t to,
+                          std::uint64_t total) {
+    // An empty file has no share to show.
+    if (!progress || total == 0) {
         return;
     }
     for (std::uint64_t done = (from / CipherProgressStep + 1) * CipherProgressStep; done <= to;
@@ -194,6 +196,8 @@ void ReportProgress(const TCipherProgress& progress, std::uint64_t from, std::ui
         progress(total, total);
     }
 }
+
+namespace {
 
 // Every byte's keystream depends only on its counter, so parts of one block are computed on
 // all the processor's cores at once; on busy cores the parts only take turns.
@@ -317,7 +321,7 @@ bool CipherBuffer(std::uint8_t* buffer, std::uint32_t length, const Digest128& k
         const std::uint64_t piece = std::min<std::uint64_t>(CipherProgressStep, length - done);
         CipherSpan(buffer + done, static_cast<std::size_t>(piece), static_cast<std::uint32_t>(done),
                    key, flags, path);
-        ReportProgress(progress, done, done + piece, length);
+        ReportCipherProgress(progress, done, done + piece, length);
         done += piece;
     }
     return true;
@@ -359,6 +363,16 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
     if (!file.Lock()) {
         return refused(file.Problem());
     }
+    // This cipher would "decrypt" a Strong file without complaint, and ruin it.
+    if ((flags & CipherDecrypt) != 0 && *size >= StrongMagic.size()) {
+        std::array<char, StrongMagic.size()> start{};
+        if (!file.ReadAt(start.data(), start.size(), 0)) {
+            return refused(file.Problem());
+        }
+        if (LooksLikeStrongMagic({start.data(), start.size()})) {
+            return file.Refuse(TFileFailure::IsStrong) || refused(file.Problem());
+        }
+    }
     if (beside) {
         if (!copy.Create(target, &file, *size)) {
             return refused(copy.Problem());
@@ -370,30 +384,17 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
     // Two buffers: while one block is written out, the next is read and transformed.
     const std::array<std::unique_ptr<std::uint8_t[]>, 2> buffers = {
         std::make_unique<std::uint8_t[]>(Chunk), std::make_unique<std::uint8_t[]>(Chunk)};
-    const int original = file.Descriptor();
-    // Writes the block beside the file; the original's cached copy of the same bytes is let go
-    // meanwhile, so the replaced file does not hold the end of the job up releasing them all.
-    const auto writeBeside = [&copy, original](const std::uint8_t* data, std::size_t n,
-                                               std::uint64_t at) {
-        const bool written = copy.WriteAt(data, n, at);
-        ::posix_fadvise(original, static_cast<off_t>(at), static_cast<off_t>(n),
-                        POSIX_FADV_DONTNEED);
-        return written;
-    };
-    std::future<bool> pending;
+    TBesideWriter writer(copy, file.Descriptor());
     std::uint64_t writingAt = 0;
     std::size_t writingCount = 0;
     // Waits for the block being written and reports its progress once it is in the file; the
     // last block's progress waits for the file to take its place.
     const auto finishWriting = [&]() {
-        if (!pending.valid()) {
-            return true;
-        }
-        if (!pending.get()) {
+        if (!writer.Wait()) {
             return false;
         }
-        if (writingAt + writingCount < *size) {
-            ReportProgress(progress, writingAt, writingAt + writingCount, *size);
+        if (writingCount > 0 && writingAt + writingCount < *size) {
+            ReportCipherProgress(progress, writingAt, writingAt + writingCount, *size);
         }
         return true;
     };
@@ -409,7 +410,7 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
             return refused(copy.Problem());
         }
         if (beside) {
-            pending = std::async(std::launch::async, writeBeside, buffer, n, done);
+            writer.Start(buffer, n, done, done + n);
             writingAt = done;
             writingCount = n;
         } else {
@@ -417,7 +418,7 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
             if (!file.WriteAt(buffer, n, done)) {
                 return refused(file.Problem());
             }
-            ReportProgress(progress, done, done + n, *size);
+            ReportCipherProgress(progress, done, done + n, *size);
         }
         done += n;
     }
@@ -432,7 +433,7 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
         if (!copy.Commit()) {
             return refused(copy.Problem());
         }
-        ReportProgress(progress, writingAt, *size, *size);
+        ReportCipherProgress(progress, writingAt, *size, *size);
     }
     return true;
 }

@@ -23,6 +23,9 @@ inline constexpr unsigned CipherSpeeds[2] = {CipherFast, CipherSecure};
 // Called with (bytes done, total) where its callers act: at every 32768th byte and at the last.
 using TCipherProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 inline constexpr std::uint64_t CipherProgressStep = 32768;
+// Calls the progress procedure at those points for bytes (from, to] of `total`.
+void ReportCipherProgress(const TCipherProgress& progress, std::uint64_t from, std::uint64_t to,
+                          std::uint64_t total);
 
 // Exactly one direction and exactly one speed; other bits do not count.
 bool ValidCipherFlags(unsigned flags);

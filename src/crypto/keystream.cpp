@@ -52,13 +52,13 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
     const V byte = V_SET1(0xFF);                                                              \
     const V limit = V_SET1(254);                                                              \
     const V m255 = V_SET1(255);                                                               \
-    alignas(64) std::int32_t lanes[Chains * Lanes];                                           \
+    std::int32_t lanes[Chains * Lanes];                                                       \
     for (int l = 0; l < Chains * Lanes; ++l) {                                                \
         lanes[l] = static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * step);           \
     }                                                                                         \
     V offsets[Chains];                                                                        \
     for (int c = 0; c < Chains; ++c) {                                                        \
-        std::memcpy(&offsets[c], lanes + c * Lanes, sizeof offsets[c]);                       \
+        offsets[c] = V_LOAD(lanes + c * Lanes);                                               \
     }                                                                                         \
     std::size_t i = 0;                                                                        \
     for (; i + Chains * Lanes <= count; i += Chains * Lanes) {                                \
@@ -130,7 +130,8 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 #define V_AND _mm_and_si128
 #define V_GT _mm_cmpgt_epi32
 #define V_SUB _mm_sub_epi32
-#define V_STORE(p, v) _mm_store_si128(reinterpret_cast<__m128i*>(p), v)
+#define V_STORE(p, v) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v)
+#define V_LOAD(p) _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))
 #define V_MIX(y, z, w) _mm_or_si128(_mm_xor_si128(_mm_xor_si128(y, z), _mm_set1_epi32(-1)), w)
 __attribute__((target("sse2"))) void KeystreamSse2(std::uint32_t first, std::size_t count,
                                                    std::uint32_t step, std::uint8_t* out,
@@ -147,6 +148,7 @@ __attribute__((target("sse2"))) void KeystreamSse2(std::uint32_t first, std::siz
 #undef V_GT
 #undef V_SUB
 #undef V_STORE
+#undef V_LOAD
 #undef V_MIX
 
 #define V_SET1 _mm256_set1_epi32
@@ -158,7 +160,8 @@ __attribute__((target("sse2"))) void KeystreamSse2(std::uint32_t first, std::siz
 #define V_AND _mm256_and_si256
 #define V_GT _mm256_cmpgt_epi32
 #define V_SUB _mm256_sub_epi32
-#define V_STORE(p, v) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v)
+#define V_STORE(p, v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v)
+#define V_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
 #define V_MIX(y, z, w) \
     _mm256_or_si256(_mm256_xor_si256(_mm256_xor_si256(y, z), _mm256_set1_epi32(-1)), w)
 __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::size_t count,
@@ -176,6 +179,7 @@ __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::siz
 #undef V_GT
 #undef V_SUB
 #undef V_STORE
+#undef V_LOAD
 #undef V_MIX
 
 #define V_SET1 _mm512_set1_epi32
@@ -188,7 +192,8 @@ __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::siz
 #define V_SUB _mm512_sub_epi32
 // AVX-512 compares give masks, not vectors; this turns one back into a vector of lanes.
 #define V_GT(a, b) _mm512_maskz_set1_epi32(_mm512_cmpgt_epi32_mask(a, b), -1)
-#define V_STORE(p, v) _mm512_store_si512(p, v)
+#define V_STORE(p, v) _mm512_storeu_si512(p, v)
+#define V_LOAD(p) _mm512_loadu_si512(p)
 // ((y ^ ~z) | w) in one instruction: the truth table of "y equals z, or w" is 0xEB.
 #define V_MIX(y, z, w) _mm512_ternarylogic_epi32(y, z, w, 0xEB)
 // GCC 12's own AVX-512 shift helpers start from an "undefined" vector it then warns about.
@@ -196,9 +201,11 @@ __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::siz
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-__attribute__((target("avx512f"))) void KeystreamAvx512(std::uint32_t first, std::size_t count,
-                                                        std::uint32_t step, std::uint8_t* out,
-                                                        const Digest128& init) {
+// AddressSanitizer's stack frames keep only 32-byte alignment, too little for the 64-byte
+// vectors this spills, so the function stays out of its checks.
+__attribute__((target("avx512f"), no_sanitize_address)) void KeystreamAvx512(
+    std::uint32_t first, std::size_t count, std::uint32_t step, std::uint8_t* out,
+    const Digest128& init) {
     VELTRANE_KEYSTREAM_BODY(__m512i, 16, 2)
 }
 #pragma GCC diagnostic pop
@@ -212,6 +219,7 @@ __attribute__((target("avx512f"))) void KeystreamAvx512(std::uint32_t first, std
 #undef V_GT
 #undef V_SUB
 #undef V_STORE
+#undef V_LOAD
 #undef V_MIX
 
 #endif

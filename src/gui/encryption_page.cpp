@@ -10,6 +10,7 @@
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
+#include "crypto/strong.h"
 #include "gui/image_list.h"
 #include "gui/qt_text.h"
 
@@ -31,7 +32,9 @@ TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerR
     PLACE(FastOption, QRadioButton, page, 112, 66, 104, 18);
     PLACE(SecureOption, QRadioButton, page, 220, 66, 120, 18);
     SecureOption->setChecked(true);
-    PLACE(InfoLbl, QLabel, page, 8, 92, 429, 44);
+    // The third mode takes a row of its own under the two the note below speaks of.
+    PLACE(StrongOption, QRadioButton, page, 112, 86, 325, 18);
+    PLACE(InfoLbl, QLabel, page, 8, 108, 429, 32);
     InfoLbl->setWordWrap(true);
     InfoLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(FileEdit, &TClickEdit::clicked, this,
@@ -75,6 +78,7 @@ void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
     FileEdit->setText(text(39));
     FastOption->setText(LiteralCaption(c[40]));
     SecureOption->setText(LiteralCaption(c[41]));
+    StrongOption->setText(ToQString(ExtraText(TExtraText::StrongOption, MessageLanguage())));
     Button3->setText(LiteralCaption(c[65]));
     Button4->setText(LiteralCaption(c[67]));
     OpenDlgFilter_ = c[73];
@@ -100,9 +104,22 @@ void TEncryptionPage::Button4Click(QObject* sender) {
                                Message(TMessageId::NothingToEncrypt));
         return;
     }
-    // The password becomes the key: it must reach it whole, or nothing starts.
-    Digest128 key = HashText(SecretFromQString(KeyEdit->text()).View());
     const int direction = Tag(sender);
+    const bool strong = StrongOption->isChecked();
+    // The file is read when the job starts; it may be chosen again while it runs.
+    const std::string file = SourceFile_;
+    bool force = false;
+    if (strong && direction == 1 && HasStrongHeader(file)) {
+        const TLanguage language = MessageLanguage();
+        if (!Services_.Dialog->Ask(ExtraText(TExtraText::EncryptAgainQuestion, language),
+                                   ExtraText(TExtraText::EncryptAgainTitle, language))) {
+            return;
+        }
+        force = true;
+    }
+    // The password becomes the key: it must reach it whole, or nothing starts.
+    const TSecretText password = SecretFromQString(KeyEdit->text());
+    Digest128 key = HashText(password.View());
     const unsigned flags =
         CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
@@ -127,15 +144,20 @@ void TEncryptionPage::Button4Click(QObject* sender) {
             job.Finish();
             Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
         });
-        // The job keeps its own file: another one may be chosen while it runs.
-        const std::string file = SourceFile_;
         const TCipherProgress progress = [this, &job](std::uint64_t done, std::uint64_t total) {
             FileJobProgress(job, done, total);
         };
-        result = CipherFile(file, key, flags, progress, &problem);
+        if (strong) {
+            // Strong never changes a file in place: without room for a copy it is refused.
+            result = direction == 1
+                         ? StrongEncryptFile(file, password.View(), progress, &problem, force)
+                         : StrongDecryptFile(file, password.View(), progress, &problem);
+        } else {
+            result = CipherFile(file, key, flags, progress, &problem);
+        }
         // Without room for a copy beside it, the file is changed in place only when the user
         // accepts that an interruption damages it; nothing has been written yet.
-        if (!result && NeedsInPlace(problem.Kind)) {
+        if (!strong && !result && NeedsInPlace(problem.Kind)) {
             const TLanguage language = MessageLanguage();
             if (!Services_.Dialog->Ask(FormatText(ExtraText(TExtraText::InPlaceQuestion, language),
                                                   {FileProblemText(problem).In(language)}),

@@ -60,6 +60,7 @@ private:
     QLabel* TypeLbl = nullptr;             // "Type:"
     QRadioButton* FastOption = nullptr;    // "Quickly"
     QRadioButton* SecureOption = nullptr;  // "Securely", chosen at the start
+    QRadioButton* StrongOption = nullptr;  // "Strong (recommended)": Argon2id and XChaCha20
     QLabel* InfoLbl = nullptr;             // advice to copy the file first
     TButton* Button4 = nullptr;            // Encrypt, on the button bar
     TButton* Button3 = nullptr;            // Decrypt, on the button bar

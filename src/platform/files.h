@@ -31,6 +31,14 @@ enum class TFileFailure {
     NoCopySpace,    // too little free space for a copy
     NoCopyLinks,    // it has several hard links, which a copy would part
     ChangedDuring,  // another program changed its size while it was being read
+    // Strong encryption's own findings about a file's contents:
+    NotStrong,            // it has no Strong header
+    AlreadyStrong,        // it already has one, and is not to be encrypted twice unasked
+    IsStrong,             // it has one, and only Strong decryption can read it
+    StrongWrongPassword,  // the password is wrong or the header damaged: the two look alike
+    StrongLimits,         // its header asks for more work than this program ever writes
+    StrongDamaged,        // a chunk is damaged, missing, out of order, or the end is cut off
+    StrongNoMemory,       // the key's derivation could not get its memory
 };
 
 // True for the refusals that changing the file in place, the old way, would get round.

@@ -17,6 +17,7 @@
 #include "cli/password_input.h"
 #include "core/random.h"
 #include "core/text_encoding.h"
+#include "crypto/strong.h"
 #include "generate/charsets.h"
 
 namespace {
@@ -323,6 +324,31 @@ TEST(Cli, DigestAndFileCipher) {
     const auto empty = cipher("encrypt", "x\n");
     EXPECT_EQ(empty.first, CliExitFailure);
     EXPECT_EQ(empty.second, "The file is empty.\n");
+
+    // Strong takes an empty file too; decrypt finds it by its header, the old modes refuse it,
+    // and a wrong password and damage have codes of their own.
+    EXPECT_EQ(cipher("encrypt", "пароль\n", {"--strong"}).first, CliExitOk);
+    EXPECT_EQ(contents().substr(0, StrongMagic.size()), StrongMagic);
+    EXPECT_EQ(cipher("encrypt", "пароль\n", {"--strong", "--fast"}).first, CliExitUsage);
+    const auto again = cipher("encrypt", "пароль\n", {"--strong"});
+    EXPECT_EQ(again, std::pair(CliExitFailure,
+                               std::string("The file is already encrypted in the Strong mode.\n")));
+    const auto old = cipher("decrypt", "пароль\n", {"--secure"});
+    EXPECT_EQ(old, std::pair(CliExitFailure,
+                             std::string("The file is encrypted in the Strong mode: decrypt it in "
+                                         "that mode.\n")));
+    const std::string encrypted = contents();
+    const auto wrong = cipher("decrypt", "wrong\n");
+    EXPECT_EQ(wrong.first, CliExitWrongPassword);
+    EXPECT_EQ(wrong.second,
+              "Wrong password, or the file's header is damaged. The file is unchanged.\n");
+    std::ofstream(path, std::ios::binary) << encrypted.substr(0, encrypted.size() - 1);
+    EXPECT_EQ(cipher("decrypt", "пароль\n").first, CliExitDamaged);
+    std::ofstream(path, std::ios::binary) << encrypted;
+    EXPECT_EQ(cipher("decrypt", "пароль\n").first, CliExitOk);
+    EXPECT_EQ(contents(), "");
+    EXPECT_EQ(cipher("decrypt", "пароль\n", {"--strong"}).second,
+              "The file is not encrypted in the Strong mode.\n");
     std::remove(path.c_str());
 }
 

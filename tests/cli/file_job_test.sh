@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Interrupts `veltrane-cli encrypt` of a large file at random moments, again and again: after
-# every kill the file must hold the original bytes or the whole encrypted result, never a mix.
+# Interrupts `veltrane-cli encrypt` of a large file at random moments, again and again, in the
+# secure and the Strong mode: after every kill the file must hold the original bytes or the
+# whole encrypted result, never a mix.
 # Then a full disk, and a reader that closes the output early.
 #   file_job_test.sh PATH_TO_VELTRANE_CLI [TRIALS]
 set -euo pipefail
@@ -17,39 +18,59 @@ head -c $((96 << 20)) /dev/urandom > "$dir/original"
 cp "$dir/original" "$dir/encrypted"
 "$cli" encrypt "$dir/encrypted" --password-file "$dir/password"
 
-landed=0
-leftovers=0
-for ((trial = 1; trial <= trials; trial++)); do
-    cp "$dir/original" "$work/data"
-    "$cli" encrypt "$work/data" --password-file "$dir/password" &
-    pid=$!
-    # Anywhere from before the first block to after the rename.
-    sleep "0.$(printf '%03d' $((RANDOM % 900)))"
-    kill -9 "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-    if cmp -s "$work/data" "$dir/encrypted"; then
-        landed=$((landed + 1))
-    elif ! cmp -s "$work/data" "$dir/original"; then
-        echo "trial $trial: the file is neither the original nor the encrypted one" >&2
-        exit 1
+# Whether the file is the whole result of the job: the same bytes for the old modes; for Strong,
+# whose salt is new each time, a file that decrypts to the original.
+whole_result() {
+    if [[ $1 == --strong ]]; then
+        cp "$work/data" "$dir/check"
+        "$cli" decrypt "$dir/check" --password-file "$dir/password" 2> /dev/null &&
+            cmp -s "$dir/check" "$dir/original"
+    else
+        cmp -s "$work/data" "$dir/encrypted"
     fi
-    # An unnamed copy vanishes with the process; only a file system without unnamed files can
-    # keep a named one, and nothing else may appear.
-    for name in "$work"/*; do
-        case ${name##*/} in
-            data | data.lock) ;;
-            data.??????)
-                leftovers=$((leftovers + 1))
-                rm -f "$name"
-                ;;
-            *)
-                echo "trial $trial: unexpected file ${name##*/}" >&2
+}
+
+# Kills `encrypt MODE` at random moments up to `reach` seconds after its start.
+kill_trials() {
+    local mode=$1 count=$2 reach=$3
+    local landed=0 leftovers=0
+    for ((trial = 1; trial <= count; trial++)); do
+        cp "$dir/original" "$work/data"
+        "$cli" encrypt "$mode" "$work/data" --password-file "$dir/password" &
+        local pid=$!
+        # Anywhere from before the first block to after the rename.
+        sleep "$(awk -v r="$RANDOM" -v reach="$reach" 'BEGIN { printf "%.3f", r / 32768 * reach }')"
+        kill -9 "$pid" 2> /dev/null || true
+        wait "$pid" 2> /dev/null || true
+        if ! cmp -s "$work/data" "$dir/original"; then
+            if ! whole_result "$mode"; then
+                echo "$mode trial $trial: the file is neither the original nor the result" >&2
                 exit 1
-                ;;
-        esac
+            fi
+            landed=$((landed + 1))
+        fi
+        # An unnamed copy vanishes with the process; only a file system without unnamed files
+        # can keep a named one, and nothing else may appear.
+        for name in "$work"/*; do
+            case ${name##*/} in
+                data | data.lock) ;;
+                data.??????)
+                    leftovers=$((leftovers + 1))
+                    rm -f "$name"
+                    ;;
+                *)
+                    echo "$mode trial $trial: unexpected file ${name##*/}" >&2
+                    exit 1
+                    ;;
+            esac
+        done
     done
-done
-echo "$trials kills, $landed jobs landed, $leftovers named copies left, every file whole"
+    echo "$mode: $count kills, $landed jobs landed, $leftovers named copies left, every file whole"
+}
+
+kill_trials --secure "$trials" 0.9
+# Strong first spends about half a second deriving its key.
+kill_trials --strong $(((trials + 1) / 2)) 2.0
 
 # A full disk: past 2 MiB every write fails, as on a full file system; the file stays as it was.
 head -c $((4 << 20)) /dev/urandom > "$work/data"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crypto/cipher.h"
+#include "crypto/strong.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -205,6 +206,25 @@ TEST_F(CipherFileTest, RefusedFilesStayUnchanged) {
 }
 
 // The names in the test folder: a job leaves no copy behind, whichever way it ends.
+// Runs the job with writes past 1 MiB failing, as on a full file system.
+template <typename TJob>
+bool OnAFullDisk(TJob job) {
+    struct rlimit saved {};
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) {
+        ADD_FAILURE() << "no file size limit";
+        return true;
+    }
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    const bool limited = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    const bool done = job();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(limited);
+    return done;
+}
+
 std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -264,16 +284,7 @@ TEST_F(CipherFileTest, AnInterruptedJobLeavesTheFileAsItWas) {
     TFileProblem problem;
 
     // A full disk: the size limit makes writes past 1 MiB fail as a full file system would.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1 << 20;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool full = CipherFile(path, Key, 5, {}, &problem);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(full);
+    EXPECT_FALSE(OnAFullDisk([&] { return CipherFile(path, Key, 5, {}, &problem); }));
     EXPECT_EQ(problem.Kind, TFileFailure::WriteFailed);
     EXPECT_EQ(Read(path), plain);
 
@@ -385,3 +396,163 @@ TEST(Cipher, KnownAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Quick to derive: the tests' files carry these limits in their headers.
+constexpr TStrongLimits QuickLimits{1, 8};
+constexpr std::size_t Full = StrongChunkSize + 17;
+constexpr std::size_t FirstChunk = StrongHeaderSize + 17;
+
+std::uint64_t StrongSize(std::uint64_t plain) {
+    const std::uint64_t chunks =
+        std::max<std::uint64_t>(1, (plain + StrongChunkSize - 1) / StrongChunkSize);
+    return StrongHeaderSize + 17 + plain + 17 * chunks;
+}
+
+}  // namespace
+
+TEST_F(CipherFileTest, StrongRoundTripsEverySize) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{StrongChunkSize - 1},
+                                   std::size_t{StrongChunkSize}, std::size_t{StrongChunkSize + 1},
+                                   std::size_t{16 * StrongChunkSize},
+                                   std::size_t{16 * StrongChunkSize + 1}, std::size_t{5000000}}) {
+        const auto plain = Data(size);
+        const std::string path = Write("data", plain);
+        std::vector<std::uint64_t> done;
+        const TCipherProgress progress = [&done](std::uint64_t d, std::uint64_t) {
+            done.push_back(d);
+        };
+        TFileProblem problem;
+        ASSERT_TRUE(StrongEncryptFile(path, "pass word", progress, &problem, false, QuickLimits))
+            << size << " " << problem.SystemReason;
+        const auto encrypted = Read(path);
+        EXPECT_EQ(encrypted.size(), StrongSize(size)) << size;
+        EXPECT_TRUE(std::equal(StrongMagic.begin(), StrongMagic.end(), encrypted.begin()));
+        EXPECT_TRUE(HasStrongHeader(path));
+        // The same points as the other modes, the last once the file has taken its place.
+        if (size > 0) {
+            EXPECT_EQ(done.size(), (size + CipherProgressStep - 1) / CipherProgressStep) << size;
+            EXPECT_EQ(done.back(), size);
+        }
+        ASSERT_TRUE(StrongDecryptFile(path, "pass word", {}, &problem)) << size;
+        EXPECT_EQ(Read(path), plain) << size;
+        // A new salt and stream header every time.
+        ASSERT_TRUE(StrongEncryptFile(path, "pass word", {}, &problem, false, QuickLimits));
+        EXPECT_NE(Read(path), encrypted);
+    }
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"data"});
+}
+
+TEST_F(CipherFileTest, StrongFindsEveryDamageAndChangesNothing) {
+    const auto plain = Data(3 * StrongChunkSize + 1000);
+    const std::string path = Write("data", plain);
+    ASSERT_TRUE(StrongEncryptFile(path, "secret", {}, nullptr, false, QuickLimits));
+    const auto good = Read(path);
+    const auto flipped = [&good](std::size_t at) {
+        auto bytes = good;
+        bytes[at] ^= 0x10;
+        return bytes;
+    };
+    const auto without = [&good](std::size_t from, std::size_t count) {
+        auto bytes = good;
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+        return bytes;
+    };
+    auto swapped = good;
+    std::swap_ranges(swapped.begin() + FirstChunk, swapped.begin() + FirstChunk + Full,
+                     swapped.begin() + FirstChunk + Full);
+    auto craving = good;  // a header asking for more passes than this program writes
+    craving[StrongMagic.size() + 1] = static_cast<std::uint8_t>(StrongLimits.Passes + 1);
+    auto longer = good;
+    longer.push_back(0);
+    struct TCase {
+        const char* What;
+        std::vector<std::uint8_t> Bytes;
+        std::string Password;
+        TFileFailure Expected;
+    };
+    const TCase cases[] = {
+        {"wrong password", good, "Secret", TFileFailure::StrongWrongPassword},
+        {"magic", flipped(3), "secret", TFileFailure::StrongWrongPassword},
+        {"version", flipped(StrongMagic.size()), "secret", TFileFailure::StrongWrongPassword},
+        {"limits", craving, "secret", TFileFailure::StrongLimits},
+        {"salt", flipped(30), "secret", TFileFailure::StrongWrongPassword},
+        {"chunk size", flipped(42), "secret", TFileFailure::StrongWrongPassword},
+        {"stream header", flipped(StrongHeaderSize - 1), "secret",
+         TFileFailure::StrongWrongPassword},
+        {"key proof", flipped(StrongHeaderSize + 3), "secret", TFileFailure::StrongWrongPassword},
+        {"a chunk", flipped(FirstChunk + Full + 5), "secret", TFileFailure::StrongDamaged},
+        {"the last chunk", flipped(good.size() - 1), "secret", TFileFailure::StrongDamaged},
+        {"cut at a chunk's end", without(good.size() - 1017, 1017), "secret",
+         TFileFailure::StrongDamaged},
+        {"cut short", without(good.size() - 5, 5), "secret", TFileFailure::StrongDamaged},
+        {"a chunk removed", without(FirstChunk + Full, Full), "secret",
+         TFileFailure::StrongDamaged},
+        {"chunks swapped", swapped, "secret", TFileFailure::StrongDamaged},
+        {"a byte more", longer, "secret", TFileFailure::StrongDamaged},
+        {"only the header", without(StrongHeaderSize, good.size() - StrongHeaderSize), "secret",
+         TFileFailure::StrongDamaged},
+        {"not Strong", plain, "secret", TFileFailure::NotStrong},
+    };
+    for (const TCase& c : cases) {
+        Write("data", c.Bytes);
+        TFileProblem problem;
+        EXPECT_FALSE(StrongDecryptFile(path, c.Password, {}, &problem)) << c.What;
+        EXPECT_EQ(problem.Kind, c.Expected) << c.What;
+        EXPECT_EQ(Read(path), c.Bytes) << c.What;
+    }
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"data"});
+}
+
+TEST_F(CipherFileTest, OnlyStrongTouchesAStrongFile) {
+    const auto plain = Data(100000);
+    const std::string path = Write("data", plain);
+    ASSERT_TRUE(StrongEncryptFile(path, "secret", {}, nullptr, false, QuickLimits));
+    const auto encrypted = Read(path);
+    TFileProblem problem;
+    // The old modes would "decrypt" it and ruin it.
+    for (const unsigned flags : {6u, 10u}) {
+        EXPECT_FALSE(CipherFile(path, Key, flags, {}, &problem)) << flags;
+        EXPECT_EQ(problem.Kind, TFileFailure::IsStrong);
+        EXPECT_EQ(Read(path), encrypted);
+    }
+    // Encrypting it twice is asked for, not taken for granted.
+    EXPECT_FALSE(StrongEncryptFile(path, "secret", {}, &problem, false, QuickLimits));
+    EXPECT_EQ(problem.Kind, TFileFailure::AlreadyStrong);
+    EXPECT_EQ(Read(path), encrypted);
+    ASSERT_TRUE(StrongEncryptFile(path, "other", {}, &problem, true, QuickLimits));
+    ASSERT_TRUE(StrongDecryptFile(path, "other", {}, &problem));
+    ASSERT_TRUE(StrongDecryptFile(path, "secret", {}, &problem));
+    EXPECT_EQ(Read(path), plain);
+}
+
+TEST_F(CipherFileTest, AStrongJobCutShortLeavesTheOriginal) {
+    const auto plain = Data(3 * (1 << 20) + 77);
+    const std::string path = Write("data", plain);
+    TFileProblem problem;
+    // Cancelled: the caller's progress procedure throws after the first block.
+    struct TCancelled {};
+    const TCipherProgress cancel = [](std::uint64_t, std::uint64_t) { throw TCancelled{}; };
+    EXPECT_THROW(StrongEncryptFile(path, "secret", cancel, &problem, false, QuickLimits),
+                 TCancelled);
+    EXPECT_EQ(Read(path), plain);
+
+    // A full disk part way through.
+    EXPECT_FALSE(OnAFullDisk(
+        [&] { return StrongEncryptFile(path, "secret", {}, &problem, false, QuickLimits); }));
+    EXPECT_EQ(problem.Kind, TFileFailure::WriteFailed);
+    EXPECT_EQ(Read(path), plain);
+
+    // Another program holds the file: no second job.
+    ASSERT_TRUE(StrongEncryptFile(path, "secret", {}, &problem, false, QuickLimits));
+    const auto encrypted = Read(path);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_FALSE(StrongDecryptFile(path, "secret", {}, &problem));
+    EXPECT_EQ(problem.Kind, TFileFailure::Locked);
+    ::close(fd);
+    EXPECT_EQ(Read(path), encrypted);
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"data"});
+}

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "crypto/strong.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
@@ -146,6 +147,50 @@ private slots:
         Control<TButton>(*Form, "Button3")->click();
         QVERIFY(ReadFile(path) != Data(1000));
         QCOMPARE(ReadFile(path).size(), std::size_t{1000});
+    }
+
+    void strongRoundTripsAndRefusesWhatWouldHarm() {
+        const std::string path = Write("s.bin", Data(70000));
+        Choose(path);
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("пароль"));
+        QCOMPARE(Control<QRadioButton>(*Form, "StrongOption")->text(),
+                 QStringLiteral("Strong (recommended)"));
+        Control<QRadioButton>(*Form, "StrongOption")->setChecked(true);
+        Test->Dialog->Expect(TDialogKind::Information);
+        const QStringList labels =
+            LabelsDuring([this] { Control<TButton>(*Form, "Button4")->click(); });
+        QVERIFY(labels.contains(QStringLiteral("Encrypted blocks: 70000 of 70000")));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
+        const std::string encrypted = ReadFile(path);
+        QCOMPARE(encrypted.substr(0, StrongMagic.size()), std::string(StrongMagic));
+        const auto refusedBecause = [this, &path, &encrypted](const char* reason) {
+            QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                     Message(37) + QLatin1Char('\n') + QString::fromUtf8(reason));
+            QCOMPARE(ReadFile(path), encrypted);
+        };
+
+        // Quickly would "decrypt" it into garbage: refused.
+        Control<QRadioButton>(*Form, "FastOption")->setChecked(true);
+        Test->Dialog->Expect(TDialogKind::Error);
+        Control<TButton>(*Form, "Button3")->click();
+        refusedBecause("The file is encrypted in the Strong mode: decrypt it in that mode.");
+        // Encrypting it again is the user's choice.
+        Control<QRadioButton>(*Form, "StrongOption")->setChecked(true);
+        Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+        Control<TButton>(*Form, "Button4")->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title), QStringLiteral("Encrypt again?"));
+        QCOMPARE(ReadFile(path), encrypted);
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("wrong"));
+        Test->Dialog->Expect(TDialogKind::Error);
+        Control<TButton>(*Form, "Button3")->click();
+        refusedBecause("Wrong password, or the file's header is damaged. The file is unchanged.");
+
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("пароль"));
+        Test->Dialog->Expect(TDialogKind::Information);
+        Control<TButton>(*Form, "Button3")->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
+        QCOMPARE(ReadFile(path), Data(70000));
+        QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
     }
 
     void refusedFilesGiveOneErrorAndStayUnchanged() {
