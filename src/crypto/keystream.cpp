@@ -41,8 +41,9 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 #if VELTRANE_X86_VECTOR
 // One vector body for every instruction set; the operations come in as macros so that each set
 // compiles it with its own instructions. CHAINS vectors of counters go through the rounds side
-// by side: each round is a chain of dependent steps, and the other chains fill one's gaps (two
-// measured fastest for every width; more spill registers).
+// by side: each round is a chain of dependent steps, and the other chains fill one's gaps. The
+// chain loops are unrolled so that each chain's state can live in registers; eight chains
+// measured fastest for every width, spills and all.
 #define VELTRANE_KEYSTREAM_BODY(V, LANES, CHAINS)                                             \
     constexpr int Lanes = LANES;                                                              \
     constexpr int Chains = CHAINS;                                                            \
@@ -57,7 +58,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
         lanes[l] = static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * step);           \
     }                                                                                         \
     V offsets[Chains];                                                                        \
-    for (int c = 0; c < Chains; ++c) {                                                        \
+    _Pragma("GCC unroll 8") for (int c = 0; c < Chains; ++c) {                                \
         offsets[c] = V_LOAD(lanes + c * Lanes);                                               \
     }                                                                                         \
     std::size_t i = 0;                                                                        \
@@ -65,7 +66,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
         const V base = V_SET1(static_cast<int>(first + i * step));                            \
         V s[Chains][4];                                                                       \
         V counter[Chains];                                                                    \
-        for (int c = 0; c < Chains; ++c) {                                                    \
+        _Pragma("GCC unroll 8") for (int c = 0; c < Chains; ++c) {                            \
             for (int w = 0; w < 4; ++w) {                                                     \
                 s[c][w] = V_SET1(static_cast<int>(init[static_cast<std::size_t>(w)]));        \
             }                                                                                 \
@@ -79,7 +80,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
             VELTRANE_QUIET_ROUND                                                              \
         }                                                                                     \
         /* x mod 255: 256 is 1 mod 255, so the sum of the four bytes, folded twice, is it. */ \
-        for (int c = 0; c < Chains; ++c) {                                                    \
+        _Pragma("GCC unroll 8") for (int c = 0; c < Chains; ++c) {                            \
             V folded = V_SET1(0);                                                             \
             for (int w = 0; w < 4; ++w) {                                                     \
                 V t = V_ADD(V_AND(s[c][w], low8), V_AND(V_SRL(s[c][w], 8), low8));            \
@@ -98,7 +99,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 // One step of a round for every chain: s[x] += ((s[y] ^ ~s[z]) | s[w]) + cur, then the shift
 // pair and the previous word (which may name the chain c).
 #define VELTRANE_STEP(x, y, z, w, left, right, cur, prev)                          \
-    for (int c = 0; c < Chains; ++c) {                                             \
+    _Pragma("GCC unroll 8") for (int c = 0; c < Chains; ++c) {                     \
         s[c][x] = V_ADD(s[c][x], V_ADD(V_MIX(s[c][y], s[c][z], s[c][w]), cur));    \
         s[c][x] = V_ADD(V_XOR(V_SLL(s[c][x], left), V_SRL(s[c][x], right)), prev); \
     }
@@ -110,7 +111,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
     VELTRANE_STEP(3, 1, 2, 0, 14, 9, cur, prev)
 
 #define VELTRANE_QUIET_STEP(x, y, z, w, left, right)                  \
-    for (int c = 0; c < Chains; ++c) {                                \
+    _Pragma("GCC unroll 8") for (int c = 0; c < Chains; ++c) {        \
         s[c][x] = V_ADD(s[c][x], V_MIX(s[c][y], s[c][z], s[c][w]));   \
         s[c][x] = V_XOR(V_SLL(s[c][x], left), V_SRL(s[c][x], right)); \
     }
@@ -136,7 +137,7 @@ void KeystreamScalar(std::uint32_t first, std::size_t count, std::uint8_t* out,
 __attribute__((target("sse2"))) void KeystreamSse2(std::uint32_t first, std::size_t count,
                                                    std::uint32_t step, std::uint8_t* out,
                                                    const Digest128& init) {
-    VELTRANE_KEYSTREAM_BODY(__m128i, 4, 2)
+    VELTRANE_KEYSTREAM_BODY(__m128i, 4, 8)
 }
 #undef V_SET1
 #undef V_ADD
@@ -167,7 +168,7 @@ __attribute__((target("sse2"))) void KeystreamSse2(std::uint32_t first, std::siz
 __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::size_t count,
                                                    std::uint32_t step, std::uint8_t* out,
                                                    const Digest128& init) {
-    VELTRANE_KEYSTREAM_BODY(__m256i, 8, 2)
+    VELTRANE_KEYSTREAM_BODY(__m256i, 8, 8)
 }
 #undef V_SET1
 #undef V_ADD
@@ -206,7 +207,7 @@ __attribute__((target("avx2"))) void KeystreamAvx2(std::uint32_t first, std::siz
 __attribute__((target("avx512f"), no_sanitize_address)) void KeystreamAvx512(
     std::uint32_t first, std::size_t count, std::uint32_t step, std::uint8_t* out,
     const Digest128& init) {
-    VELTRANE_KEYSTREAM_BODY(__m512i, 16, 2)
+    VELTRANE_KEYSTREAM_BODY(__m512i, 16, 8)
 }
 #pragma GCC diagnostic pop
 #undef V_SET1
