@@ -349,6 +349,15 @@ TEST(Cli, DigestAndFileCipher) {
     EXPECT_EQ(contents(), "");
     EXPECT_EQ(cipher("decrypt", "пароль\n", {"--strong"}).second,
               "The file is not encrypted in the Strong mode.\n");
+    // One byte, the chunk's edges and 5 MB, there and back.
+    for (const std::size_t size : {1u, 65536u, 65537u, 5000000u}) {
+        const std::string bytes(size, '\x5A');
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_EQ(cipher("encrypt", "пароль\n", {"--strong"}).first, CliExitOk) << size;
+        EXPECT_NE(contents(), bytes);
+        EXPECT_EQ(cipher("decrypt", "пароль\n").first, CliExitOk) << size;
+        EXPECT_EQ(contents(), bytes) << size;
+    }
     std::remove(path.c_str());
 }
 

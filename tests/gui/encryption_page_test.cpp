@@ -191,6 +191,17 @@ private slots:
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
         QCOMPARE(ReadFile(path), Data(70000));
         QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
+
+        // An empty file, which the old modes refuse, goes there and back.
+        const std::string empty = Write("empty.bin", "");
+        Choose(empty);
+        Test->Dialog->Expect(TDialogKind::Information);
+        Control<TButton>(*Form, "Button4")->click();
+        QCOMPARE(ReadFile(empty).size(), std::size_t{103});
+        Test->Dialog->Expect(TDialogKind::Information);
+        Control<TButton>(*Form, "Button3")->click();
+        QCOMPARE(ReadFile(empty), std::string());
+        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
     }
 
     void refusedFilesGiveOneErrorAndStayUnchanged() {
