@@ -2,7 +2,9 @@
 // A list of 99999 passwords of length 16 in mode 0, through the real window shown offscreen:
 // once as built (lines added in batches, events once per time slice) and once with batching
 // off (every item added on its own and events let through at every item), in the same run.
-//   veltrane_list_bench [ITEMS [batched]]
+//   veltrane_list_bench [ITEMS] [batched] [plain-heap]
+// "batched" runs only the first, for a profiler; "plain-heap" leaves the allocator as the
+// system sets it up, to compare with the program's own set-up.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include "gui/look.h"
 #include "gui/main_form.h"
 #include "gui/qt_dialogs.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -47,13 +50,21 @@ double RunListMs(int items, int timeSliceMs) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    bool batchedOnly = false;
+    bool plainHeap = false;
+    for (int i = 2; i < argc; ++i) {
+        batchedOnly = batchedOnly || std::string_view(argv[i]) == "batched";
+        plainHeap = plainHeap || std::string_view(argv[i]) == "plain-heap";
+    }
+    if (!plainHeap) {
+        KeepLargeHeap();
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpApplicationLook(app);
     const int items = argc > 1 ? std::atoi(argv[1]) : 99999;
     const double batched = RunListMs(items, 15);
-    // "batched" alone, for a profiler.
-    if (argc > 2 && std::string_view(argv[2]) == "batched") {
+    if (batchedOnly) {
         std::printf("list of %d, batched (time slice 15 ms): %.0f ms\n", items, batched);
         return 0;
     }

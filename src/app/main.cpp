@@ -10,6 +10,7 @@
 #include "core/text_encoding.h"
 #include "gui/look.h"
 #include "platform/locale.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/version_block.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
         std::fputs(help.c_str(), stdout);
         return 0;
     }
+    KeepLargeHeap();
     // The application object exists from the start, as the read-only warning needs it; it
     // opens no window by itself.
     QApplication app(argc, argv);

@@ -118,6 +118,23 @@ std::uint32_t RandomBelow(std::uint32_t n) {
     return state.Stream->Below(n);
 }
 
+void RandomBelowEach(std::uint32_t n, std::uint32_t* out, std::size_t count) {
+    if (n == 0) {
+        throw std::invalid_argument("RandomBelow needs n >= 1");
+    }
+    TRandomState& state = State();
+    if (state.Test) [[unlikely]] {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = state.Test(n);
+        }
+        return;
+    }
+    TStream& stream = *state.Stream;
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = stream.Below(n);
+    }
+}
+
 void ReseedRandom() {
     TRandomState& state = State();
     if (state.Test) {

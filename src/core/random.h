@@ -4,11 +4,16 @@
 // The one process-wide random sequence every generator draws from: a ChaCha20 keystream keyed
 // from the operating system. Used from the user-interface thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 // A uniform integer in [0, n), without modulo bias; n must be at least 1.
 std::uint32_t RandomBelow(std::uint32_t n);
+
+// `count` such integers into `out`: the same draws as as many calls of RandomBelow in a row,
+// for loops that draw many from one range.
+void RandomBelowEach(std::uint32_t n, std::uint32_t* out, std::size_t count);
 
 // Folds fresh material (a counter, the clock, and at a bounded rate operating-system bytes)
 // into the key, so two reseeds in a row never give the same state.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "generate/random_password.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/errors.h"
 #include "core/random.h"
 #include "generate/charsets.h"
@@ -35,8 +38,14 @@ std::string BuildCharacterPool(const TRandomPasswordSettings& settings) {
 std::string DrawFromPool(const std::string& pool, int length) {
     std::string result(static_cast<std::size_t>(length), '\0');
     const auto size = static_cast<std::uint32_t>(pool.size());
-    for (char& ch : result) {
-        ch = pool[RandomBelow(size)];
+    // Drawn a piece at a time, so a long password needs no second buffer of its length.
+    std::array<std::uint32_t, 64> picks;
+    for (std::size_t done = 0; done < result.size(); done += picks.size()) {
+        const std::size_t count = std::min(picks.size(), result.size() - done);
+        RandomBelowEach(size, picks.data(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            result[done + i] = pool[picks[i]];
+        }
     }
     return result;
 }

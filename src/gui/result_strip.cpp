@@ -237,10 +237,14 @@ void TResultStrip::BeginList(int total) {
     PendingLines_.clear();
     PendingCount_ = 0;
     ListLines_ = 0;
+    // A list is put in place as a single result is: its batches are no steps to undo, and
+    // keeping one for each of its lines would cost as much as the lines themselves.
+    GeneredPassText->document()->setUndoRedoEnabled(false);
 }
 
 void TResultStrip::AddListLine(const QString& line) {
-    if (PendingCount_ > 0) {
+    // The break before a line goes with it, so a batch is inserted as it stands.
+    if (PendingCount_ > 0 || ListLines_ > 0) {
         PendingLines_ += QLatin1Char('\n');
     }
     PendingLines_ += line;
@@ -258,7 +262,7 @@ void TResultStrip::FlushListLines() {
     // One insertion for the whole batch: one change for the rating, one layout for the box.
     QTextCursor cursor(GeneredPassText->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(ListLines_ > 0 ? QLatin1Char('\n') + PendingLines_ : PendingLines_);
+    cursor.insertText(PendingLines_);
     ListLines_ += PendingCount_;
     PendingLines_.clear();
     PendingCount_ = 0;
@@ -266,6 +270,7 @@ void TResultStrip::FlushListLines() {
 
 void TResultStrip::EndList() {
     FlushListLines();
+    GeneredPassText->document()->setUndoRedoEnabled(true);
     ApplyStrengthLook(*StrengthBar);
 }
 

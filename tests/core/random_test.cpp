@@ -20,8 +20,15 @@ TEST_F(RandomTest, DrawsStayInRange) {
         for (int i = 0; i < 2000; ++i) {
             ASSERT_LT(RandomBelow(n), n) << n;
         }
+        std::array<std::uint32_t, 2000> many{};
+        RandomBelowEach(n, many.data(), many.size());
+        for (const std::uint32_t draw : many) {
+            ASSERT_LT(draw, n) << n;
+        }
     }
     EXPECT_THROW(RandomBelow(0), std::invalid_argument);
+    std::uint32_t one = 0;
+    EXPECT_THROW(RandomBelowEach(0, &one, 1), std::invalid_argument);
 }
 
 TEST_F(RandomTest, TheDrawIsUniform) {

@@ -137,6 +137,14 @@ private slots:
         QCOMPARE(taskbar->States, (std::vector<int>{2, 0}));
         QCOMPARE(taskbar->LastDone, std::uint64_t{3});
         QCOMPARE(taskbar->LastTotal, std::uint64_t{3});
+        // Like a single result, the list is no step to undo; the user's own typing after it is.
+        auto* box = Control<TResultBox>(form, "GeneredPassText");
+        QVERIFY(!box->document()->isUndoAvailable());
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QCOMPARE(box->Text().split(QLatin1Char('\n')).back().size(), qsizetype{9});
+        box->undo();
+        QCOMPARE(box->Text().split(QLatin1Char('\n')), lines);
     }
 
     void cancellingWhileTheSixthItemIsDue() {
