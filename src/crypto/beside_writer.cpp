@@ -11,7 +11,7 @@ void TBesideWriter::Start(const std::uint8_t* data, std::size_t count, std::uint
                           std::uint64_t read) {
     const std::uint64_t from = Released_;
     Released_ = read;
-    Pending_ = std::async(std::launch::async, [this, data, count, at, from, read] {
+    Pending_ = Thread_.Run([this, data, count, at, from, read] {
         const bool written = Copy_.WriteAt(data, count, at);
         ::posix_fadvise(Original_, static_cast<off_t>(from), static_cast<off_t>(read - from),
                         POSIX_FADV_DONTNEED);

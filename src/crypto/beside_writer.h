@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <future>
 
+#include "crypto/task_thread.h"
 #include "platform/atomic_file.h"
 
 class TBesideWriter {
@@ -28,5 +29,6 @@ private:
     TReplacementFile& Copy_;
     int Original_;
     std::uint64_t Released_ = 0;
-    std::future<bool> Pending_;  // waited for on destruction, before the buffers go
+    std::future<bool> Pending_;
+    TTaskThread Thread_;  // last: it ends, finishing the pending block, before the rest goes
 };

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <future>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "crypto/beside_writer.h"
 #include "crypto/keystream.h"
 #include "crypto/strong.h"
+#include "crypto/task_thread.h"
 #include "crypto/vector_paths.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -204,23 +204,31 @@ namespace {
 void CipherSpanOnAllCores(std::uint8_t* data, std::size_t count, std::uint32_t first,
                           const Digest128& key, unsigned flags, TKeystreamPath path) {
     constexpr std::size_t LeastPart = 1 << 16;
-    static const std::size_t cores =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-    const std::size_t parts = std::min(cores, count / LeastPart);
+    std::vector<std::unique_ptr<TTaskThread>>& others = OtherCoreThreads();
+    const std::size_t parts = std::min(others.size() + 1, count / LeastPart);
     if (parts <= 1) {
         CipherSpan(data, count, first, key, flags, path);
         return;
     }
     const std::size_t part = (count / parts + 4095) / 4096 * 4096;
-    std::vector<std::future<void>> others;
+    std::vector<std::future<void>> pending;
+    std::size_t next = 0;
     for (std::size_t from = part; from < count; from += part) {
         const std::size_t n = std::min(part, count - from);
-        others.push_back(std::async(std::launch::async, [=, &key] {
+        pending.push_back(others[next++]->Run([=, &key] {
             CipherSpan(data + from, n, static_cast<std::uint32_t>(first + from), key, flags, path);
         }));
     }
-    CipherSpan(data, std::min(part, count), first, key, flags, path);
-    for (std::future<void>& other : others) {
+    try {
+        CipherSpan(data, std::min(part, count), first, key, flags, path);
+    } catch (...) {
+        // The other parts work on the caller's block: they end before it may go.
+        for (std::future<void>& other : pending) {
+            other.wait();
+        }
+        throw;
+    }
+    for (std::future<void>& other : pending) {
         other.get();
     }
 }
