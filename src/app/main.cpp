@@ -12,6 +12,7 @@
 #include "platform/locale.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/version_block.h"
 
 // What the program says about itself, in its executable's version section.
@@ -19,6 +20,8 @@
     ProgramVersionBlock("Veltrane password utility", "veltrane");
 
 int main(int argc, char* argv[]) {
+    EnsureStandardDescriptors();
+    KeepOutOfCoreDumps();
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         std::vector<std::string> info;
         ReadVersionInfo(ExecutablePath(), info);

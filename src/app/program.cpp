@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +28,24 @@
 #include "platform/paths.h"
 #include "vault/vault_file.h"
 
+namespace {
+
+constexpr std::string_view SignInSwitch = "/auth_";
+
+}  // namespace
+
 TProgramSteps::TProgramSteps(Services base) : Services_(std::move(base)) {}
 
 void TProgramSteps::SelectLanguage() {
     Services_.SystemLanguage = LanguageOf(SystemLanguage());
     Services_.Language = ::SelectLanguage(Services_.SystemLanguage, Services_.Arguments);
+    // From here the sign-in text lives only in the choice, as a secret.
+    for (std::string& argument : Services_.Arguments) {
+        if (argument.starts_with(SignInSwitch)) {
+            WipeString(argument);
+            argument = SignInSwitch;
+        }
+    }
     UseQtLanguage(Services_.Language.Language);
     // Settings come with the language, so that a broken file is reported in it. The program
     // then ends, as the command-line tool does: going on with other values than the file names
@@ -129,13 +144,45 @@ Services RealServices(int argc, char* argv[]) {
 }
 
 void HideSignInSecret(int argc, char* argv[]) {
-    constexpr std::string_view Switch = "/auth_";
+    bool found = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(Switch)) {
-            char* secret = argv[i] + Switch.size();
-            WipeMemory(secret, std::strlen(secret));
-        }
+        found = found || std::string_view(argv[i]).starts_with(SignInSwitch);
     }
+    if (!found) {
+        return;
+    }
+    // The toolkit keeps reading the arguments: each now points to a copy of its own, the
+    // switch without its secret.
+    static std::vector<std::string> copies;
+    copies.reserve(static_cast<std::size_t>(argc));
+    std::string shown;
+    bool contiguous = true;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        const bool secret = i > 0 && argument.starts_with(SignInSwitch);
+        copies.emplace_back(secret ? std::string(SignInSwitch) : std::string(argument));
+        if (!secret) {
+            shown += shown.empty() ? "" : " ";
+            shown += argument;
+        }
+        contiguous =
+            contiguous && (i == 0 || argv[i] == argv[i - 1] + std::strlen(argv[i - 1]) + 1);
+    }
+    char* const area = argv[0];
+    const std::size_t size =
+        static_cast<std::size_t>(argv[argc - 1] + std::strlen(argv[argc - 1]) + 1 - area);
+    for (int i = 0; i < argc; ++i) {
+        argv[i] = copies[static_cast<std::size_t>(i)].data();
+    }
+    if (!contiguous) {
+        return;
+    }
+    // The kernel shows the whole argument area, so only rewriting all of it hides the switch
+    // and its length: the other arguments as one line, then zeros, and a last byte that is not
+    // zero, which tells the kernel to stop at the first zero (as setproctitle does).
+    WipeMemory(area, size);
+    std::memcpy(area, shown.data(), std::min(shown.size(), size - 2));
+    area[size - 1] = ' ';
 }
 
 namespace {

@@ -45,8 +45,9 @@ private:
 // The services of a real run: real boxes, a hard exit; the vault's place comes with the settings.
 Services RealServices(int argc, char* argv[]);
 
-// Overwrites the secret of an "/auth_" argument in the process's own argument memory, once the
-// program has its copy, so other users' `ps` and /proc/<pid>/cmdline no longer show it.
+// Takes an "/auth_" argument out of the process's own argument memory, once the program has its
+// copy, so `ps` and /proc/<pid>/cmdline show the program and its other arguments, and neither the
+// switch nor its length.
 void HideSignInSecret(int argc, char* argv[]);
 
 // A termination signal (SIGTERM, SIGHUP, SIGINT) closes the window as the user would, so what

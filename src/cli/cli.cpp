@@ -12,6 +12,7 @@
 #include "core/text_encoding.h"
 #include "platform/paths.h"
 #include "platform/version_block.h"
+#include "vault/vault_format.h"
 
 namespace {
 
@@ -212,6 +213,9 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     } catch (const TWorkFailure& error) {
         err << error.Line << '\n';
         return CliExitFailure;
+    } catch (const TVaultDamagedError& error) {
+        err << Cp1251ToUtf8(error.Text(language)) << '\n';
+        return CliExitDamaged;
     } catch (const VeltraneError& error) {
         err << Cp1251ToUtf8(error.Text(language)) << '\n';
         return CliExitFailure;

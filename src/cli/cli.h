@@ -21,7 +21,8 @@ inline constexpr int CliExitUsage = 2;
 // The vault's master password was not the right one; for a Strong file, the password was wrong
 // or its header damaged (the two cannot be told apart).
 inline constexpr int CliExitWrongPassword = 3;
-// A Strong file's data is damaged, incomplete or out of order, though its header was accepted.
+// A Strong file's data is damaged, incomplete or out of order, though its header was accepted;
+// or a vault is damaged, and is left as it is rather than changed.
 inline constexpr int CliExitDamaged = 4;
 // The reader closed the output early: nothing is said, and the code is the one a shell gives a
 // program ended by its closed pipe (128 + SIGPIPE).

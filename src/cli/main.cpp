@@ -9,6 +9,7 @@
 #include "core/text_encoding.h"
 #include "crypto/digest.h"
 #include "platform/locale.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/version_block.h"
 
@@ -31,6 +32,9 @@ public:
     ProgramVersionBlock("Veltrane password utility, command line", "veltrane-cli");
 
 int main(int argc, char* argv[]) {
+    // Before anything is opened: a closed standard output must not become the next file.
+    EnsureStandardDescriptors();
+    KeepOutOfCoreDumps();
     // A closed pipe is seen as a failed write, so the program ends quietly through its own
     // path rather than by the signal.
     std::signal(SIGPIPE, SIG_IGN);

@@ -9,10 +9,18 @@
 
 namespace {
 
+// The longest password line taken: far beyond any typed or generated one, and short enough
+// that an endless source (/dev/zero) is refused at once rather than read into memory.
+constexpr std::size_t LongestLine = 64 * 1024;
+
+[[noreturn]] void TooLong(TLanguage language) {
+    throw TUsageError{Utf8Text(TExtraText::CliPasswordTooLong, language)};
+}
+
 // Lines of a password file, read through a small buffer that is wiped afterwards.
 class TFileLines {
 public:
-    explicit TFileLines(TFile& file) : File_(file) {}
+    TFileLines(TFile& file, TLanguage language) : File_(file), Language_(language) {}
     ~TFileLines() { WipeMemory(Buffer_.data(), Buffer_.size()); }
     TFileLines(const TFileLines&) = delete;
     TFileLines& operator=(const TFileLines&) = delete;
@@ -35,24 +43,31 @@ public:
             if (ch == '\n') {
                 return true;
             }
+            if (line.Size() == LongestLine) {
+                TooLong(Language_);
+            }
             line.Append(ch);
         }
     }
 
 private:
     TFile& File_;
+    TLanguage Language_;
     std::array<char, 256> Buffer_{};
     std::size_t At_ = 0;
     std::size_t Filled_ = 0;
 };
 
-bool NextLine(std::istream& in, TSecretText& line) {
+bool NextLine(std::istream& in, TSecretText& line, TLanguage language) {
     line.Clear();
     bool any = false;
     for (int ch = in.get(); ch != std::char_traits<char>::eof(); ch = in.get()) {
         any = true;
         if (ch == '\n') {
             return true;
+        }
+        if (line.Size() == LongestLine) {
+            TooLong(language);
         }
         line.Append(static_cast<char>(ch));
     }
@@ -89,11 +104,11 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
     bool confirm = purpose == TPasswordPurpose::SetBothLines;
     if (passwordFile) {
         TFile file;
-        if (!file.Open(*passwordFile, TFile::TAccess::Read)) {
+        if (!file.OpenStream(*passwordFile)) {
             throw TUsageError{"--password-file: " +
                               Cp1251ToUtf8(FileProblemText(file.Problem()).In(language))};
         }
-        TFileLines lines(file);
+        TFileLines lines(file, language);
         if (!lines.Next(first) || (confirm && !lines.Next(second))) {
             NoPassword(language);
         }
@@ -103,7 +118,11 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
             NoPassword(language);
         }
         confirm = twice;
-    } else if (!NextLine(context.In, first) || (confirm && !NextLine(context.In, second))) {
+        if (first.Size() > LongestLine || second.Size() > LongestLine) {
+            TooLong(language);
+        }
+    } else if (!NextLine(context.In, first, language) ||
+               (confirm && !NextLine(context.In, second, language))) {
         NoPassword(language);
     }
     DropCarriageReturn(first);

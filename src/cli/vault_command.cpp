@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli vault: the window's account vault for scripts. The master password comes from
 // standard input or is typed hidden, never from the command line; every change is one atomic
-// save under the vault's writer lock.
+// save under the vault's writer lock, taken only once every password has been read.
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "vault/vault_file.h"
+#include "vault/vault_session.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ public:
         Path_ = VaultFile_ ? *VaultFile_
                            : ChooseVaultPath(context.Settings.VaultPath, ExecutableDirectory(),
                                              UserDataDirectory());
-        Keys_ = {context.Settings.RecordKey, context.Settings.FileKeyPhrase};
+        TVaultSession session(Path_, {context.Settings.RecordKey, context.Settings.FileKeyPhrase});
+        RecordKey_ = context.Settings.RecordKey;
         if ((Action_ == "export" || Action_ == "import") && !Csv_) {
             Needs(Action_, "--csv");
         }
@@ -155,66 +157,99 @@ public:
             Needs(Action_, "--site");
         }
         if (Action_ == "create") {
-            return Create(context);
+            return Create(session, context);
         }
-        // Reading needs no lock: a save replaces the file whole, in one step.
-        TWriterLock lock;
+        // Everything the command reads from its user comes before the lock, so a prompt or a
+        // slow pipe never holds the vault.
+        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::Use, context,
+                                                TExtraText::CliMasterPasswordPrompt);
+        std::vector<TEntry> added;
+        std::string shown;
+        if (Action_ == "add") {
+            added.push_back(NewRecord(context, shown));
+        } else if (Action_ == "import") {
+            added = ImportedRecords();
+        }
         if (Action_ == "add" || Action_ == "remove" || Action_ == "import") {
-            LockVault(lock, Path_);
-        }
-        if (Action_ == "list" || Action_ == "export") {
-            // Read where it lies: a large vault is listed without a copy of every record.
-            TVaultText text = LoadVaultText(Path_, Keys_);
-            if (!SignIn(TSecretText(std::string(text.MasterPassword())), context)) {
-                return CliExitWrongPassword;
+            // Reading needs no lock (a save replaces the file whole, in one step); a change
+            // holds it from the load to the rename.
+            if (!session.HoldLock(LockWaitMs)) {
+                throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
             }
-            return Action_ == "list" ? List(text, context) : Export(text, context);
         }
-        TVaultContent vault = LoadVaultFile(Path_, Keys_);
-        if (!SignIn(vault.MasterPassword, context)) {
+        session.Load();
+        if (!session.SignIn(master)) {
+            context.Err << Utf8Text(TExtraText::CliVaultWrongPassword, Language_) << '\n';
             return CliExitWrongPassword;
         }
-        if (Action_ == "add") {
-            return Add(vault, context);
+        if (Action_ == "list") {
+            return List(session, context);
+        }
+        if (Action_ == "export") {
+            return Export(session, context);
+        }
+        if (const std::optional<std::size_t> line = session.DamagedLine()) {
+            // What can still be recovered by hand is never written over by a script.
+            context.Err << Utf8Text(TExtraText::VaultDamaged, Language_, {std::to_string(*line)})
+                        << '\n';
+            return CliExitDamaged;
         }
         if (Action_ == "remove") {
-            return Remove(vault, context);
+            return Remove(session, context);
         }
-        return Import(vault, context);
+        for (TEntry& entry : added) {
+            session.Add(std::move(entry));
+        }
+        Save(session);
+        if (Action_ == "import") {
+            WriteOutput(
+                context.Out,
+                Utf8Text(TExtraText::CliVaultImported, Language_, {std::to_string(added.size())}) +
+                    '\n',
+                Language_);
+        } else if (Generate_ && Show_) {
+            WriteOutput(context.Out, shown + '\n', Language_);
+        }
+        WipeString(shown);
+        return CliExitOk;
     }
 
 private:
+    // How long a command waits for another program's save to end before it gives up.
+    static constexpr int LockWaitMs = 3000;
+
     [[noreturn]] void Needs(const std::string& what, const std::string& option) const {
         throw TUsageError{Utf8Text(TExtraText::CliVaultNeeds, Language_, {what, option})};
     }
 
-    // Asks for the master password; false, said on the error stream, when it is not the vault's.
-    bool SignIn(const TSecretText& vaultPassword, TCliContext& context) const {
-        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::Use, context,
-                                                TExtraText::CliMasterPasswordPrompt);
-        if (master.Equals(vaultPassword)) {
-            return true;
+    // The session holds the lock, so nobody can have changed the file since the load.
+    void Save(TVaultSession& session) const {
+        const TSaveResult result = session.Save({}, 0);
+        if (result.Outcome == TSaveOutcome::Failed) {
+            throw *result.Error;
         }
-        context.Err << Utf8Text(TExtraText::CliVaultWrongPassword, Language_) << '\n';
-        return false;
     }
 
-    int Create(TCliContext& context) {
-        TWriterLock lock;
-        LockVault(lock, Path_);
-        std::error_code error;
-        if (std::filesystem::exists(Path_, error)) {
+    int Create(TVaultSession& session, TCliContext& context) {
+        TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::SetBothLines, context,
+                                          TExtraText::CliMasterPasswordPrompt,
+                                          TExtraText::CliMasterPasswordRepeatPrompt);
+        // The window's create view takes no empty master password either.
+        if (master.Empty()) {
+            throw TUsageError{Utf8Text(TExtraText::CliVaultEmptyMaster, Language_)};
+        }
+        if (!session.HoldLock(LockWaitMs)) {
+            throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
+        }
+        if (session.FileExists()) {
             throw TWorkFailure{Utf8Text(TExtraText::CliVaultExists, Language_, {Path_})};
         }
-        TVaultContent vault;
-        vault.MasterPassword = ReadPassword(std::nullopt, TPasswordPurpose::SetBothLines, context,
-                                            TExtraText::CliMasterPasswordPrompt,
-                                            TExtraText::CliMasterPasswordRepeatPrompt);
-        SaveVaultFile(Path_, vault, Keys_);
+        session.Create(std::move(master));
+        Save(session);
         return CliExitOk;
     }
 
-    int List(TVaultText& vault, TCliContext& context) const {
+    int List(const TVaultSession& session, TCliContext& context) const {
         // Written in small pieces through the same two buffers: a large vault's list never sits
         // in memory whole, twice.
         std::string text;
@@ -225,57 +260,65 @@ private:
             WriteOutput(context.Out, utf8, Language_);
             WipeString(utf8);
         };
-        vault.ForEachRecord([this, &text, &flush](std::string_view site, std::string_view login,
-                                                  std::string_view password) {
-            AddListField(text, site);
+        for (const TEntry& entry : session.Records()) {
+            AddListField(text, entry.Site);
             text += '\t';
-            AddListField(text, login);
+            AddListField(text, entry.Login);
             if (!NoPasswords_) {
                 text += '\t';
-                AddListField(text, password);
+                AddListField(text, entry.Password);
             }
             text += '\n';
             if (text.size() >= ListPiece) {
                 flush();
             }
-        });
+        }
         flush();
         return CliExitOk;
     }
 
-    int Export(TVaultText& vault, TCliContext& context) const {
+    int Export(const TVaultSession& session, TCliContext& context) const {
         std::string text = std::string(CsvHeader) + "\r\n";
-        vault.ForEachRecord(
-            [&text](std::string_view site, std::string_view login, std::string_view password) {
-                const std::string name = CsvField(Cp1251ToUtf8(site));
-                text += name + ',' + name + ',' + CsvField(Cp1251ToUtf8(login)) + ',' +
-                        CsvField(Cp1251ToUtf8(password)) + "\r\n";
-            });
+        for (const TEntry& entry : session.Records()) {
+            const std::string name = CsvField(Cp1251ToUtf8(entry.Site));
+            text += name + ',' + name + ',' + CsvField(Cp1251ToUtf8(entry.Login)) + ',' +
+                    CsvField(Cp1251ToUtf8(entry.Password)) + "\r\n";
+        }
         WriteOutput(context.Out, text, Language_);
         WipeString(text);
         return CliExitOk;
+    }
+
+    // One field in the code page; a character it cannot hold is refused by its position, so
+    // a password's characters never reach a message.
+    std::string RecordField(const std::string& utf8, TExtraText refusal,
+                            const std::string& where) const {
+        TEncodingProblem problem;
+        std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
+        if (!text) {
+            throw TWorkFailure{
+                where + ": " +
+                Utf8Text(refusal, Language_, {std::to_string(problem.Position + 1)})};
+        }
+        return std::move(*text);
     }
 
     // The record's texts in the code page, checked against what the format can carry: a record
     // it cannot carry is refused (exit 1), never stored damaged.
     TEntry Record(const std::string& site, const std::string& login, const std::string& password,
                   const std::string& where) const {
-        const auto inCodePage = [this, &where](const std::string& utf8) {
-            try {
-                return CodePageOption(where, utf8, Language_);
-            } catch (const TUsageError& error) {
-                throw TWorkFailure{error.Line};
-            }
-        };
-        TEntry entry{inCodePage(site), inCodePage(login), inCodePage(password)};
-        const TRecordProblem problem = CheckRecord(entry, Keys_.RecordKey);
+        TEntry entry{RecordField(site, TExtraText::RecordSiteCharacter, where),
+                     RecordField(login, TExtraText::RecordLoginCharacter, where),
+                     RecordField(password, TExtraText::RecordPasswordCharacter, where)};
+        const TRecordProblem problem = CheckRecord(entry, RecordKey_);
         if (problem != TRecordProblem::None) {
             throw TWorkFailure{where + ": " + Utf8Text(RecordProblemText(problem), Language_)};
         }
         return entry;
     }
 
-    int Add(TVaultContent& vault, TCliContext& context) {
+    // The record `add` makes; `shown` gets a generated password to print once it is saved.
+    TEntry NewRecord(TCliContext& context, std::string& shown) const {
         std::string password;
         if (Generate_) {
             const TGenerationOutcome outcome = GenerateOne(Generation_.Request(Language_));
@@ -289,26 +332,21 @@ private:
                                                  TExtraText::CliRecordPasswordPrompt)
                                         .View());
         }
-        vault.Entries.push_back(Record(*SiteText_, *LoginText_, password, "--site"));
-        SaveVaultFile(Path_, vault, Keys_);
-        if (Generate_ && Show_) {
-            WriteOutput(context.Out, password + '\n', Language_);
-        }
-        WipeString(password);
-        return CliExitOk;
+        TEntry entry = Record(*SiteText_, *LoginText_, password, "--site");
+        shown = std::move(password);
+        return entry;
     }
 
-    int Remove(TVaultContent& vault, TCliContext& context) {
+    int Remove(TVaultSession& session, TCliContext& context) const {
         const std::string site = CodePageOption("--site", *SiteText_, Language_);
         const std::optional<std::string> login =
             LoginText_ ? std::optional(CodePageOption("--login", *LoginText_, Language_))
                        : std::nullopt;
-        const auto matches = [&](const TEntry& entry) {
+        const std::size_t removed = session.RemoveWhere([&](const TEntry& entry) {
             return entry.Site == site && (!login || entry.Login == *login);
-        };
-        const std::size_t removed = std::erase_if(vault.Entries, matches);
+        });
         if (removed > 0) {
-            SaveVaultFile(Path_, vault, Keys_);
+            Save(session);
         }
         WriteOutput(
             context.Out,
@@ -317,7 +355,7 @@ private:
         return CliExitOk;
     }
 
-    int Import(TVaultContent& vault, TCliContext& context) {
+    std::vector<TEntry> ImportedRecords() const {
         std::ifstream in(*CsvFileName_, std::ios::binary);
         if (!in) {
             throw VeltraneError(TExtraText::FileUnreadable,
@@ -342,14 +380,7 @@ private:
             added.push_back(
                 Record(site, row.Fields[2], row.Fields[3], where.substr(0, where.size() - 2)));
         }
-        vault.Entries.insert(vault.Entries.end(), added.begin(), added.end());
-        SaveVaultFile(Path_, vault, Keys_);
-        WriteOutput(
-            context.Out,
-            Utf8Text(TExtraText::CliVaultImported, Language_, {std::to_string(added.size())}) +
-                '\n',
-            Language_);
-        return CliExitOk;
+        return added;
     }
 
     TLanguage Language_ = TLanguage::English;
@@ -364,7 +395,7 @@ private:
     bool Show_ = false;
     TGenerationOptions Generation_;
     std::string Path_;
-    TVaultKeys Keys_;
+    std::string RecordKey_;
 };
 
 }  // namespace

@@ -24,6 +24,8 @@ TText FileProblemText(const TFileProblem& problem) {
             return text(TExtraText::FileReadOnly);
         case TFileFailure::NotRegular:
             return text(TExtraText::FileNotRegular);
+        case TFileFailure::Folder:
+            return text(TExtraText::FileIsFolder);
         case TFileFailure::TooLarge:
             return text(TExtraText::FileTooLarge);
         case TFileFailure::Empty:

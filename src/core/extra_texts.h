@@ -133,6 +133,16 @@ enum class TExtraText {
     CliForceHelp,
     EncryptAgainQuestion,
     EncryptAgainTitle,
+    VaultInUse,
+    VaultInUseRetry,
+    VaultDamaged,          // %s = the first damaged line
+    VaultDamagedQuestion,  // %s = the first damaged line, %s = where the old file is kept
+    CliVaultEmptyMaster,
+    FileIsFolder,
+    CliPasswordTooLong,
+    RecordSiteCharacter,  // %s = the character's position, from 1
+    RecordLoginCharacter,
+    RecordPasswordCharacter,
     Count
 };
 

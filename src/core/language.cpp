@@ -22,7 +22,7 @@ TLanguageChoice ChooseLanguage(TLanguage systemLanguage,
         TEncodingProblem problem;
         if (std::optional<std::string> text =
                 Utf8ToCp1251(std::string_view(*auth).substr(AuthPrefix.size()), &problem)) {
-            choice.AutoSignInText = std::move(*text);
+            choice.AutoSignInText = std::make_shared<const TSecretText>(std::move(*text));
         } else {
             choice.AutoSignInProblem = problem;
         }

@@ -4,10 +4,12 @@
 // The interface language of a run and the automatic sign-in text, both read from the system
 // language and the command line once at start.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/secret_text.h"
 #include "core/text_encoding.h"
 #include "core/text_tables.h"
 #include "platform/locale.h"
@@ -19,8 +21,9 @@ inline TLanguage LanguageOf(TSystemLanguage system) {
 
 struct TLanguageChoice {
     TLanguage Language = TLanguage::English;
-    // The rest of the last "/auth_" argument, in code page 1251; empty without one.
-    std::string AutoSignInText;
+    // The rest of the last "/auth_" argument, in code page 1251; empty without one. A secret
+    // from the command line to the sign-in; shared, as the choice is copied with the services.
+    std::shared_ptr<const TSecretText> AutoSignInText = std::make_shared<const TSecretText>();
     // Set when that rest holds a character the code page cannot hold; the text is then empty
     // and the sign-in reports it instead of trying a mangled password.
     std::optional<TEncodingProblem> AutoSignInProblem;

@@ -19,6 +19,38 @@ void WipeString(std::string& text) {
     text.clear();
 }
 
+TMemoryLock::TMemoryLock(void* data, std::size_t size) {
+    if (size > 0 && sodium_mlock(data, size) == 0) {
+        Data_ = data;
+        Size_ = size;
+    }
+}
+
+TMemoryLock::~TMemoryLock() {
+    Release();
+}
+
+TMemoryLock::TMemoryLock(TMemoryLock&& other) noexcept
+    : Data_(std::exchange(other.Data_, nullptr)), Size_(std::exchange(other.Size_, 0)) {}
+
+TMemoryLock& TMemoryLock::operator=(TMemoryLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        Data_ = std::exchange(other.Data_, nullptr);
+        Size_ = std::exchange(other.Size_, 0);
+    }
+    return *this;
+}
+
+void TMemoryLock::Release() {
+    if (Data_ != nullptr) {
+        // Wipes the bytes, then unlocks them.
+        sodium_munlock(Data_, Size_);
+        Data_ = nullptr;
+        Size_ = 0;
+    }
+}
+
 TSecretText::TSecretText(std::string&& text) : Text_(std::move(text)) {
     // A short text lives inside the string object itself, so the move copied it.
     WipeString(text);

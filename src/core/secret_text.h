@@ -13,6 +13,27 @@ void WipeMemory(void* data, std::size_t size);
 // Wipes the whole buffer of the string, spare capacity included, and empties it.
 void WipeString(std::string& text);
 
+// Keeps a buffer of secrets in memory, out of swap and out of core files, while it lives; the
+// buffer is wiped when the lock goes. Where the system refuses (its limit on locked memory),
+// the buffer is used all the same, only without that protection.
+class TMemoryLock {
+public:
+    TMemoryLock() = default;
+    TMemoryLock(void* data, std::size_t size);
+    ~TMemoryLock();
+    TMemoryLock(TMemoryLock&& other) noexcept;
+    TMemoryLock& operator=(TMemoryLock&& other) noexcept;
+    TMemoryLock(const TMemoryLock&) = delete;
+    TMemoryLock& operator=(const TMemoryLock&) = delete;
+
+    // Wipes and lets go of the buffer now.
+    void Release();
+
+private:
+    void* Data_ = nullptr;
+    std::size_t Size_ = 0;
+};
+
 class TSecretText;
 
 // UTF-8 from outside as a secret in code page bytes; nothing when a character does not fit

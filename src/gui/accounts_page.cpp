@@ -7,11 +7,14 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <array>
 
 #include "core/errors.h"
+#include "core/scope_exit.h"
+#include "core/text_encoding.h"
 #include "gui/long_job.h"
 #include "vault/site_address.h"
 #include "vault/vault_file.h"
@@ -21,6 +24,9 @@
 #include "gui/qt_text.h"
 
 namespace {
+
+// The title of the page's own boxes.
+constexpr const char* BoxTitle = "Veltrane Viriroza";
 
 constexpr int PageWidth = 445;
 constexpr int PageHeight = 207;
@@ -52,34 +58,56 @@ auto& Field(Entry& entry, int column) {
     return column == 0 ? entry.Site : column == 1 ? entry.Login : entry.Password;
 }
 
+// The in-cell editor copies through the clipboard service, as every box of the page does.
+class TGuardedDelegate : public QStyledItemDelegate {
+public:
+    TGuardedDelegate(TClipboard& clipboard, QObject* parent)
+        : QStyledItemDelegate(parent), Clipboard_(clipboard) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            Clipboard_.GuardBox(box);
+        }
+        return editor;
+    }
+
+private:
+    TClipboard& Clipboard_;
+};
+
 }  // namespace
 
 // The records, one row each; every cell's text, picture and background comes from the page's
 // handlers when the list paints it.
 class TAccountsPage::TListModel : public QAbstractTableModel {
 public:
-    explicit TListModel(TAccountsPage& page) : QAbstractTableModel(&page), Page_(page) {}
+    TListModel(TAccountsPage& page, TVaultSession& vault)
+        : QAbstractTableModel(&page), Page_(page), Vault_(vault) {}
 
-    const std::vector<TEntry>& Entries() const { return Entries_; }
+    const std::vector<TEntry>& Entries() const { return Vault_.Records(); }
 
-    void Reset(std::vector<TEntry> entries) {
+    // The session reads its file; the list shows what it then holds, or what it held before
+    // when the read failed.
+    void Load(const TCipherProgress& progress) {
         beginResetModel();
-        Entries_ = std::move(entries);
-        endResetModel();
+        const TScopeExit done([this] { endResetModel(); });
+        Vault_.Load(progress);
     }
-    void Append(const TEntry& entry) {
-        const int row = static_cast<int>(Entries_.size());
+    void Append(TEntry entry) {
+        const int row = static_cast<int>(Entries().size());
         beginInsertRows(QModelIndex(), row, row);
-        Entries_.push_back(entry);
+        Vault_.Add(std::move(entry));
         endInsertRows();
     }
     void Remove(int row) {
         beginRemoveRows(QModelIndex(), row, row);
-        Entries_.erase(Entries_.begin() + row);
+        Vault_.Remove(static_cast<std::size_t>(row));
         endRemoveRows();
     }
     void Store(int row, TEntry entry) {
-        Entries_[static_cast<std::size_t>(row)] = std::move(entry);
+        Vault_.Store(static_cast<std::size_t>(row), std::move(entry));
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
     void SetHeaders(QStringList headers) {
@@ -88,7 +116,7 @@ public:
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(Entries_.size());
+        return parent.isValid() ? 0 : static_cast<int>(Entries().size());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : ColumnCount;
@@ -144,23 +172,25 @@ private:
     }
 
     TAccountsPage& Page_;
-    std::vector<TEntry> Entries_;
+    TVaultSession& Vault_;
     QStringList Headers_;
     mutable QHash<int, QIcon> Icons_;
 };
 
-TAccountsPage::TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler,
+TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerRunner runHandler,
                              TClipboard& clipboard, TAccountsHost& host)
     : Services_(services),
-      State_(state),
+      Vault_(vault),
       RunHandler_(std::move(runHandler)),
       Clipboard_(clipboard),
       Host_(host) {
     setObjectName(QStringLiteral("TabSheet4"));
     QWidget* page = this;
-    List_ = new TListModel(*this);
+    List_ = new TListModel(*this, vault);
     PLACE(VirtualStringTree1, TEditableTable, page, 0, 0, PageWidth, PageHeight);
     VirtualStringTree1->setModel(List_);
+    VirtualStringTree1->setItemDelegate(new TGuardedDelegate(clipboard, VirtualStringTree1));
+    VirtualStringTree1->installEventFilter(this);
     VirtualStringTree1->setSelectionBehavior(QAbstractItemView::SelectRows);
     VirtualStringTree1->setSelectionMode(QAbstractItemView::SingleSelection);
     VirtualStringTree1->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -294,6 +324,9 @@ TAccountsPage::TAccountsPage(Services& services, TRunState& state, THandlerRunne
     ConnectHandler(Edit9, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
     ConnectHandler(Edit10, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
     Edit11->installEventFilter(this);
+    for (QLineEdit* box : {Edit5, Edit6, Edit7}) {
+        clipboard.GuardBox(box);
+    }
 }
 
 void TAccountsPage::PlaceCommands(QWidget* bar) {
@@ -343,18 +376,13 @@ void TAccountsPage::PageEntered() {
          std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
         button->show();
     }
-    const bool vaultExists = QFileInfo::exists(QString::fromStdString(Services_.VaultPath));
-    if (!vaultExists || !State_.SignedIn || !pnl_NewPass->isHidden()) {
+    if (!Vault_.FileExists() || !Vault_.SignedIn() || !pnl_NewPass->isHidden()) {
         ShowRecordCommands(false);
     }
     // Records added in this run and not saved yet are never read over.
-    if (!State_.VaultHasRecords && !Changed_) {
+    if (!Vault_.LoadedRecords() && !Vault_.Changed()) {
         LoadVault();
     }
-}
-
-TVaultKeys TAccountsPage::Keys() const {
-    return {Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase};
 }
 
 TCipherProgress TAccountsPage::Progress(TLongJob& job) const {
@@ -367,16 +395,14 @@ TCipherProgress TAccountsPage::Progress(TLongJob& job) const {
 
 void TAccountsPage::AppendRecord(const TEntry& entry) {
     List_->Append(entry);
-    Changed_ = true;
 }
 
 void TAccountsPage::LoadVault() {
     if (!OwnEnabled(this)) {
         return;
     }
-    const QString path = QFile::decodeName(QByteArray::fromStdString(Services_.VaultPath));
-    const bool exists = QFileInfo::exists(path);
-    if (exists && !State_.SignedIn) {
+    const bool exists = Vault_.FileExists();
+    if (exists && !Vault_.SignedIn()) {
         pnl_Login->show();
         VirtualStringTree1->hide();
         pnl_NewPass->hide();
@@ -390,49 +416,76 @@ void TAccountsPage::LoadVault() {
     }
     TLongJob job(Services_, [](bool) {});
     job.Start();
-    TVaultContent vault = LoadVaultFile(Services_.VaultPath, Keys(), Progress(job));
-    State_.MasterPassword = std::move(vault.MasterPassword);
-    if (!vault.Entries.empty()) {
-        State_.VaultHasRecords = true;
-    }
-    List_->Reset(std::move(vault.Entries));
-    Changed_ = false;
-    Stamp_ = StampOf(Services_.VaultPath);
+    List_->Load(Progress(job));
 }
 
-void TAccountsPage::SaveVault() {
+TSaveResult TAccountsPage::SaveAsking(bool atClose) {
+    // The window never waits for another program's lock on its event thread: it asks.
+    TSaveConsent consent;
+    while (true) {
+        TLongJob job(Services_, [](bool) {});
+        job.Start();
+        const TSaveResult result = atClose ? Vault_.SaveAtClose(consent, 0, Progress(job))
+                                           : Vault_.Save(consent, 0, Progress(job));
+        const auto ask = [this](const std::string& question) {
+            return Services_.Dialog->Ask(question, BoxTitle);
+        };
+        const TLanguage language = MessageLanguage();
+        switch (result.Outcome) {
+            case TSaveOutcome::ChangedElsewhere:
+                if (!ask(ExtraText(TExtraText::VaultChangedElsewhere, language))) {
+                    return result;
+                }
+                consent.OverChangedFile = true;
+                break;
+            case TSaveOutcome::Damaged:
+                if (!ask(FormatText(ExtraText(TExtraText::VaultDamagedQuestion, language),
+                                    {std::to_string(Vault_.DamagedLine().value_or(0)),
+                                     Utf8ToCp1251ForDisplay(VaultBackupPath(Vault_.Path()))}))) {
+                    return result;
+                }
+                consent.OverDamagedFile = true;
+                break;
+            case TSaveOutcome::InUse:
+                if (!ask(ExtraText(TExtraText::VaultInUseRetry, language))) {
+                    return result;
+                }
+                break;
+            case TSaveOutcome::Saved:
+            case TSaveOutcome::NothingToSave:
+            case TSaveOutcome::Failed:
+                return result;
+        }
+    }
+}
+
+bool TAccountsPage::SaveVault() {
     if (!OwnEnabled(this)) {
-        return;
+        return false;
     }
-    // One writer at a time, and never over what another program wrote unless the user says so.
-    TWriterLock lock;
-    LockVault(lock, Services_.VaultPath);
-    const std::optional<TFileStamp> now = StampOf(Services_.VaultPath);
-    if (now && now != Stamp_ &&
-        !Services_.Dialog->Ask(ExtraText(TExtraText::VaultChangedElsewhere, MessageLanguage()),
-                               "Veltrane Viriroza")) {
-        return;
+    const TSaveResult result = SaveAsking(false);
+    if (result.Outcome == TSaveOutcome::Failed) {
+        throw *result.Error;
     }
-    TVaultContent vault{TSecretText(std::string(State_.MasterPassword.View())), List_->Entries()};
-    TLongJob job(Services_, [](bool) {});
-    job.Start();
-    SaveVaultFile(Services_.VaultPath, vault, Keys(), Progress(job));
-    Changed_ = false;
-    Stamp_ = StampOf(Services_.VaultPath);
+    return result.Outcome == TSaveOutcome::Saved;
 }
 
 bool TAccountsPage::SaveAtClose() {
-    if (!Changed_ || State_.MasterPassword.Empty()) {
+    if (!OwnEnabled(this)) {
         return true;
     }
-    try {
-        SaveVault();
-        return true;
-    } catch (const VeltraneError& error) {
-        const std::string why = error.Text(MessageLanguage());
-        return Services_.Dialog->Ask(
-            FormatText(ExtraText(TExtraText::CloseWithoutSaving, MessageLanguage()), {why}),
-            "Veltrane Viriroza");
+    const TSaveResult result = SaveAsking(true);
+    switch (result.Outcome) {
+        case TSaveOutcome::InUse:
+            // The user chose not to try again now: the accounts stay here, unsaved.
+            return false;
+        case TSaveOutcome::Failed:
+            return Services_.Dialog->Ask(
+                FormatText(ExtraText(TExtraText::CloseWithoutSaving, MessageLanguage()),
+                           {result.Error->Text(MessageLanguage())}),
+                BoxTitle);
+        default:
+            return true;
     }
 }
 
@@ -440,13 +493,12 @@ void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
     if (choice.AutoSignInProblem) {
         // The character is part of a password, so the message does not name it.
         Services_.Dialog->Warn(ExtraText(TExtraText::PasswordNotInCodePage, MessageLanguage()),
-                               "Veltrane Viriroza");
+                               BoxTitle);
         return;
     }
-    if (!TSecretText(std::string(choice.AutoSignInText)).Equals(State_.MasterPassword)) {
+    if (!Vault_.SignIn(*choice.AutoSignInText)) {
         return;
     }
-    State_.SignedIn = true;
     LoadVault();
     ShowListView();
     pnl_MasterPass->hide();
@@ -465,22 +517,22 @@ void TAccountsPage::btn_OKClick() {
         if (Edit9->text().isEmpty() || Edit9->text() != Edit10->text()) {
             return;
         }
-        State_.MasterPassword = SecretFromQString(Edit9->text());
-        State_.SignedIn = true;
-        // The vault is made in this run: it is saved now, and again at closing when it changes.
-        Changed_ = true;
-        SaveVault();
+        Vault_.Create(SecretFromQString(Edit9->text()));
+        // Not written (another program holds the vault, and the user let it be): the view
+        // stays, and a later OK or the close tries again.
+        if (!SaveVault()) {
+            return;
+        }
         Edit9->clear();
         Edit10->clear();
         ShowListView();
         return;
     }
     if (!pnl_Login->isHidden()) {
-        if (!SecretFromQString(Edit11->text()).Equals(State_.MasterPassword)) {
+        if (!Vault_.SignIn(SecretFromQString(Edit11->text()))) {
             Label38->show();
             return;
         }
-        State_.SignedIn = true;
         Edit11->clear();
         LoadVault();
         ShowListView();
@@ -490,13 +542,12 @@ void TAccountsPage::btn_OKClick() {
     if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
         return;
     }
-    const TEntry entry{FromQStringOrThrow(Edit5->text()), FromQStringOrThrow(Edit6->text()),
-                       FromQStringOrThrow(Edit7->text())};
+    const TEntry entry{RecordField(Edit5->text(), 0), RecordField(Edit6->text(), 1),
+                       RecordField(Edit7->text(), 2)};
     const TRecordProblem problem = CheckRecord(entry, Services_.Settings.RecordKey);
     if (problem != TRecordProblem::None) {
         // The editor stays open with the texts as typed.
-        Services_.Dialog->Warn(ExtraText(RecordProblemText(problem), MessageLanguage()),
-                               "Veltrane Viriroza");
+        Services_.Dialog->Warn(ExtraText(RecordProblemText(problem), MessageLanguage()), BoxTitle);
         return;
     }
     AppendRecord(entry);
@@ -533,7 +584,7 @@ void TAccountsPage::btn_AddRecordClick() {
 }
 
 void TAccountsPage::StartRecordWith(const QString& password) {
-    if (!State_.SignedIn) {
+    if (!Vault_.SignedIn()) {
         if (!pnl_Login->isHidden()) {
             Edit11->setFocus();
         }
@@ -573,6 +624,20 @@ int TAccountsPage::VirtualStringTree1GetImageIndex(int column) const {
                          : Images::PasswordColumn;
 }
 
+std::string TAccountsPage::RecordField(const QString& text, int column) {
+    TEncodingProblem problem;
+    std::optional<std::string> bytes = FromQString(text, &problem);
+    if (!bytes) {
+        // The character may be part of a password: the message names only where it is.
+        constexpr std::array<TExtraText, ColumnCount> Refusals{TExtraText::RecordSiteCharacter,
+                                                               TExtraText::RecordLoginCharacter,
+                                                               TExtraText::RecordPasswordCharacter};
+        throw VeltraneError(Refusals[static_cast<std::size_t>(column)],
+                            {std::to_string(problem.Position + 1)});
+    }
+    return std::move(*bytes);
+}
+
 std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) const {
     if (row % 2 == 0) {
         return QColor(250, 250, 250);
@@ -585,7 +650,7 @@ bool TAccountsPage::VirtualStringTree1NewText(int row, int column, const QString
     // A text the vault could not store and read back as it is stays out of the list: the box
     // comes once the editor has closed, and the cell keeps its text.
     try {
-        Field(entry, column) = FromQStringOrThrow(text);
+        Field(entry, column) = RecordField(text, column);
     } catch (const VeltraneError& error) {
         RunAfterEvent([error] { throw error; });
         return false;
@@ -594,12 +659,11 @@ bool TAccountsPage::VirtualStringTree1NewText(int row, int column, const QString
         problem != TRecordProblem::None) {
         RunAfterEvent([this, problem] {
             Services_.Dialog->Warn(ExtraText(RecordProblemText(problem), MessageLanguage()),
-                                   "Veltrane Viriroza");
+                                   BoxTitle);
         });
         return false;
     }
     List_->Store(row, std::move(entry));
-    Changed_ = true;
     return true;
 }
 
@@ -666,7 +730,6 @@ void TAccountsPage::N3Click() {
         return;
     }
     List_->Remove(row);
-    Changed_ = true;
 }
 
 void TAccountsPage::btn_NewAddGenerateClick() {
@@ -696,6 +759,17 @@ void TAccountsPage::Edit11KeyDown() {
 }
 
 bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VirtualStringTree1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The list's own Ctrl+C would put the cell on the clipboard in plain, for good.
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
+            const QModelIndex current = VirtualStringTree1->currentIndex();
+            if (current.isValid()) {
+                Clipboard_.Copy(VirtualStringTree1GetText(current.row(), current.column()));
+            }
+            return true;
+        }
+    }
     if (watched == Edit11 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

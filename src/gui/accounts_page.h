@@ -2,7 +2,8 @@
 #pragma once
 
 // The accounts page: the three-column list, the record editor, and the panels that create the
-// master password and sign in; and the vault file behind them, read and written whole.
+// master password and sign in. The vault behind them is the session's; the page shows it and
+// asks the user what its saves need to know.
 
 #include <QAction>
 #include <QColor>
@@ -19,11 +20,9 @@
 
 #include "core/text_tables.h"
 #include "gui/clipboard.h"
-#include "gui/run_state.h"
 #include "gui/services.h"
 #include "gui/widgets.h"
-#include "platform/atomic_file.h"
-#include "vault/vault_format.h"
+#include "vault/vault_session.h"
 
 // What the accounts page asks of the window around it.
 class TAccountsHost {
@@ -41,7 +40,7 @@ class TAccountsPage : public QWidget {
     Q_OBJECT
 
 public:
-    TAccountsPage(Services& services, TRunState& state, THandlerRunner runHandler,
+    TAccountsPage(Services& services, TVaultSession& vault, THandlerRunner runHandler,
                   TClipboard& clipboard, TAccountsHost& host);
 
     // Puts the record commands, OK and Cancel on the window's button bar, in their place among
@@ -58,8 +57,9 @@ public:
     // cannot be read throws entry 10 and changes nothing.
     void LoadVault();
     // The list and the master password into the vault file; throws entry 9 on failure. Asks
-    // first when another program has changed the file since this run read or wrote it.
-    void SaveVault();
+    // first when another program has changed the file since this run read or wrote it, when
+    // the file was damaged, or when another program holds it; false when the user let it be.
+    bool SaveVault();
     // A new last row.
     void AppendRecord(const TEntry& entry);
     // A password from the result box, once the page is in front: the editor with it, or, before
@@ -67,8 +67,8 @@ public:
     void StartRecordWith(const QString& password);
     // The automatic sign-in at the end of the window's creation, with the "/auth_" text.
     void SignInAutomatically(const TLanguageChoice& choice);
-    // The save at closing, only when this run changed the accounts. False when it failed and
-    // the user keeps the window open to try again.
+    // The save at closing, only when this run changed the accounts. False when it failed, or
+    // another program holds the vault, and the user keeps the window open to try again.
     bool SaveAtClose();
     // The page's captions in the chosen language (the tab's own text is the window's).
     void WriteCaptions(const TCaptionTexts& captions);
@@ -116,7 +116,11 @@ private:
     void RunAfterEvent(std::function<void()> handler);
     // The record commands, or OK and Cancel.
     void ShowRecordCommands(bool records);
-    TVaultKeys Keys() const;
+    // A save through the session, with the questions its outcomes ask until one ends it.
+    TSaveResult SaveAsking(bool atClose);
+    // A box's text for a record's field (0 site, 1 login, 2 password) in the code page; a
+    // character it cannot hold throws, naming the field and the position only.
+    static std::string RecordField(const QString& text, int column);
     // The vault cipher's progress: events go through at its fixed points only.
     TCipherProgress Progress(class TLongJob& job) const;
 
@@ -161,13 +165,11 @@ private:
     TButton* btn_Cancel = nullptr;                 // "Cancel", on the button bar
 
     Services& Services_;
-    TRunState& State_;
+    TVaultSession& Vault_;
     THandlerRunner RunHandler_;
     TClipboard& Clipboard_;
     TAccountsHost& Host_;
     // The records behind the list, one row each, in order.
     class TListModel;
     TListModel* List_ = nullptr;
-    bool Changed_ = false;             // accounts this run changed and has not saved
-    std::optional<TFileStamp> Stamp_;  // the vault file as this run last read or wrote it
 };

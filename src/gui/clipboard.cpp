@@ -2,8 +2,13 @@
 #include "gui/clipboard.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+
+#include <memory>
 
 const char* const TClipboard::SecretHint = "x-kde-passwordManagerHint";
 
@@ -32,7 +37,16 @@ QMimeData* SecretData(const QString& text) {
 }  // namespace
 
 TClipboard::TClipboard(int clearSeconds, TRunLater later, QObject* parent)
-    : QObject(parent), ClearSeconds_(clearSeconds), Later_(std::move(later)) {}
+    : QObject(parent), ClearSeconds_(clearSeconds), Later_(std::move(later)) {
+    // Qt's text boxes offer their selection as the primary selection by themselves, with no
+    // hook before it; what the program now owns there is withdrawn at once.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::selectionChanged, this, [clipboard] {
+        if (clipboard->ownsSelection()) {
+            clipboard->clear(QClipboard::Selection);
+        }
+    });
+}
 
 TClipboard::~TClipboard() {
     ClearIfUnchanged();
@@ -68,4 +82,48 @@ void TClipboard::ClearIfUnchanged() {
     }
     Copied_.fill(QLatin1Char('\0'));
     Copied_.clear();
+}
+
+void TClipboard::GuardBox(QLineEdit* box) {
+    box->installEventFilter(this);
+}
+
+void TClipboard::CopyFromBox(QLineEdit* box, bool cut) {
+    if (box->echoMode() != QLineEdit::Normal || !box->hasSelectedText()) {
+        return;
+    }
+    Copy(box->selectedText());
+    if (cut && !box->isReadOnly()) {
+        box->del();
+    }
+}
+
+bool TClipboard::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == nullptr) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
+            CopyFromBox(box, key->matches(QKeySequence::Cut));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        // The box's own menu, with its Copy and Cut leading here.
+        const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        for (QAction* action : menu->actions()) {
+            const bool copy = action->objectName() == QLatin1String("edit-copy");
+            const bool cut = action->objectName() == QLatin1String("edit-cut");
+            if (copy || cut) {
+                disconnect(action, &QAction::triggered, nullptr, nullptr);
+                connect(action, &QAction::triggered, this,
+                        [this, box, cut] { CopyFromBox(box, cut); });
+            }
+        }
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -3,8 +3,10 @@
 
 // Every copy the program makes goes through here. A copy carries the hint that tells clipboard
 // managers and histories not to keep it; a set time after the copy, and when the program ends,
-// the clipboard is cleared if, and only if, it still holds exactly that copy.
+// the clipboard is cleared if, and only if, it still holds exactly that copy. Selecting text
+// never offers it to other programs as the X11 primary selection.
 
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 
@@ -27,11 +29,20 @@ public:
     void Copy(const QString& text);
     // Clears the clipboard if it still holds the last copy, untouched.
     void ClearIfUnchanged();
+    // A box's own copies come here too: Ctrl+C, Ctrl+X and the Copy and Cut items of its menu.
+    // A box that shows "*" for its characters copies nothing, as Qt's own does.
+    void GuardBox(QLineEdit* box);
 
     // The format that asks clipboard managers and histories to leave a copy alone.
     static const char* const SecretHint;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Copies the box's selection; with `cut`, the selection then goes.
+    void CopyFromBox(QLineEdit* box, bool cut);
+
     int ClearSeconds_;
     TRunLater Later_;
     QString Copied_;

@@ -63,10 +63,13 @@ void TMainForm::BuildWindow() {
     PLACE(PageControl1, QTabWidget, this, 0, 0, FormWidth, PageHeightSmall);
     PageControl1->setIconSize(QSize(16, 16));
     Clipboard = new TClipboard(Services_.Settings.ClipboardClearSeconds, Services_.Later, this);
-    ResultStrip = new TResultStrip(this, Services_, State_, *Clipboard, Runner());
+    Vault_ = std::make_unique<TVaultSession>(
+        Services_.VaultPath,
+        TVaultKeys{Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase});
+    ResultStrip = new TResultStrip(this, Services_, State_, *Vault_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
     TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
-    TabSheet4 = new TAccountsPage(Services_, State_, Runner(), *Clipboard, *this);
+    TabSheet4 = new TAccountsPage(Services_, *Vault_, Runner(), *Clipboard, *this);
     TabSheet3 = new TAboutPage(Services_, Runner());
     const std::pair<QWidget*, int> pages[] = {{TabSheet1, Images::TabGenerator},
                                               {TabSheet2, Images::TabEncryption},

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "generate/generation.h"
 #include "gui/about_page.h"
@@ -40,6 +41,8 @@ public:
     // The flags the pages share; the window's own, handed to each page that needs them.
     TRunState& State() { return State_; }
     const TRunState& State() const { return State_; }
+    // The open vault, which the accounts page works through.
+    const TVaultSession& Vault() const { return *Vault_; }
 
     // The client height of the two layouts of the Generator page.
     static constexpr int SingleLayoutHeight = 273;
@@ -127,5 +130,6 @@ private:
 
     Services Services_;
     TRunState State_;
+    std::unique_ptr<TVaultSession> Vault_;
     bool Shown_ = false;
 };

@@ -43,11 +43,13 @@ QColor ColourOf(TRatingColour colour) {
 }  // namespace
 
 TResultStrip::TResultStrip(QWidget* window, Services& services, TRunState& state,
-                           TClipboard& clipboard, THandlerRunner runHandler)
+                           const TVaultSession& vault, TClipboard& clipboard,
+                           THandlerRunner runHandler)
     : QObject(window),
       Window_(window),
       Services_(services),
       State_(state),
+      Vault_(vault),
       Clipboard_(clipboard),
       RunHandler_(std::move(runHandler)) {
     setObjectName(QStringLiteral("ResultStrip"));
@@ -412,7 +414,7 @@ void TResultStrip::PopupMenu1Popup() {
     }
     N13->setVisible(AccountsReachable_);
     N12->setVisible(AccountsReachable_);
-    if (State_.SignedIn) {
+    if (Vault_.SignedIn()) {
         N13->setText(ToQString(CaptionOf(TCaptionId::SignInToAddItem, MessageLanguage())));
         N13->setIcon(ImageListIcon(Images::Add));
     } else {

@@ -22,6 +22,7 @@
 #include "gui/services.h"
 #include "gui/widgets.h"
 #include "strength/rating.h"
+#include "vault/vault_session.h"
 
 // What the strip shows for the page in front.
 enum class TStripView {
@@ -34,8 +35,9 @@ class TResultStrip : public QObject {
     Q_OBJECT
 
 public:
-    TResultStrip(QWidget* window, Services& services, TRunState& state, TClipboard& clipboard,
-                 THandlerRunner runHandler);
+    // `vault` tells the menu's accounts item whether the user has signed in.
+    TResultStrip(QWidget* window, Services& services, TRunState& state, const TVaultSession& vault,
+                 TClipboard& clipboard, THandlerRunner runHandler);
 
     // Places the strip's controls on the window, Copy password on its button bar; after the
     // pages, so Tab reaches the box after a page's controls.
@@ -137,6 +139,7 @@ private:
     QWidget* Window_;
     Services& Services_;
     TRunState& State_;
+    const TVaultSession& Vault_;
     TClipboard& Clipboard_;
     THandlerRunner RunHandler_;
     std::string SaveDialog1Filter_;  // the save dialog's file types, code page 1251

@@ -8,15 +8,10 @@
 
 #include <string>
 
-#include "core/secret_text.h"
-
 struct TRunState {
     bool CancelRequested = false;  // the user confirmed stopping a list
     bool ListJobActive = false;    // a list is being made
     bool FileJobActive = false;    // a file is being encrypted or decrypted
-    bool SignedIn = false;         // the vault is open
-    TSecretText MasterPassword;    // the vault's password, once created or signed in
-    bool VaultHasRecords = false;  // the vault holds at least one record
     std::string LastFilePassword;  // the last password derived from a file; empty after a failure
     QString LastCopiedText;        // what the box held when Copy password was pressed
 };

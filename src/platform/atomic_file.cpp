@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -289,18 +291,25 @@ TWriterLock::~TWriterLock() {
     }
 }
 
-bool TWriterLock::Acquire(const std::string& path, TFileProblem* problem) {
+bool TWriterLock::Acquire(const std::string& path, int waitMs, TFileProblem* problem) {
     const std::string lockPath = ResolvedPath(path) + ".lock";
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         return Fail(problem, TFileFailure::CannotOpen, errno);
     }
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            return Fail(problem, TFileFailure::Locked, error);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
         }
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return Fail(problem,
+                        error == EWOULDBLOCK ? TFileFailure::Locked : TFileFailure::CannotOpen,
+                        error == EWOULDBLOCK ? 0 : error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (Fd_ >= 0) {
         ::close(Fd_);

@@ -77,9 +77,10 @@ public:
     TWriterLock(const TWriterLock&) = delete;
     TWriterLock& operator=(const TWriterLock&) = delete;
 
-    // Waits for the lock; false, with the reason in `problem`, when the lock file cannot be
-    // made (a folder that cannot be written).
-    bool Acquire(const std::string& path, TFileProblem* problem = nullptr);
+    // Waits up to `waitMs` for the lock (0: one try); false, with the reason in `problem`, when
+    // another holder still has it then (Locked), or the lock file cannot be made (a folder that
+    // cannot be written). A bounded wait keeps a window responsive and a script from hanging.
+    bool Acquire(const std::string& path, int waitMs, TFileProblem* problem = nullptr);
 
 private:
     int Fd_ = -1;

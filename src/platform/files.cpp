@@ -76,6 +76,38 @@ bool TFile::Open(const std::string& path, TAccess access) {
     return true;
 }
 
+bool TFile::OpenStream(const std::string& path) {
+    if (!Open(path, TAccess::Read)) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(Fd_, &info) != 0) {
+        return Fail(TFileFailure::CannotOpen, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        Close();
+        return Fail(TFileFailure::Folder, 0);
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        // A pipe opened without waiting reads as ended while it has no writer: open it again,
+        // waiting for one.
+        int fd = -1;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            return Fail(TFileFailure::CannotOpen, errno);
+        }
+        Adopt(fd);
+        return true;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // A device or a socket: reads wait for their bytes.
+        ::fcntl(Fd_, F_SETFL, ::fcntl(Fd_, F_GETFL) & ~O_NONBLOCK);
+    }
+    return true;
+}
+
 bool TFile::Lock() {
     if (::flock(Fd_, LOCK_EX | LOCK_NB) != 0) {
         return errno == EWOULDBLOCK ? Fail(TFileFailure::Locked, 0)

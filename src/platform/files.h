@@ -19,6 +19,7 @@ enum class TFileFailure {
     None,
     CannotOpen,   // the system's reason says why
     NotRegular,   // a folder, a device, a pipe
+    Folder,       // a folder where something to read a line from was wanted
     ReadOnly,     // see IsReadOnlyFile
     Locked,       // another program holds its lock
     TooLarge,     // beyond what the caller can handle
@@ -62,6 +63,10 @@ public:
 
     // Each call returns false, and keeps the reason in Problem(), when it fails.
     bool Open(const std::string& path, TAccess access);
+    // Opens what a line is read from, in order: a file, or a pipe or device. A named pipe, or
+    // a process substitution, whose writer has not written yet is waited for, as its reader
+    // expects; a folder is refused as one.
+    bool OpenStream(const std::string& path);
     // An exclusive lock that other programs and scripts see (flock), without waiting for it.
     bool Lock();
     // A regular file with its size; anything else is refused as NotRegular.

@@ -86,7 +86,13 @@ TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
 
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
                    const TCipherProgress& progress) {
-    const std::string bytes = EncodeVault(vault, keys, progress);
+    SaveVaultFile(path, vault.MasterPassword.View(), vault.Entries, keys, progress);
+}
+
+void SaveVaultFile(const std::string& path, std::string_view masterPassword,
+                   const std::vector<TEntry>& entries, const TVaultKeys& keys,
+                   const TCipherProgress& progress) {
+    const std::string bytes = EncodeVault(masterPassword, entries, keys, progress);
     MakeVaultFolder(path);
     TFileProblem problem;
     if (!ReplaceFileAtomically(path, bytes, &problem)) {
@@ -95,10 +101,33 @@ void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TV
     }
 }
 
-void LockVault(TWriterLock& lock, const std::string& path) {
+bool LockVault(TWriterLock& lock, const std::string& path, int waitMs) {
     MakeVaultFolder(path);
     TFileProblem problem;
-    if (!lock.Acquire(path, &problem)) {
+    if (lock.Acquire(path, waitMs, &problem)) {
+        return true;
+    }
+    if (problem.Kind == TFileFailure::Locked) {
+        return false;
+    }
+    throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
+                        FileProblemText(problem));
+}
+
+std::string VaultBackupPath(const std::string& path) {
+    return path + ".bak";
+}
+
+void BackUpVaultFile(const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = ReadVaultBytes(path);
+    } catch (const VeltraneError&) {
+        // An empty or unreadable vault has nothing to keep.
+        return;
+    }
+    TFileProblem problem;
+    if (!ReplaceFileAtomically(VaultBackupPath(path), bytes, &problem)) {
         throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
                             FileProblemText(problem));
     }

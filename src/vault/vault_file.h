@@ -27,11 +27,21 @@ TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
                          const TCipherProgress& progress = {});
 
 // Takes the vault's writer lock before a read-modify-write, making the vault's folder first
-// when there is none; a lock that cannot be taken throws a VeltraneError with entry 9.
-void LockVault(TWriterLock& lock, const std::string& path);
+// when there is none, waiting up to `waitMs`. False when another program still holds it; a
+// lock file that cannot be made throws a VeltraneError with entry 9.
+bool LockVault(TWriterLock& lock, const std::string& path, int waitMs);
+
+// Where a damaged vault is kept before a save replaces it.
+std::string VaultBackupPath(const std::string& path);
+// Copies the vault file as it is to its backup, replacing an older backup; throws a
+// VeltraneError with entry 9 and the reason when it cannot.
+void BackUpVaultFile(const std::string& path);
 
 // Enciphers and writes the vault, creating its folder when needed; a new vault is readable by
 // its owner only and a saved one keeps its permissions. Any failure throws a VeltraneError with
 // entry 9 and the reason, and leaves the old file as it was.
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
+                   const TCipherProgress& progress = {});
+void SaveVaultFile(const std::string& path, std::string_view masterPassword,
+                   const std::vector<TEntry>& entries, const TVaultKeys& keys,
                    const TCipherProgress& progress = {});

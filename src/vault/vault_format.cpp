@@ -30,6 +30,14 @@ Digest128 FileKey(const TVaultKeys& keys) {
     return HashText(keys.FileKeyPhrase);
 }
 
+// A key derived for the vault, kept out of swap and wiped when it goes.
+struct TLockedKey {
+    explicit TLockedKey(const TVaultKeys& keys)
+        : Key(FileKey(keys)), Lock(Key.data(), sizeof Key) {}
+    Digest128 Key;
+    TMemoryLock Lock;
+};
+
 }  // namespace
 
 void ScrambleLine(char* text, std::size_t length, std::string_view key, bool reverse) {
@@ -80,6 +88,11 @@ TExtraText RecordProblemText(TRecordProblem problem) {
 
 std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
                         const TCipherProgress& progress) {
+    return EncodeVault(vault.MasterPassword.View(), vault.Entries, keys, progress);
+}
+
+std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntry>& entries,
+                        const TVaultKeys& keys, const TCipherProgress& progress) {
     std::string text;
     bool enciphered = false;
     // The plain text never outlives a failed save.
@@ -88,9 +101,9 @@ std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
             WipeString(text);
         }
     });
-    text += vault.MasterPassword.View();
+    text += masterPassword;
     text += LineEnd;
-    for (const TEntry& entry : vault.Entries) {
+    for (const TEntry& entry : entries) {
         const TRecordProblem problem = CheckRecord(entry, keys.RecordKey);
         if (problem != TRecordProblem::None) {
             throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
@@ -104,39 +117,83 @@ std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
     if (text.size() > UINT32_MAX) {
         throw VeltraneError(TTextId::Message(TMessageId::EncryptionFailed));
     }
-    Digest128 key = FileKey(keys);
-    enciphered = CipherBuffer(reinterpret_cast<std::uint8_t*>(text.data()),
-                              static_cast<std::uint32_t>(text.size()), key,
-                              CipherSecure | CipherEncrypt, progress);
-    WipeMemory(key.data(), sizeof key);
+    {
+        TLockedKey key(keys);
+        enciphered = CipherBuffer(reinterpret_cast<std::uint8_t*>(text.data()),
+                                  static_cast<std::uint32_t>(text.size()), key.Key,
+                                  CipherSecure | CipherEncrypt, progress);
+    }
     if (!enciphered) {
         throw VeltraneError(TTextId::Message(TMessageId::EncryptionFailed));
     }
     return text;
 }
 
+TVaultDamagedError::TVaultDamagedError()
+    : VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                    TText{TTextId::Extra(TExtraText::VaultDamaged), {"1"}}) {}
+
+namespace {
+
+// Whether a string's bytes live on the heap, where a lock on them stays valid when the string
+// object itself moves.
+bool OnHeap(const std::string& text) {
+    const auto* object = reinterpret_cast<const char*>(&text);
+    return text.data() < object || text.data() >= object + sizeof text;
+}
+
+}  // namespace
+
 TVaultText TVaultText::Decipher(std::string bytes, const TVaultKeys& keys,
                                 const TCipherProgress& progress) {
     TVaultText vault;
     vault.Text_ = std::move(bytes);
-    vault.RecordKey_ = keys.RecordKey;
     std::string& text = vault.Text_;
     if (text.empty() || text.size() > UINT32_MAX) {
         throw VeltraneError(TTextId::Message(TMessageId::DecryptionFailed));
     }
-    Digest128 key = FileKey(keys);
-    const bool ciphered = CipherBuffer(reinterpret_cast<std::uint8_t*>(text.data()),
-                                       static_cast<std::uint32_t>(text.size()), key,
-                                       CipherSecure | CipherDecrypt, progress);
-    WipeMemory(key.data(), sizeof key);
+    if (OnHeap(text)) {
+        vault.Lock_ = TMemoryLock(text.data(), text.capacity());
+    }
+    {
+        TLockedKey key(keys);
+        if (!CipherBuffer(reinterpret_cast<std::uint8_t*>(text.data()),
+                          static_cast<std::uint32_t>(text.size()), key.Key,
+                          CipherSecure | CipherDecrypt, progress)) {
+            throw VeltraneError(TTextId::Message(TMessageId::DecryptionFailed));
+        }
+    }
     vault.MasterEnd_ = std::string_view(text).find(LineEnd);
-    if (!ciphered || vault.MasterEnd_ == std::string_view::npos) {
-        throw VeltraneError(TTextId::Message(TMessageId::DecryptionFailed));
+    if (vault.MasterEnd_ == std::string_view::npos) {
+        throw TVaultDamagedError();
+    }
+    // Every record line is unscrambled where it lies, once, and checked for what a save
+    // never writes.
+    std::size_t line = 1;
+    std::size_t start = vault.MasterEnd_ + LineEnd.size();
+    while (start < text.size()) {
+        ++line;
+        std::size_t end = std::string_view(text).find(LineEnd, start);
+        const bool ended = end != std::string_view::npos;
+        if (!ended) {
+            end = text.size();
+        }
+        ScrambleLine(text.data() + start, end - start, keys.RecordKey, true);
+        const std::string_view record = std::string_view(text).substr(start, end - start);
+        const std::size_t first = record.find(RecordSeparator);
+        const bool whole =
+            ended && first != std::string_view::npos &&
+            record.find(RecordSeparator, first + RecordSeparator.size()) != std::string_view::npos;
+        if (!whole && !vault.DamagedLine_) {
+            vault.DamagedLine_ = line;
+        }
+        start = end + LineEnd.size();
     }
     return vault;
 }
 
 TVaultText::~TVaultText() {
+    Lock_.Release();
     WipeString(Text_);
 }
 
@@ -152,7 +209,7 @@ std::size_t TVaultText::RecordCount() const {
     return count;
 }
 
-void TVaultText::ForEachRecord(const TRecordVisitor& visit) {
+void TVaultText::ForEachRecord(const TRecordVisitor& visit) const {
     const std::string_view text = Text_;
     std::size_t start = MasterEnd_ + LineEnd.size();
     while (start < text.size()) {
@@ -160,10 +217,6 @@ void TVaultText::ForEachRecord(const TRecordVisitor& visit) {
         if (end == std::string_view::npos) {
             // A text that does not end with CR LF still has its last line.
             end = text.size();
-        }
-        // Unscrambled where it lies, once: a second walk reads it as it is.
-        if (!Unscrambled_) {
-            ScrambleLine(Text_.data() + start, end - start, RecordKey_, true);
         }
         std::string_view line = text.substr(start, end - start);
         std::string_view parts[2];
@@ -179,7 +232,6 @@ void TVaultText::ForEachRecord(const TRecordVisitor& visit) {
         visit(parts[0], parts[1], line);
         start = end + LineEnd.size();
     }
-    Unscrambled_ = true;
 }
 
 TVaultContent DecodeVault(std::string bytes, const TVaultKeys& keys,

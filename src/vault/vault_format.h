@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/extra_texts.h"
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
@@ -57,15 +59,25 @@ struct TVaultContent {
 // a VeltraneError (entry 9, with the reason) before anything is enciphered.
 std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
                         const TCipherProgress& progress = {});
+std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntry>& entries,
+                        const TVaultKeys& keys, const TCipherProgress& progress = {});
+
+// A deciphered text without a single line: entry 10, with the damage as its cause. Nothing of
+// such a vault can be read, and nothing may be written over it unasked.
+class TVaultDamagedError : public VeltraneError {
+public:
+    TVaultDamagedError();
+};
 
 // A vault's deciphered plain text, read where it lies: the master password and the records as
-// views, so a large vault is read without a copy of every record. Wiped when it goes.
+// views, so a large vault is read without a copy of every record. Kept out of swap where the
+// system allows, and wiped when it goes.
 using TRecordVisitor =
     std::function<void(std::string_view site, std::string_view login, std::string_view password)>;
 class TVaultText {
 public:
-    // Deciphers the file's bytes. Empty bytes, or a text without a single line, throw a
-    // VeltraneError with entry 10.
+    // Deciphers the file's bytes. Empty bytes throw a VeltraneError with entry 10, a text
+    // without a single line a TVaultDamagedError.
     static TVaultText Decipher(std::string bytes, const TVaultKeys& keys,
                                const TCipherProgress& progress = {});
     ~TVaultText();
@@ -79,15 +91,19 @@ public:
     }
     std::size_t RecordCount() const;
     // Each record in file order, damaged lines read as DecodeVault says.
-    void ForEachRecord(const TRecordVisitor& visit);
+    void ForEachRecord(const TRecordVisitor& visit) const;
+    // The first line, counted from 1 with the master password's line, that no save ever
+    // writes: a record line with fewer than two separators, an empty record line, or a last
+    // line without its CR LF. Nothing for a whole vault.
+    std::optional<std::size_t> DamagedLine() const { return DamagedLine_; }
 
 private:
     TVaultText() = default;
 
     std::string Text_;
-    std::string RecordKey_;
+    TMemoryLock Lock_;
     std::size_t MasterEnd_ = 0;
-    bool Unscrambled_ = false;
+    std::optional<std::size_t> DamagedLine_;
 };
 
 // The master password and records from the file's bytes. Empty bytes, or a deciphered text

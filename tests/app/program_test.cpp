@@ -100,16 +100,16 @@ private slots:
                            home.filePath(QStringLiteral("config")));
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VELTRANE_PROGRAM), {QStringLiteral("/auth_topsecret")});
+        program.start(QStringLiteral(VELTRANE_PROGRAM),
+                      {QStringLiteral("/eng"), QStringLiteral("/auth_topsecret")});
         QVERIFY(program.waitForStarted());
         // Running once its single-instance socket is up.
         QTRY_VERIFY_WITH_TIMEOUT(
             QFileInfo::exists(runtime + QStringLiteral("/orlenby.veltrane_ua")), 20000);
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(program.processId()));
         QVERIFY(cmdline.open(QIODevice::ReadOnly));
-        const QByteArray shown = cmdline.readAll();
-        QVERIFY(shown.contains("/auth_"));
-        QVERIFY(!shown.contains("topsecret"));
+        // The program and its other switch, and nothing that shows the secret or its length.
+        QCOMPARE(cmdline.readAll(), QByteArray(VELTRANE_PROGRAM " /eng") + '\0');
         // SIGTERM once the program catches it (its window is up by then).
         const auto catchesTerm = [&program] {
             QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));

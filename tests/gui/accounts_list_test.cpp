@@ -59,7 +59,7 @@ void SignIn(TMainForm& form) {
     ShowPage(form, "TabSheet4");
     Box(form, "Edit11")->setText(QStringLiteral("m"));
     Click(form, "btn_OK");
-    QVERIFY(form.State().SignedIn);
+    QVERIFY(form.Vault().SignedIn());
 }
 
 TEditableTable* List(TMainForm& form) {
@@ -316,9 +316,12 @@ private slots:
         QTest::newRow("separator in the login")
             << 1 << QStringLiteral("+node+") << int(TDialogKind::Warning)
             << QStringLiteral("The login cannot contain \"+node+\".");
+        // A password's character is never named, only where it stands.
         QTest::newRow("outside the code page")
             << 2 << QStringLiteral("пароль漢") << int(TDialogKind::Error)
-            << QStringLiteral("U+6F22");
+            << QStringLiteral(
+                   "The password has a character at position 7 that the vault cannot "
+                   "store.");
     }
 
     void editsTheVaultCannotCarryAreRefused() {
@@ -340,6 +343,7 @@ private slots:
         QVERIFY(test.Dialog->Shown.empty());
         QTRY_VERIFY(test.Dialog->AllShown());
         QVERIFY(ToQString(test.Dialog->Shown.back().Text).contains(message));
+        QVERIFY(!ToQString(test.Dialog->Shown.back().Text).contains(QStringLiteral("U+6F22")));
         QCOMPARE(Cell(form, 1, column), old);
         QVERIFY(CellEditor(form) == nullptr);
     }

@@ -72,7 +72,7 @@ private slots:
             TMainForm form(test.Make());
             form.show();
             // No vault and no switch: signed in from the start, and the page asks for a vault.
-            QVERIFY(form.State().SignedIn);
+            QVERIFY(form.Vault().SignedIn());
             ShowAccounts(form);
             QVERIFY(Shown(form, "pnl_MasterPass"));
             QCOMPARE(Commands(form), QStringLiteral("ok"));
@@ -123,7 +123,7 @@ private slots:
 
         TMainForm form(test.Make());
         form.show();
-        QVERIFY(!form.State().SignedIn);
+        QVERIFY(!form.Vault().SignedIn());
         ShowAccounts(form);
         QVERIFY(Shown(form, "pnl_Login"));
         QCOMPARE(Commands(form), QStringLiteral("ok"));
@@ -136,7 +136,7 @@ private slots:
         // Enter in the sign-in box signs in, as OK does.
         Type(form, "Edit11", QStringLiteral("K"));
         QTest::keyClick(Control<QLineEdit>(form, "Edit11"), Qt::Key_Return);
-        QVERIFY(form.State().SignedIn);
+        QVERIFY(form.Vault().SignedIn());
         QVERIFY(!Shown(form, "pnl_Login") && Shown(form, "VirtualStringTree1"));
         QCOMPARE(Rows(form), 1);
         QCOMPARE(Cell(form, 0, 2), QStringLiteral("пароль"));
@@ -182,7 +182,7 @@ private slots:
             form.show();
             test.Dialog->Expect(TDialogKind::Error);
             ShowAccounts(form);
-            QVERIFY(!form.State().SignedIn);
+            QVERIFY(!form.Vault().SignedIn());
             form.close();
             QVERIFY(test.Dialog->AllShown());
         }
@@ -209,7 +209,7 @@ private slots:
         }
         TMainForm form(test.Make(TLanguage::English, arguments));
         form.show();
-        QCOMPARE(form.State().SignedIn, signedIn);
+        QCOMPARE(form.Vault().SignedIn(), signedIn);
         ShowAccounts(form);
         QCOMPARE(Shown(form, "pnl_Login"), !signedIn);
         QCOMPARE(Commands(form), signedIn ? QStringLiteral("records") : QStringLiteral("ok"));
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(Commands(second), QStringLiteral("records"));
         Type(second, "Edit11", QStringLiteral("m"));
         QTest::keyClick(Control<QLineEdit>(second, "Edit11"), Qt::Key_Enter);
-        QVERIFY(second.State().SignedIn && !Shown(second, "pnl_Login"));
+        QVERIFY(second.Vault().SignedIn() && !Shown(second, "pnl_Login"));
     }
 
     void unreadableVaultsAndRefusedRecords() {

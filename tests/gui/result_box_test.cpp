@@ -131,7 +131,7 @@ private slots:
             ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
         Control<QLineEdit>(form, "Edit11")->setText(QStringLiteral("m"));
         Control<TButton>(form, "btn_OK")->click();
-        QVERIFY(form.State().SignedIn);
+        QVERIFY(form.Vault().SignedIn());
         Control<QTabWidget>(form, "PageControl1")
             ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
         emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();

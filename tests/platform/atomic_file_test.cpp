@@ -97,12 +97,17 @@ TEST_F(AtomicFileTest, OneWriterAtATime) {
     const std::string path = Dir + "/vault";
     {
         TWriterLock lock;
-        ASSERT_TRUE(lock.Acquire(path));
+        ASSERT_TRUE(lock.Acquire(path, 0));
         // Another holder (its own open file) cannot take it meanwhile.
         const int other = ::open((path + ".lock").c_str(), O_RDWR);
         ASSERT_GE(other, 0);
         EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
         ::close(other);
+        // A second writer gives up after its wait, saying why.
+        TWriterLock second;
+        TFileProblem problem;
+        EXPECT_FALSE(second.Acquire(path, 50, &problem));
+        EXPECT_EQ(problem.Kind, TFileFailure::Locked);
     }
     const int other = ::open((path + ".lock").c_str(), O_RDWR);
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/errors.h"
 #include "core/settings_defaults.h"
 #include "core/text_encoding.h"
@@ -107,6 +109,25 @@ TEST(VaultFormat, DamagedLinesAreReadAsTheFormatReadsThem) {
         {"s", "l", "p"},
     };
     EXPECT_EQ(back.Entries, expected);
+}
+
+TEST(VaultFormat, TheFirstLineASaveNeverWritesIsFound) {
+    const std::string whole = "m\r\n" + Scrambled("s+node+l+node+p") + "\r\n";
+    const struct {
+        std::string Text;
+        std::optional<std::size_t> Line;
+    } cases[] = {
+        {whole, std::nullopt},
+        {"\r\n", std::nullopt},  // an empty master password is no damage
+        {whole + Scrambled("one+node+separator") + "\r\n", 3},
+        {whole + "\r\n" + Scrambled("no separator") + "\r\n", 3},  // the empty line first
+        {whole + Scrambled("s+node+l+node+p"), 3},                 // no final CR LF
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TVaultText::Decipher(FileOf(c.Text), Keys).DamagedLine(), c.Line) << c.Text;
+    }
+    // Without a single line nothing can be read: a damage of its own kind, still entry 10.
+    EXPECT_THROW(TVaultText::Decipher(FileOf("no line"), Keys), TVaultDamagedError);
 }
 
 TEST(VaultFormat, UnreadableTextEndsTheLoad) {

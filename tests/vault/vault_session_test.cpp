@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vault/vault_session.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/settings_defaults.h"
+#include "crypto/digest.h"
+#include "vault/vault_file.h"
+
+namespace {
+
+const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
+
+TSecretText Secret(std::string text) {
+    return TSecretText(std::move(text));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class VaultSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = (std::filesystem::temp_directory_path() / "veltrane-session-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+        Path = Dir + "/veltra.vtk";
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    void Write(const std::string& master, std::vector<TEntry> entries) {
+        SaveVaultFile(Path, {Secret(master), std::move(entries)}, Keys);
+    }
+    std::vector<TEntry> OnDisk() const { return LoadVaultFile(Path, Keys).Entries; }
+
+    std::string Dir;
+    std::string Path;
+};
+
+TEST_F(VaultSessionTest, CreateSignInAndEdit) {
+    {
+        TVaultSession session(Path, Keys);
+        EXPECT_FALSE(session.FileExists());
+        session.Create(Secret("master"));
+        EXPECT_TRUE(session.SignedIn());
+        EXPECT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_FALSE(session.Changed());
+    }
+    TVaultSession session(Path, Keys);
+    session.Load();
+    EXPECT_FALSE(session.SignedIn());
+    EXPECT_FALSE(session.SignIn(Secret("Master")));
+    EXPECT_FALSE(session.SignIn(Secret("master ")));
+    EXPECT_FALSE(session.SignedIn());
+    EXPECT_TRUE(session.SignIn(Secret("master")));
+
+    session.Add({"a", "b", "c"});
+    session.Add({"d", "e", "f"});
+    session.Add({"g", "h", "i"});
+    session.Store(1, {"D", "E", "F"});
+    session.Remove(0);
+    EXPECT_EQ(session.RemoveWhere([](const TEntry& entry) { return entry.Site == "none"; }), 0u);
+    EXPECT_TRUE(session.Changed());
+    const std::vector<TEntry> expected{{"D", "E", "F"}, {"g", "h", "i"}};
+    EXPECT_EQ(session.Records(), expected);
+    EXPECT_EQ(OnDisk(), std::vector<TEntry>{});  // nothing is written before the save
+    EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
+    EXPECT_EQ(OnDisk(), expected);
+}
+
+TEST_F(VaultSessionTest, SaveAtCloseWritesOnlyWhatThisRunChanged) {
+    Write("m", {{"s", "l", "p"}});
+    const std::optional<TFileStamp> before = StampOf(Path);
+    TVaultSession session(Path, Keys);
+    session.Load();
+    ASSERT_TRUE(session.SignIn(Secret("m")));
+    EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::NothingToSave);
+    EXPECT_EQ(StampOf(Path), before);
+}
+
+// A vault whose master password line is empty opens, and what this run adds reaches the file.
+TEST_F(VaultSessionTest, AnEmptyMasterPasswordLosesNothing) {
+    Write("", {{"s", "l", "p"}});
+    TVaultSession session(Path, Keys);
+    session.Load();
+    ASSERT_TRUE(session.SignIn(TSecretText()));
+    session.Add({"new", "login", "password"});
+    EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
+    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"s", "l", "p"}, {"new", "login", "password"}}));
+    EXPECT_EQ(LoadVaultFile(Path, Keys).MasterPassword.View(), "");
+}
+
+TEST_F(VaultSessionTest, AFileChangedElsewhereIsWrittenOverOnlyWhenAllowed) {
+    Write("m", {{"s", "l", "p"}});
+    TVaultSession session(Path, Keys);
+    session.Load();
+    session.Add({"mine", "l", "p"});
+    Write("m", {{"theirs", "l", "p"}});
+    EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::ChangedElsewhere);
+    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"theirs", "l", "p"}}));
+    EXPECT_EQ(session.SaveAtClose({true, false}, 0).Outcome, TSaveOutcome::Saved);
+    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"s", "l", "p"}, {"mine", "l", "p"}}));
+}
+
+TEST_F(VaultSessionTest, ADamagedFileIsKeptBeforeItIsWrittenOver) {
+    // A record line with one separator only, as a flipped byte would leave it.
+    std::string plain = "m\r\n";
+    std::string line = "site+node+login";
+    ScrambleLine(line, Keys.RecordKey, false);
+    plain += line + "\r\n";
+    CipherBuffer(reinterpret_cast<std::uint8_t*>(plain.data()),
+                 static_cast<std::uint32_t>(plain.size()), HashText(Keys.FileKeyPhrase),
+                 CipherSecure | CipherEncrypt);
+    std::ofstream(Path, std::ios::binary) << plain;
+    TVaultSession session(Path, Keys);
+    session.Load();
+    EXPECT_EQ(session.DamagedLine(), std::optional<std::size_t>(2));
+    session.Add({"new", "l", "p"});
+    EXPECT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Damaged);
+    EXPECT_EQ(ReadFile(Path), plain);
+    EXPECT_FALSE(std::filesystem::exists(VaultBackupPath(Path)));
+    EXPECT_EQ(session.Save({false, true}, 0).Outcome, TSaveOutcome::Saved);
+    EXPECT_EQ(ReadFile(VaultBackupPath(Path)), plain);
+    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"site", "", ""}, {"new", "l", "p"}}));
+    EXPECT_FALSE(session.DamagedLine().has_value());
+}
+
+TEST_F(VaultSessionTest, AHeldLockOrAFailedWriteLeavesTheChangeToSave) {
+    Write("m", {});
+    TVaultSession session(Path, Keys);
+    session.Load();
+    session.Add({"s", "l", "p"});
+    {
+        // Another writer holds the lock (its own open file of it).
+        const int other = ::open((Path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::InUse);
+        ::close(other);
+    }
+    EXPECT_TRUE(session.Changed());
+    // A folder where the file was: the write fails, says why, and the change stays.
+    std::filesystem::remove(Path);
+    std::filesystem::create_directory(Path);
+    const TSaveResult failed = session.SaveAtClose({true, false}, 0);
+    EXPECT_EQ(failed.Outcome, TSaveOutcome::Failed);
+    ASSERT_TRUE(failed.Error.has_value());
+    EXPECT_EQ(failed.Error->Id(), TTextId::Message(TMessageId::EncryptionFailed));
+    EXPECT_TRUE(session.Changed());
+    std::filesystem::remove(Path);
+    EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
+    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"s", "l", "p"}}));
+}
+
+}  // namespace
