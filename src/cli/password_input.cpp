@@ -100,7 +100,7 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
     const TLanguage language = context.Language;
     TSecretText first;
     TSecretText second;
-    const bool twice = purpose != TPasswordPurpose::Use;
+    const bool twice = purpose != TPasswordPurpose::Use && purpose != TPasswordPurpose::Record;
     bool confirm = purpose == TPasswordPurpose::SetBothLines;
     if (passwordFile) {
         TFile file;
@@ -131,6 +131,9 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
         if (!first.Equals(second)) {
             throw TUsageError{Utf8Text(TExtraText::CliPasswordsDiffer, language)};
         }
+    }
+    if (purpose == TPasswordPurpose::Record) {
+        return first;
     }
     return InCodePage(first, language);
 }

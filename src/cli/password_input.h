@@ -14,6 +14,7 @@
 
 enum class TPasswordPurpose {
     Use,           // decrypting, signing in: asked once
+    Record,        // a vault record's password: asked once, left in UTF-8 for the record's checks
     Set,           // encrypting: asked twice on a terminal, one line from a pipe or file
     SetBothLines,  // creating a vault: asked twice, two lines from a pipe or file
 };

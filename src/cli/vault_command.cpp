@@ -328,9 +328,9 @@ private:
             }
             password = Cp1251ToUtf8(outcome.Text);
         } else {
-            password = Cp1251ToUtf8(ReadPassword(std::nullopt, TPasswordPurpose::Use, context,
-                                                 TExtraText::CliRecordPasswordPrompt)
-                                        .View());
+            password = std::string(ReadPassword(std::nullopt, TPasswordPurpose::Record, context,
+                                                TExtraText::CliRecordPasswordPrompt)
+                                       .View());
         }
         TEntry entry = Record(*SiteText_, *LoginText_, password, "--site");
         shown = std::move(password);

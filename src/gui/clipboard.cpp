@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -112,10 +113,15 @@ bool TClipboard::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ContextMenu) {
         // The box's own menu, with its Copy and Cut leading here.
+        // Its items are known by Qt's own texts for them, in whatever language Qt speaks.
+        const auto is = [](const QAction* action, const char* text) {
+            const QString caption = QCoreApplication::translate("QLineEdit", text);
+            return action->text() == caption || action->text().startsWith(caption + u'\t');
+        };
         const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
         for (QAction* action : menu->actions()) {
-            const bool copy = action->objectName() == QLatin1String("edit-copy");
-            const bool cut = action->objectName() == QLatin1String("edit-cut");
+            const bool copy = is(action, "&Copy");
+            const bool cut = is(action, "Cu&t");
             if (copy || cut) {
                 disconnect(action, &QAction::triggered, nullptr, nullptr);
                 connect(action, &QAction::triggered, this,

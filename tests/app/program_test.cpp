@@ -9,8 +9,11 @@
 #include <fstream>
 
 #include "app/program.h"
+#include "core/settings_defaults.h"
 #include "gui/qt_text.h"
 #include "support/fake_dialogs.h"
+#include "support/test_services.h"
+#include "vault/vault_file.h"
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -129,6 +132,37 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // A termination signal closes the window as the user would: what this run changed is in the
+    // file afterwards, record by record.
+    void aTermSignalSavesWhatChanged() {
+        TTestServices test;
+        const TVaultKeys keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), {{"old", "l", "p"}}}, keys);
+        TMainForm form(test.Make());
+        form.show();
+        QTabWidget* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        pages->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("TabSheet4")));
+        const auto type = [&form](const char* box, const char* text) {
+            form.findChild<QLineEdit*>(QString::fromLatin1(box))->setText(QString::fromUtf8(text));
+        };
+        const auto click = [&form](const char* button) {
+            form.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        };
+        type("Edit11", "m");
+        click("btn_OK");
+        click("btn_AddRecord");
+        type("Edit5", "new");
+        type("Edit6", "login");
+        type("Edit7", "password");
+        click("btn_OK");
+        CloseOnTerminationSignals(&form);
+        QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+        const std::vector<TEntry> expected{{"old", "l", "p"}, {"new", "login", "password"}};
+        QCOMPARE(LoadVaultFile(test.VaultPath(), keys).Entries, expected);
+        ::signal(SIGTERM, SIG_DFL);
     }
 
 private:

@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +128,51 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
     EXPECT_EQ(Run({"export"}, "m\n").Code, CliExitUsage);  // --csv is needed
     EXPECT_EQ(Run({"list"}, "").Code, CliExitUsage);       // no master password at all
+}
+
+// Ctrl+C at the hidden prompt ends the tool, and the terminal has its echo again, whatever the
+// shell around it would restore.
+TEST(HiddenPrompt, CtrlCGivesTheTerminalItsEchoBack) {
+    int terminal = -1;
+    int side = -1;
+    ASSERT_EQ(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        ::ioctl(side, TIOCSCTTY, 0);
+        for (int fd = 0; fd <= 2; ++fd) {
+            ::dup2(side, fd);
+        }
+        ::execl(VELTRANE_CLI_PROGRAM, VELTRANE_CLI_PROGRAM, "vault", "list", "--vault",
+                "/nonexistent/veltra.vtk", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Waits for the prompt, then for the echo to be off.
+    std::string shown;
+    termios state{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (shown.find("Master password: ") == std::string::npos ||
+            (::tcgetattr(side, &state) == 0 && (state.c_lflag & ECHO) != 0))) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 50) > 0) {
+            char buffer[256];
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n > 0) {
+                shown.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    ASSERT_EQ(::tcgetattr(side, &state), 0);
+    ASSERT_EQ(state.c_lflag & ECHO, 0u) << shown;
+    ASSERT_EQ(::write(terminal, "\x03", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    ASSERT_EQ(::tcgetattr(side, &state), 0);
+    EXPECT_NE(state.c_lflag & ECHO, 0u);
+    ::close(terminal);
+    ::close(side);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/settings_defaults.h"
+#include "crypto/digest.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
@@ -58,6 +59,56 @@ QString Cell(TMainForm& form, int row, int column) {
 
 int Rows(TMainForm& form) {
     return List(form)->model()->rowCount();
+}
+
+// Adds a record through the editor, as the user does.
+void AddRecord(TMainForm& form, const QString& site) {
+    Click(form, "btn_AddRecord");
+    Type(form, "Edit5", site);
+    Type(form, "Edit6", QStringLiteral("login"));
+    Type(form, "Edit7", QStringLiteral("password"));
+    Click(form, "btn_OK");
+}
+
+std::vector<std::string> SitesOnDisk(const std::string& path) {
+    std::vector<std::string> sites;
+    for (const TEntry& entry : LoadVaultFile(path, Keys).Entries) {
+        sites.push_back(entry.Site);
+    }
+    return sites;
+}
+
+// Another program holds the vault's writer lock while this lives.
+class THeldLock {
+public:
+    explicit THeldLock(const std::string& vault) {
+        const QString lock = QString::fromStdString(vault + ".lock");
+        Holder_.start(QStringLiteral("flock"),
+                      {QStringLiteral("-o"), lock, QStringLiteral("sleep"), QStringLiteral("60")});
+        // Held once a try of our own fails.
+        for (int i = 0; i < 500 && !Held(vault); ++i) {
+            QTest::qWait(10);
+        }
+    }
+    ~THeldLock() {
+        Holder_.kill();
+        Holder_.waitForFinished();
+    }
+    THeldLock(const THeldLock&) = delete;
+    THeldLock& operator=(const THeldLock&) = delete;
+
+    static bool Held(const std::string& vault) {
+        TWriterLock mine;
+        return !mine.Acquire(vault, 0);
+    }
+
+private:
+    QProcess Holder_;
+};
+
+// The question the window asks while another program holds the vault.
+QString InUseQuestion() {
+    return ToQString(ExtraText(TExtraText::VaultInUseRetry, TLanguage::English));
 }
 
 }  // namespace
@@ -239,6 +290,115 @@ private slots:
         Type(second, "Edit11", QStringLiteral("m"));
         QTest::keyClick(Control<QLineEdit>(second, "Edit11"), Qt::Key_Enter);
         QVERIFY(second.Vault().SignedIn() && !Shown(second, "pnl_Login"));
+    }
+
+    // A vault whose master password line is empty opens as the switch-less sign-in says, and
+    // what the user adds is saved at closing like any other change.
+    void anEmptyMasterPasswordLosesNothing() {
+        TTestServices test;
+        SaveVaultFile(test.VaultPath(), {TSecretText(), {{"old", "l", "p"}}}, Keys);
+        {
+            TMainForm form(test.Make());
+            form.show();
+            QVERIFY(form.Vault().SignedIn());
+            ShowAccounts(form);
+            AddRecord(form, QStringLiteral("new"));
+            QCOMPARE(Rows(form), 2);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"old", "new"}));
+    }
+
+    // Closing after a load and a sign-in with no change writes nothing at all: not the bytes,
+    // not the modification time, not a new file in its place.
+    void closingUnchangedLeavesTheFileAlone() {
+        TTestServices test;
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), {{"s", "l", "p"}}}, Keys);
+        const std::string before = ReadFile(test.VaultPath());
+        const std::optional<TFileStamp> stamp = StampOf(test.VaultPath());
+        {
+            TMainForm form(test.Make());
+            form.show();
+            ShowAccounts(form);
+            Type(form, "Edit11", QStringLiteral("m"));
+            Click(form, "btn_OK");
+            QVERIFY(form.Vault().SignedIn());
+            QVERIFY(form.close());
+        }
+        QCOMPARE(ReadFile(test.VaultPath()), before);
+        QVERIFY(StampOf(test.VaultPath()) == stamp);
+    }
+
+    // The window never waits for another program's lock: it asks, and writes nothing until the
+    // vault is free.
+    void aHeldVaultNeverFreezesTheWindow() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        ShowAccounts(form);
+        Type(form, "Edit9", QStringLiteral("k"));
+        Type(form, "Edit10", QStringLiteral("k"));
+        {
+            const THeldLock held(test.VaultPath());
+            QVERIFY(THeldLock::Held(test.VaultPath()));
+            test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);  // try again
+            test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+            Click(form, "btn_OK");
+            QVERIFY(test.Dialog->AllShown());
+            QCOMPARE(ToQString(test.Dialog->Shown.back().Text), InUseQuestion());
+            QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath())));
+            QVERIFY(Shown(form, "pnl_MasterPass"));
+        }
+        Click(form, "btn_OK");
+        QCOMPARE(SitesOnDisk(test.VaultPath()), std::vector<std::string>{});
+        QCOMPARE(Commands(form), QStringLiteral("records"));
+
+        AddRecord(form, QStringLiteral("site"));
+        {
+            const THeldLock held(test.VaultPath());
+            test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+            QVERIFY(!form.close());  // the window stays, with the accounts
+            QCOMPARE(ToQString(test.Dialog->Shown.back().Text), InUseQuestion());
+            QCOMPARE(SitesOnDisk(test.VaultPath()), std::vector<std::string>{});
+        }
+        QVERIFY(form.close());
+        QCOMPARE(SitesOnDisk(test.VaultPath()), std::vector<std::string>{"site"});
+    }
+
+    // A damaged vault is read as it reads, and saved over only when the user says so, with the
+    // old file kept beside it.
+    void aDamagedVaultIsAskedAboutAndKept() {
+        TTestServices test;
+        // A record line with one separator, as a flipped byte or a hand edit leaves it.
+        std::string plain = "m\r\n";
+        std::string line = "site+node+login";
+        ScrambleLine(line, Keys.RecordKey, false);
+        plain += line + "\r\n";
+        CipherBuffer(reinterpret_cast<std::uint8_t*>(plain.data()),
+                     static_cast<std::uint32_t>(plain.size()), HashText(Keys.FileKeyPhrase),
+                     CipherSecure | CipherEncrypt);
+        std::ofstream(test.VaultPath(), std::ios::binary) << plain;
+        for (const TDialogAnswer answer : {TDialogAnswer::No, TDialogAnswer::Yes}) {
+            TMainForm form(test.Make());
+            form.show();
+            ShowAccounts(form);
+            Type(form, "Edit11", QStringLiteral("m"));
+            Click(form, "btn_OK");
+            QCOMPARE(Rows(form), 1);
+            AddRecord(form, QStringLiteral("new"));
+            test.Dialog->Expect(TDialogKind::Question, answer);
+            QVERIFY(form.close());
+            QVERIFY(ToQString(test.Dialog->Shown.back().Text)
+                        .startsWith(QStringLiteral("The accounts file is damaged at line 2.")));
+            QVERIFY(ToQString(test.Dialog->Shown.back().Text)
+                        .contains(QString::fromStdString(test.VaultPath() + ".bak")));
+            if (answer == TDialogAnswer::No) {
+                QCOMPARE(ReadFile(test.VaultPath()), plain);
+                QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath() + ".bak")));
+            }
+        }
+        QCOMPARE(ReadFile(test.VaultPath() + ".bak"), plain);
+        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"site", "new"}));
     }
 
     void unreadableVaultsAndRefusedRecords() {

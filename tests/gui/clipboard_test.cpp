@@ -4,12 +4,14 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include "core/settings_defaults.h"
 #include "gui/clipboard.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
 #include "support/recording_taskbar.h"
 #include "support/test_services.h"
+#include "vault/vault_file.h"
 
 namespace {
 
@@ -158,6 +160,80 @@ private slots:
                  QStringLiteral("Estimated time to crack the password: 17 seconds"));
         Control<TButton>(form, "BitBtn1")->click();
         QCOMPARE(box->Text(), Message(18));
+    }
+
+    // Nothing the user copies from the vault stays: the list's Ctrl+C and Ctrl+X, the in-cell
+    // editor, the record editor's boxes and their own menus all copy through the service.
+    void copiesFromTheAccountsGoThroughTheService() {
+        TTestServices test;
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), {{"site", "login", "pw1"}}},
+                      {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
+        {
+            TMainForm form(test.Make());
+            form.show();
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
+            Control<QLineEdit>(form, "Edit11")->setText(QStringLiteral("m"));
+            Control<TButton>(form, "btn_OK")->click();
+            test.RunLater();
+
+            auto* list = Control<QTableView>(form, "VirtualStringTree1");
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(0, 2));
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(Clip(), (TClip{QStringLiteral("pw1"), true}));
+            test.RunLater();
+            QCOMPARE(Clip(), TClip{});
+            list->setCurrentIndex(list->model()->index(0, 1));
+            QTest::keyClick(list, Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(Clip(), (TClip{QStringLiteral("login"), true}));
+
+            list->edit(list->model()->index(0, 0));
+            auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(cell != nullptr && list->isAncestorOf(cell));
+            cell->selectAll();
+            QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(Clip(), (TClip{QStringLiteral("site"), true}));
+            QTest::keyClick(cell, Qt::Key_Escape);
+
+            Control<TButton>(form, "btn_AddRecord")->click();
+            QLineEdit* password = Control<QLineEdit>(form, "Edit7");
+            password->setText(QStringLiteral("secret"));
+            password->selectAll();
+            QTest::keyClick(password, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(Clip(), (TClip{QStringLiteral("secret"), true}));
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(password, Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(Clip(), (TClip{QStringLiteral("secret"), true}));
+            QCOMPARE(password->text(), QString());
+
+            // The box's own menu: its Copy item.
+            QLineEdit* site = Control<QLineEdit>(form, "Edit5");
+            site->setText(QStringLiteral("example.org"));
+            site->selectAll();
+            bool found = false;
+            QTimer::singleShot(0, [&found] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                for (QAction* item : menu != nullptr ? menu->actions() : QList<QAction*>()) {
+                    if (item->text().startsWith(QStringLiteral("&Copy"))) {
+                        found = true;
+                        item->trigger();
+                    }
+                }
+                if (menu != nullptr) {
+                    menu->close();
+                }
+            });
+            QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                      site->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(site, &request);
+            QVERIFY(found);
+            QCOMPARE(Clip(), (TClip{QStringLiteral("example.org"), true}));
+        }
+        // The window is gone, and with it what was copied from the vault.
+        QCOMPARE(Clip(), TClip{});
     }
 };
 

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The vault command as a script meets it: an empty master password, another program holding the
+# vault, a damaged vault, password files that are pipes, folders or endless, a closed output,
+# and no core file.
+#   vault_user_test.sh PATH_TO_VELTRANE_CLI
+set -euo pipefail
+cli=$1
+dir=$(mktemp -d)
+trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$dir"' EXIT
+vault=$dir/veltra.vtk
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# expect CODE MESSAGE COMMAND...: the command ends with CODE and says MESSAGE on standard error.
+expect() {
+    local code=$1 message=$2
+    shift 2
+    set +e
+    local said
+    said=$("$@" 2>&1 > /dev/null)
+    local got=$?
+    set -e
+    [[ $got == "$code" && $said == *"$message"* ]] ||
+        fail "$*: code $got (not $code), said: $said"
+}
+
+# An empty master password makes no vault, as in the window.
+expect 2 "The master password cannot be empty." \
+    "$cli" vault create --vault "$vault" < <(printf '\n\n')
+[[ ! -e $vault ]] || fail "a vault was made with an empty master password"
+printf 'm\nm\n' | "$cli" vault create --vault "$vault"
+
+# A command waiting for its password holds nothing: another one saves meanwhile.
+mkfifo "$dir/later"
+"$cli" vault add --site waiting --login w --vault "$vault" < "$dir/later" &
+waiting=$!
+exec 3> "$dir/later"
+sleep 0.3
+printf 'm\np\n' | timeout 10 "$cli" vault add --site first --login f --vault "$vault" ||
+    fail "a command at its prompt held the vault"
+printf 'm\np\n' >&3
+exec 3>&-
+wait "$waiting"
+[[ $(printf 'm\n' | "$cli" vault list --no-passwords --vault "$vault") == $'first\tf\nwaiting\tw' ]] ||
+    fail "the two adds did not both land"
+
+# Another program holds the vault: the command gives up after a few seconds and changes nothing.
+before=$(cksum < "$vault")
+flock -o "$vault.lock" sleep 30 &
+holder=$!
+sleep 0.3
+start=$SECONDS
+expect 1 "The vault is in use by another program." \
+    timeout 20 "$cli" vault add --site s --login l --vault "$vault" < <(printf 'm\np\n')
+((SECONDS - start <= 10)) || fail "the command waited $((SECONDS - start)) s for the lock"
+kill "$holder"
+wait "$holder" 2> /dev/null || true
+[[ $(cksum < "$vault") == "$before" ]] || fail "a held vault was changed"
+
+# A damaged vault: listed as it reads, never written over. The vault's own cipher is the secure
+# file mode under the file key phrase, so a damaged one can be made here.
+printf 'rtb_pol_wany47\n' > "$dir/key"
+damaged() {
+    printf "$1" > "$dir/damaged.vtk"
+    "$cli" encrypt --secure "$dir/damaged.vtk" --password-file "$dir/key" 2> /dev/null
+    cksum < "$dir/damaged.vtk"
+}
+sum=$(damaged 'm\r\nno separators here\r\n')
+expect 4 "The vault is damaged at line 2; it is left as it is." \
+    "$cli" vault add --site s --login l --vault "$dir/damaged.vtk" < <(printf 'm\np\n')
+expect 4 "damaged" "$cli" vault remove --site x --vault "$dir/damaged.vtk" < <(printf 'm\n')
+[[ $(cksum < "$dir/damaged.vtk") == "$sum" ]] || fail "a damaged vault was written over"
+printf 'm\n' | "$cli" vault list --vault "$dir/damaged.vtk" > /dev/null ||
+    fail "a damaged vault could not be listed"
+sum=$(damaged 'no line at all')
+expect 4 "damaged at line 1" \
+    "$cli" vault add --site s --login l --vault "$dir/damaged.vtk" < <(printf 'm\np\n')
+[[ $(cksum < "$dir/damaged.vtk") == "$sum" ]] || fail "a vault without lines was written over"
+# A cut end.
+cp "$vault" "$dir/cut.vtk"
+truncate -s -1 "$dir/cut.vtk"
+sum=$(cksum < "$dir/cut.vtk")
+expect 4 "damaged" "$cli" vault add --site s --login l --vault "$dir/cut.vtk" < <(printf 'm\np\n')
+[[ $(cksum < "$dir/cut.vtk") == "$sum" ]] || fail "a cut vault was written over"
+
+# A record's character the vault cannot store is named by its place, never shown.
+set +e
+said=$(printf 'm\nпароль漢\n' | "$cli" vault add --site s --login l --vault "$vault" 2>&1)
+code=$?
+set -e
+[[ $code == 1 && $said == *"The password has a character at position 7"* && $said != *"漢"* &&
+    $said != *"U+6F22"* ]] || fail "a refused password said: $said"
+
+# Password files: a pipe written later, standard input, a process substitution, a folder, and
+# an endless source.
+printf 'secret data' > "$dir/data"
+mkfifo "$dir/password"
+(sleep 1 && printf 'pw\n' > "$dir/password") &
+"$cli" encrypt --secure "$dir/data" --password-file "$dir/password" ||
+    fail "a password pipe written after a delay was refused"
+printf 'pw\n' | "$cli" decrypt --secure "$dir/data" --password-file /dev/stdin
+"$cli" encrypt --secure "$dir/data" --password-file <(sleep 0.5 && printf 'pw\n')
+"$cli" decrypt --secure "$dir/data" --password-file <(printf 'pw\n')
+[[ $(cat "$dir/data") == "secret data" ]] || fail "the pipes did not give the password"
+expect 2 "--password-file: it is a folder" \
+    "$cli" decrypt --secure "$dir/data" --password-file "$dir"
+expect 2 "The password line is longer than 64 KiB." \
+    timeout 10 "$cli" decrypt --secure "$dir/data" --password-file /dev/zero
+expect 2 "The password line is longer than 64 KiB." \
+    timeout 10 "$cli" vault list --vault "$vault" < /dev/zero
+
+# With standard output closed, a generated password goes nowhere, least of all into a file the
+# command opens.
+printf 'm\n' | "$cli" vault add --site g --login g --generate --show --vault "$vault" >&- ||
+    fail "a closed output failed the add"
+[[ ! -s $vault.lock ]] || fail "the generated password went into the lock file"
+
+# No core file, whatever ends the program.
+"$cli" vault list --vault "$vault" < "$dir/later" > /dev/null 2>&1 &
+listing=$!
+exec 3> "$dir/later"
+sleep 0.3
+grep -Eq '^Max core file size +0 +0 ' "/proc/$listing/limits" ||
+    fail "the tool may write a core file: $(grep core "/proc/$listing/limits")"
+exec 3>&-
+wait "$listing" || true
+
+echo "every case as expected"
