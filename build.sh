@@ -21,6 +21,7 @@ packages=(
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
     clang-14 libclang-rt-14-dev
     help2man desktop-file-utils appstream man-db dpkg-dev file
+    xvfb xauth
 )
 
 # Every name above is a real package, not one that another only provides, so a machine that has

@@ -57,7 +57,13 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     RunHandler([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // The pages go while the vault session they work on still exists: an in-cell edit still
+    // open then ends through the page, which stores it in the session. The page-change handler
+    // no longer runs for pages that are going.
+    PageControl1->blockSignals(true);
+    delete PageControl1;
+}
 
 void TMainForm::BuildWindow() {
     PLACE(PageControl1, QTabWidget, this, 0, 0, FormWidth, PageHeightSmall);
