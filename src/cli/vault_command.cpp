@@ -289,6 +289,11 @@ private:
         return CliExitOk;
     }
 
+    // What a refusal names first: the CSV file's line, or nothing for the command's own texts.
+    static std::string Where(const std::string& where) {
+        return where.empty() ? where : where + ": ";
+    }
+
     // One field in the code page; a character it cannot hold is refused by its position, so
     // a password's characters never reach a message.
     std::string RecordField(const std::string& utf8, TExtraText refusal,
@@ -312,7 +317,7 @@ private:
                      RecordField(password, TExtraText::RecordPasswordCharacter, where)};
         const TRecordProblem problem = CheckRecord(entry, RecordKey_);
         if (problem != TRecordProblem::None) {
-            throw TWorkFailure{where + ": " + Utf8Text(RecordProblemText(problem), Language_)};
+            throw TWorkFailure{Where(where) + Utf8Text(RecordProblemText(problem), Language_)};
         }
         return entry;
     }
@@ -332,7 +337,7 @@ private:
                                                 TExtraText::CliRecordPasswordPrompt)
                                        .View());
         }
-        TEntry entry = Record(*SiteText_, *LoginText_, password, "--site");
+        TEntry entry = Record(*SiteText_, *LoginText_, password, "");
         shown = std::move(password);
         return entry;
     }
