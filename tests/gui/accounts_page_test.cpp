@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "core/settings_defaults.h"
-#include "crypto/digest.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
 #include "support/controls.h"
+#include "support/damaged_vault.h"
 #include "support/test_services.h"
 #include "vault/vault_file.h"
 
@@ -369,14 +369,7 @@ private slots:
     // old file kept beside it.
     void aDamagedVaultIsAskedAboutAndKept() {
         TTestServices test;
-        // A record line with one separator, as a flipped byte or a hand edit leaves it.
-        std::string plain = "m\r\n";
-        std::string line = "site+node+login";
-        ScrambleLine(line, Keys.RecordKey, false);
-        plain += line + "\r\n";
-        CipherBuffer(reinterpret_cast<std::uint8_t*>(plain.data()),
-                     static_cast<std::uint32_t>(plain.size()), HashText(Keys.FileKeyPhrase),
-                     CipherSecure | CipherEncrypt);
+        const std::string plain = DamagedVaultBytes();
         std::ofstream(test.VaultPath(), std::ios::binary) << plain;
         for (const TDialogAnswer answer : {TDialogAnswer::No, TDialogAnswer::Yes}) {
             TMainForm form(test.Make());

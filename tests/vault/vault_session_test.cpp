@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "core/settings_defaults.h"
-#include "crypto/digest.h"
+#include "support/damaged_vault.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -112,14 +112,7 @@ TEST_F(VaultSessionTest, AFileChangedElsewhereIsWrittenOverOnlyWhenAllowed) {
 }
 
 TEST_F(VaultSessionTest, ADamagedFileIsKeptBeforeItIsWrittenOver) {
-    // A record line with one separator only, as a flipped byte would leave it.
-    std::string plain = "m\r\n";
-    std::string line = "site+node+login";
-    ScrambleLine(line, Keys.RecordKey, false);
-    plain += line + "\r\n";
-    CipherBuffer(reinterpret_cast<std::uint8_t*>(plain.data()),
-                 static_cast<std::uint32_t>(plain.size()), HashText(Keys.FileKeyPhrase),
-                 CipherSecure | CipherEncrypt);
+    const std::string plain = DamagedVaultBytes();
     std::ofstream(Path, std::ios::binary) << plain;
     TVaultSession session(Path, Keys);
     session.Load();
