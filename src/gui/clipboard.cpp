@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/clipboard.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -14,6 +15,9 @@
 const char* const TClipboard::SecretHint = "x-kde-passwordManagerHint";
 
 namespace {
+
+// Marks a box whose copies and selection go through the service.
+constexpr const char* GuardedProperty = "copiesThroughService";
 
 QMimeData* SecretData(const QString& text) {
     auto* data = new QMimeData;
@@ -40,10 +44,12 @@ QMimeData* SecretData(const QString& text) {
 TClipboard::TClipboard(int clearSeconds, TRunLater later, QObject* parent)
     : QObject(parent), ClearSeconds_(clearSeconds), Later_(std::move(later)) {
     // Qt's text boxes offer their selection as the primary selection by themselves, with no
-    // hook before it; what the program now owns there is withdrawn at once.
+    // hook before it; what a guarded box has just offered there is withdrawn at once.
     QClipboard* clipboard = QGuiApplication::clipboard();
     connect(clipboard, &QClipboard::selectionChanged, this, [clipboard] {
-        if (clipboard->ownsSelection()) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus->property(GuardedProperty).toBool() &&
+            clipboard->ownsSelection()) {
             clipboard->clear(QClipboard::Selection);
         }
     });
@@ -86,6 +92,7 @@ void TClipboard::ClearIfUnchanged() {
 }
 
 void TClipboard::GuardBox(QLineEdit* box) {
+    box->setProperty(GuardedProperty, true);
     box->installEventFilter(this);
 }
 

@@ -3,8 +3,7 @@
 
 // Every copy the program makes goes through here. A copy carries the hint that tells clipboard
 // managers and histories not to keep it; a set time after the copy, and when the program ends,
-// the clipboard is cleared if, and only if, it still holds exactly that copy. Selecting text
-// never offers it to other programs as the X11 primary selection.
+// the clipboard is cleared if, and only if, it still holds exactly that copy.
 
 #include <QLineEdit>
 #include <QObject>
@@ -29,7 +28,8 @@ public:
     void Copy(const QString& text);
     // Clears the clipboard if it still holds the last copy, untouched.
     void ClearIfUnchanged();
-    // A box's own copies come here too: Ctrl+C, Ctrl+X and the Copy and Cut items of its menu.
+    // A box's own copies come here too: Ctrl+C, Ctrl+X and the Copy and Cut items of its menu;
+    // and selecting its text never offers it to other programs as the X11 primary selection.
     // A box that shows "*" for its characters copies nothing, as Qt's own does.
     void GuardBox(QLineEdit* box);
 
