@@ -5,6 +5,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <utility>
@@ -75,13 +76,22 @@ TSecretText::~TSecretText() {
 
 void TSecretText::Append(char ch) {
     if (Text_.size() == Text_.capacity()) {
-        std::string larger;
-        larger.reserve(Text_.capacity() * 2 + 16);
-        larger.append(Text_);
-        WipeString(Text_);
-        Text_.swap(larger);
+        Reserve(Text_.capacity() * 2 + 16);
     }
     Text_.push_back(ch);
+}
+
+void TSecretText::Reserve(std::size_t capacity) {
+    // A string keeps up to 15 bytes inside itself; more are always in a buffer of its own.
+    capacity = std::max<std::size_t>(capacity, 16);
+    if (capacity <= Text_.capacity() && Text_.capacity() >= 16) {
+        return;
+    }
+    std::string larger;
+    larger.reserve(std::max(capacity, Text_.size()));
+    larger.append(Text_);
+    WipeString(Text_);
+    Text_.swap(larger);
 }
 
 void TSecretText::PopBack() {

@@ -53,6 +53,9 @@ public:
 
     // Adds one byte; a full buffer moves to a larger one and the old one is wiped.
     void Append(char ch);
+    // Room for `capacity` bytes in a buffer of its own, never inside the object, so the bytes
+    // stay where they are (and can be locked there) whatever becomes of the object.
+    void Reserve(std::size_t capacity);
     void PopBack();
     void Clear();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vault/vault_format.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/scope_exit.h"
 #include "crypto/digest.h"
@@ -133,17 +135,6 @@ TVaultDamagedError::TVaultDamagedError()
     : VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
                     TText{TTextId::Extra(TExtraText::VaultDamaged), {"1"}}) {}
 
-namespace {
-
-// Whether a string's bytes live on the heap, where a lock on them stays valid when the string
-// object itself moves.
-bool OnHeap(const std::string& text) {
-    const auto* object = reinterpret_cast<const char*>(&text);
-    return text.data() < object || text.data() >= object + sizeof text;
-}
-
-}  // namespace
-
 TVaultText TVaultText::Decipher(std::string bytes, const TVaultKeys& keys,
                                 const TCipherProgress& progress) {
     TVaultText vault;
@@ -152,9 +143,10 @@ TVaultText TVaultText::Decipher(std::string bytes, const TVaultKeys& keys,
     if (text.empty() || text.size() > UINT32_MAX) {
         throw VeltraneError(TTextId::Message(TMessageId::DecryptionFailed));
     }
-    if (OnHeap(text)) {
-        vault.Lock_ = TMemoryLock(text.data(), text.capacity());
-    }
+    // Still enciphered here: a short text moves out of the string object into a buffer of its
+    // own, which is locked before anything in it is deciphered.
+    text.reserve(std::max<std::size_t>(text.size(), 16));
+    vault.Lock_ = TMemoryLock(text.data(), text.capacity());
     {
         TLockedKey key(keys);
         if (!CipherBuffer(reinterpret_cast<std::uint8_t*>(text.data()),

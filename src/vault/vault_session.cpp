@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vault/vault_session.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -39,12 +40,11 @@ bool TVaultSession::FileExists() const {
 void TVaultSession::SetMaster(TSecretText master) {
     MasterLock_.Release();
     Master_ = std::move(master);
-    // Only a buffer of its own can be locked: a short text lives inside the object.
+    // A short text would live inside the object; a buffer of its own can be locked.
+    Master_.Reserve(Master_.Size());
     const std::string_view view = Master_.View();
-    const auto* object = reinterpret_cast<const char*>(&Master_);
-    if (view.data() < object || view.data() >= object + sizeof Master_) {
-        MasterLock_ = TMemoryLock(const_cast<char*>(view.data()), view.size());
-    }
+    MasterLock_ =
+        TMemoryLock(const_cast<char*>(view.data()), std::max<std::size_t>(view.size(), 1));
 }
 
 void TVaultSession::Load(const TCipherProgress& progress) {
