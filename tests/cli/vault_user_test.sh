@@ -50,7 +50,8 @@ wait "$waiting"
 
 # Another program holds the vault: the command gives up after a few seconds and changes nothing.
 before=$(cksum < "$vault")
-flock -o "$vault.lock" sleep 30 &
+# The holder becomes the sleep itself, so ending it lets the lock go.
+(flock 9 && exec sleep 30) 9> "$vault.lock" < /dev/null > /dev/null 2>&1 &
 holder=$!
 sleep 0.3
 start=$SECONDS

@@ -83,8 +83,11 @@ class THeldLock {
 public:
     explicit THeldLock(const std::string& vault) {
         const QString lock = QString::fromStdString(vault + ".lock");
-        Holder_.start(QStringLiteral("flock"),
-                      {QStringLiteral("-o"), lock, QStringLiteral("sleep"), QStringLiteral("60")});
+        // The holder becomes the sleep itself, so ending it lets the lock go.
+        Holder_.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec 9> \"$1\" && flock 9 && exec sleep 60"),
+             QStringLiteral("sh"), lock});
         // Held once a try of our own fails.
         for (int i = 0; i < 500 && !Held(vault); ++i) {
             QTest::qWait(10);
