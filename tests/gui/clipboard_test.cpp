@@ -4,14 +4,13 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "core/settings_defaults.h"
 #include "gui/clipboard.h"
 #include "gui/main_form.h"
 #include "gui/qt_text.h"
+#include "support/accounts.h"
 #include "support/controls.h"
 #include "support/recording_taskbar.h"
 #include "support/test_services.h"
-#include "vault/vault_file.h"
 
 namespace {
 
@@ -166,17 +165,10 @@ private slots:
     // editor, the record editor's boxes and their own menus all copy through the service.
     void copiesFromTheAccountsGoThroughTheService() {
         TTestServices test;
-        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), {{"site", "login", "pw1"}}},
-                      {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
+        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
         {
             TMainForm form(test.Make());
-            form.show();
-            form.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&form));
-            Control<QTabWidget>(form, "PageControl1")
-                ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
-            Control<QLineEdit>(form, "Edit11")->setText(QStringLiteral("m"));
-            Control<TButton>(form, "btn_OK")->click();
+            OpenAccounts(form);
             test.RunLater();
 
             auto* list = Control<QTableView>(form, "VirtualStringTree1");

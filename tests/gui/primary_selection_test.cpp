@@ -5,11 +5,10 @@
 
 #include <QClipboard>
 
-#include "core/settings_defaults.h"
 #include "gui/main_form.h"
+#include "support/accounts.h"
 #include "support/controls.h"
 #include "support/test_services.h"
-#include "vault/vault_file.h"
 
 class PrimarySelectionTest : public QObject {
     Q_OBJECT
@@ -28,16 +27,9 @@ private slots:
             clipboard->clear(QClipboard::Selection);
         }
         TTestServices test;
-        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), {{"site", "l", "pw1"}}},
-                      {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
+        SaveOneAccount(test.VaultPath(), {"site", "l", "pw1"});
         TMainForm form(test.Make());
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        Control<QTabWidget>(form, "PageControl1")
-            ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
-        Control<QLineEdit>(form, "Edit11")->setText(QStringLiteral("m"));
-        Control<TButton>(form, "btn_OK")->click();
+        OpenAccounts(form);
 
         // The list's in-cell editor, by keyboard.
         auto* list = Control<QTableView>(form, "VirtualStringTree1");

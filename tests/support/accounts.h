@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A vault of one record under the master password "m", and the window signed in to it.
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <string>
+
+#include "core/settings_defaults.h"
+#include "gui/main_form.h"
+#include "support/controls.h"
+#include "vault/vault_file.h"
+
+inline void SaveOneAccount(const std::string& path, const TEntry& entry) {
+    SaveVaultFile(path, {TSecretText(std::string("m")), {entry}},
+                  {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
+}
+
+// The window shown and in front (so focus moves as for a user), on the accounts page, signed
+// in with "m".
+inline void OpenAccounts(TMainForm& form) {
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Control<QTabWidget>(form, "PageControl1")
+        ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
+    Control<QLineEdit>(form, "Edit11")->setText(QStringLiteral("m"));
+    Control<TButton>(form, "btn_OK")->click();
+    QVERIFY(form.Vault().SignedIn());
+}
