@@ -53,7 +53,7 @@ before=$(cksum < "$vault")
 # The holder becomes the sleep itself, so ending it lets the lock go.
 (flock 9 && exec sleep 30) 9> "$vault.lock" < /dev/null > /dev/null 2>&1 &
 holder=$!
-sleep 0.3
+for ((i = 0; i < 200; i++)); do flock -n "$vault.lock" true || break; sleep 0.05; done
 start=$SECONDS
 expect 1 "The vault is in use by another program." \
     timeout 20 "$cli" vault add --site s --login l --vault "$vault" < <(printf 'm\np\n')
@@ -124,7 +124,11 @@ printf 'm\n' | "$cli" vault add --site g --login g --generate --show --vault "$v
 "$cli" vault list --vault "$vault" < "$dir/later" > /dev/null 2>&1 &
 listing=$!
 exec 3> "$dir/later"
-sleep 0.3
+# Once the tool itself runs there, not the shell that starts it.
+for ((i = 0; i < 200; i++)); do
+    [[ $(cat "/proc/$listing/comm") == veltrane-cli ]] && break
+    sleep 0.05
+done
 grep -Eq '^Max core file size +0 +0 ' "/proc/$listing/limits" ||
     fail "the tool may write a core file: $(grep core "/proc/$listing/limits")"
 exec 3>&-
