@@ -124,9 +124,9 @@ printf 'm\n' | "$cli" vault add --site g --login g --generate --show --vault "$v
 "$cli" vault list --vault "$vault" < "$dir/later" > /dev/null 2>&1 &
 listing=$!
 exec 3> "$dir/later"
-# Once the tool itself runs there, not the shell that starts it.
+# Given the time to start (the shell that runs it comes first, then its own start-up).
 for ((i = 0; i < 200; i++)); do
-    [[ $(cat "/proc/$listing/comm") == veltrane-cli ]] && break
+    grep -Eq '^Max core file size +0 +0 ' "/proc/$listing/limits" && break
     sleep 0.05
 done
 grep -Eq '^Max core file size +0 +0 ' "/proc/$listing/limits" ||
