@@ -12,7 +12,6 @@
 #include "cli/password_input.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
-#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
