@@ -5,9 +5,8 @@
 // chunks of XChaCha20-Poly1305 (libsodium's secret stream). A wrong password, a damaged,
 // truncated or reordered file are all found before the file is touched.
 //
-// The file: a header (the magic text, the format version, the Argon2id limits, the salt, the
-// chunk size, the stream's header), an empty message that authenticates the header and proves
-// the key, then the data in chunks, the last one tagged final; an empty file has one empty one.
+// The file: the Strong header (strong_format.h) under the Strong magic text, then the sealed
+// stream (strong_stream.h); an empty file has one empty chunk.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,23 +14,10 @@
 #include <string_view>
 
 #include "crypto/cipher.h"
+#include "crypto/strong_format.h"
 #include "platform/files.h"
 
-inline constexpr std::string_view StrongMagic{"VELTRANE STRONG\n", 16};
-inline constexpr std::size_t StrongHeaderSize = 69;
-inline constexpr std::uint32_t StrongChunkSize = 65536;
-
-// Argon2id's work: passes over memory, and the memory in KiB.
-struct TStrongLimits {
-    std::uint32_t Passes;
-    std::uint32_t MemoryKiB;
-};
-
-// What this program writes, and so the most it accepts from a file.
-inline constexpr TStrongLimits StrongLimits{3, 128 * 1024};
-
-// Whether the first bytes of a file are the Strong magic text, or so close to it (at most two
-// bytes differ) that a damaged Strong file is far likelier than anything else.
+// Whether the first bytes of a file are the Strong magic text, or nearly (LooksLikeMagic).
 bool LooksLikeStrongMagic(std::string_view start);
 
 // Whether the file starts that way; false when it cannot be read.
