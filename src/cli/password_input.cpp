@@ -100,8 +100,9 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
     const TLanguage language = context.Language;
     TSecretText first;
     TSecretText second;
-    const bool twice = purpose != TPasswordPurpose::Use && purpose != TPasswordPurpose::Record;
-    bool confirm = purpose == TPasswordPurpose::SetBothLines;
+    const bool twice =
+        purpose == TPasswordPurpose::Set || purpose == TPasswordPurpose::NewVaultMaster;
+    bool confirm = purpose == TPasswordPurpose::NewVaultMaster;
     if (passwordFile) {
         TFile file;
         if (!file.OpenStream(*passwordFile)) {
@@ -132,7 +133,7 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
             throw TUsageError{Utf8Text(TExtraText::CliPasswordsDiffer, language)};
         }
     }
-    if (purpose == TPasswordPurpose::Record) {
+    if (purpose == TPasswordPurpose::Vault || purpose == TPasswordPurpose::NewVaultMaster) {
         return first;
     }
     return InCodePage(first, language);

@@ -13,10 +13,11 @@
 #include "core/secret_text.h"
 
 enum class TPasswordPurpose {
-    Use,           // decrypting, signing in: asked once
-    Record,        // a vault record's password: asked once, left in UTF-8 for the record's checks
-    Set,           // encrypting: asked twice on a terminal, one line from a pipe or file
-    SetBothLines,  // creating a vault: asked twice, two lines from a pipe or file
+    Use,  // decrypting: asked once
+    Set,  // encrypting: asked twice on a terminal, one line from a pipe or file
+    // The vault's passwords stay UTF-8 as typed: its format decides what it can hold.
+    Vault,           // signing in, a record's password: asked once
+    NewVaultMaster,  // a new master password: asked twice, two lines from a pipe or file
 };
 
 // `prompt` and `repeatPrompt` are what a terminal shows.

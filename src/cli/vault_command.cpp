@@ -3,9 +3,11 @@
 // standard input or is typed hidden, never from the command line; every change is one atomic
 // save under the vault's writer lock, taken only once every password has been read.
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 #include "cli/commands.h"
 #include "cli/generation_options.h"
@@ -18,15 +20,16 @@
 
 namespace {
 
-const std::vector<std::string> Actions = {"create", "list", "add", "remove", "export", "import"};
+const std::vector<std::string> Actions = {"create", "list",   "add",     "remove",
+                                          "export", "import", "convert", "passwd"};
+const std::vector<std::string> Formats = {"strong", "compatible"};
 constexpr std::string_view CsvHeader = "name,url,username,password";
 // How much of a list is converted and written at a time.
 constexpr std::size_t ListPiece = 16384;
 
 // Adds a field of `list` on one line: TAB, line feed and backslash written as \t, \n and \\.
-// These are the same bytes in the code page as in UTF-8, so the list converts once, whole.
-void AddListField(std::string& out, std::string_view cp1251) {
-    for (const char ch : cp1251) {
+void AddListField(std::string& out, std::string_view utf8) {
+    for (const char ch : utf8) {
         if (ch == '\t' || ch == '\n' || ch == '\\') {
             out += '\\';
             out += ch == '\t' ? 't' : ch == '\n' ? 'n' : '\\';
@@ -115,6 +118,43 @@ std::vector<TCsvRow> ParseCsv(std::string_view text, const std::string& name, TL
     return rows;
 }
 
+// Where an export keeps what a record needs, found by its header row: this program's and
+// Chrome's (name,url,username,password), KeePassXC's (Title, Username, Password, URL),
+// Bitwarden's (name, login_uri, login_username, login_password) and Firefox's (url, username,
+// password); other columns are left out.
+struct TCsvColumns {
+    std::optional<std::size_t> Url;
+    std::optional<std::size_t> Name;
+    std::optional<std::size_t> Login;
+    std::optional<std::size_t> Password;
+};
+
+std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header) {
+    TCsvColumns columns;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        std::string name = header[i];
+        if (i == 0 && name.starts_with("\xEF\xBB\xBF")) {
+            name.erase(0, 3);
+        }
+        for (char& ch : name) {
+            ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        }
+        std::optional<std::size_t>* column =
+            name == "url" || name == "login_uri"             ? &columns.Url
+            : name == "name" || name == "title"              ? &columns.Name
+            : name == "username" || name == "login_username" ? &columns.Login
+            : name == "password" || name == "login_password" ? &columns.Password
+                                                             : nullptr;
+        if (column != nullptr && !*column) {
+            *column = i;
+        }
+    }
+    if (!columns.Login || !columns.Password || (!columns.Url && !columns.Name)) {
+        return std::nullopt;
+    }
+    return columns;
+}
+
 class TVaultCommand : public TCliCommand {
 public:
     std::string Name() const override { return "vault"; }
@@ -126,6 +166,7 @@ public:
         const auto help = [language](TExtraText id) { return Utf8Text(id, language); };
         options.Choice("action", Action_, Actions, help(TExtraText::CliVaultActionHelp));
         options.OptionalText("csv-file", CsvFileName_, help(TExtraText::CliVaultCsvFileHelp));
+        ToOption_ = options.Choice("--to", Format_, Formats, help(TExtraText::CliVaultFormatHelp));
         options.OptionalText("--vault", VaultFile_, help(TExtraText::CliVaultFileHelp));
         options.OptionalText("--site", SiteText_, help(TExtraText::CliVaultSiteHelp));
         options.OptionalText("--login", LoginText_, help(TExtraText::CliVaultLoginHelp));
@@ -141,8 +182,9 @@ public:
         Path_ = VaultFile_ ? *VaultFile_
                            : ChooseVaultPath(context.Settings.VaultPath, ExecutableDirectory(),
                                              UserDataDirectory());
-        TVaultSession session(Path_, {context.Settings.RecordKey, context.Settings.FileKeyPhrase});
-        RecordKey_ = context.Settings.RecordKey;
+        TVaultSession session(
+            Path_, {context.Settings.RecordKey, context.Settings.FileKeyPhrase},
+            context.Settings.CompatibleVaults ? TVaultFormat::Compatible : TVaultFormat::Strong);
         if ((Action_ == "export" || Action_ == "import") && !Csv_) {
             Needs(Action_, "--csv");
         }
@@ -155,21 +197,34 @@ public:
         if (Action_ == "remove" && !SiteText_) {
             Needs(Action_, "--site");
         }
+        if (Action_ == "convert" && !OptionGiven(ToOption_)) {
+            Needs(Action_, "--to");
+        }
         if (Action_ == "create") {
             return Create(session, context);
         }
         // Everything the command reads from its user comes before the lock, so a prompt or a
         // slow pipe never holds the vault.
-        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::Use, context,
+        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::Vault, context,
                                                 TExtraText::CliMasterPasswordPrompt);
         std::vector<TEntry> added;
+        std::vector<std::string> where;
         std::string shown;
         if (Action_ == "add") {
             added.push_back(NewRecord(context, shown));
+            where.emplace_back();
         } else if (Action_ == "import") {
-            added = ImportedRecords();
+            added = ImportedRecords(where);
         }
-        if (Action_ == "add" || Action_ == "remove" || Action_ == "import") {
+        TSecretText newMaster;
+        if (Action_ == "passwd") {
+            newMaster = ReadPassword(std::nullopt, TPasswordPurpose::NewVaultMaster, context,
+                                     TExtraText::CliNewMasterPasswordPrompt,
+                                     TExtraText::CliNewMasterPasswordRepeatPrompt);
+            NotEmpty(newMaster);
+        }
+        const bool changes = Action_ != "list" && Action_ != "export";
+        if (changes) {
             // Reading needs no lock (a save replaces the file whole, in one step); a change
             // holds it from the load to the rename.
             if (!session.HoldLock(LockWaitMs)) {
@@ -177,7 +232,7 @@ public:
             }
         }
         session.Load();
-        if (!session.SignIn(master)) {
+        if (!InCodePageForUse([&] { return session.SignIn(master); })) {
             context.Err << Utf8Text(TExtraText::CliVaultWrongPassword, Language_) << '\n';
             return CliExitWrongPassword;
         }
@@ -195,6 +250,23 @@ public:
         }
         if (Action_ == "remove") {
             return Remove(session, context);
+        }
+        if (Action_ == "convert" || Action_ == "passwd") {
+            const TVaultFormat to = Action_ == "passwd"       ? session.Format()
+                                    : Format_ == "compatible" ? TVaultFormat::Compatible
+                                                              : TVaultFormat::Strong;
+            if (Action_ == "convert" && to == session.Format()) {
+                return CliExitOk;
+            }
+            // Converting keeps the master password; a compatible vault's is in the code page.
+            const TSecretText& password = Action_ == "passwd" ? newMaster : master;
+            session.ChangeMaster(InCodePageForUse(
+                [&] { return TVaultMaster::Make(password, to, session.Limits()); }));
+            Save(session);
+            return CliExitOk;
+        }
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            Check(session, added[i], where[i]);
         }
         for (TEntry& entry : added) {
             session.Add(std::move(entry));
@@ -229,35 +301,52 @@ private:
         }
     }
 
-    int Create(TVaultSession& session, TCliContext& context) {
-        TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::SetBothLines, context,
-                                          TExtraText::CliMasterPasswordPrompt,
-                                          TExtraText::CliMasterPasswordRepeatPrompt);
+    void NotEmpty(const TSecretText& master) const {
         // The window's create view takes no empty master password either.
         if (master.Empty()) {
             throw TUsageError{Utf8Text(TExtraText::CliVaultEmptyMaster, Language_)};
         }
+    }
+
+    // A master password outside the code page, for a vault in the compatible format, is the
+    // user's mistake (exit 2), as it is for the other commands' passwords.
+    template <class F>
+    std::invoke_result_t<F> InCodePageForUse(F work) const {
+        try {
+            return work();
+        } catch (const VeltraneError& error) {
+            if (error.Id() == TTextId::Extra(TExtraText::PasswordNotInCodePage)) {
+                throw TUsageError{Utf8Text(TExtraText::PasswordNotInCodePage, Language_)};
+            }
+            throw;
+        }
+    }
+
+    int Create(TVaultSession& session, TCliContext& context) {
+        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::NewVaultMaster,
+                                                context, TExtraText::CliMasterPasswordPrompt,
+                                                TExtraText::CliMasterPasswordRepeatPrompt);
+        NotEmpty(master);
         if (!session.HoldLock(LockWaitMs)) {
             throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
         }
         if (session.FileExists()) {
             throw TWorkFailure{Utf8Text(TExtraText::CliVaultExists, Language_, {Path_})};
         }
-        session.Create(std::move(master));
+        session.Create(InCodePageForUse(
+            [&] { return TVaultMaster::Make(master, session.NewFormat(), session.Limits()); }));
         Save(session);
         return CliExitOk;
     }
 
     int List(const TVaultSession& session, TCliContext& context) const {
-        // Written in small pieces through the same two buffers: a large vault's list never sits
-        // in memory whole, twice.
+        // Written in small pieces through one buffer: a large vault's list never sits in memory
+        // whole.
         std::string text;
         text.reserve(ListPiece + 1024);
         const auto flush = [this, &text, &context] {
-            std::string utf8 = Cp1251ToUtf8(text);
+            WriteOutput(context.Out, text, Language_);
             WipeString(text);
-            WriteOutput(context.Out, utf8, Language_);
-            WipeString(utf8);
         };
         for (const TEntry& entry : session.Records()) {
             AddListField(text, entry.Site);
@@ -279,9 +368,9 @@ private:
     int Export(const TVaultSession& session, TCliContext& context) const {
         std::string text = std::string(CsvHeader) + "\r\n";
         for (const TEntry& entry : session.Records()) {
-            const std::string name = CsvField(Cp1251ToUtf8(entry.Site));
-            text += name + ',' + name + ',' + CsvField(Cp1251ToUtf8(entry.Login)) + ',' +
-                    CsvField(Cp1251ToUtf8(entry.Password)) + "\r\n";
+            const std::string name = CsvField(entry.Site);
+            text += name + ',' + name + ',' + CsvField(entry.Login) + ',' +
+                    CsvField(entry.Password) + "\r\n";
         }
         WriteOutput(context.Out, text, Language_);
         WipeString(text);
@@ -293,32 +382,34 @@ private:
         return where.empty() ? where : where + ": ";
     }
 
-    // One field in the code page; a character it cannot hold is refused by its position, so
-    // a password's characters never reach a message.
-    std::string RecordField(const std::string& utf8, TExtraText refusal,
-                            const std::string& where) const {
-        TEncodingProblem problem;
-        std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
-        if (!text) {
-            throw TWorkFailure{
-                where + ": " +
-                Utf8Text(refusal, Language_, {std::to_string(problem.Position + 1)})};
-        }
-        return std::move(*text);
-    }
-
-    // The record's texts in the code page, checked against what the format can carry: a record
-    // it cannot carry is refused (exit 1), never stored damaged.
-    TEntry Record(const std::string& site, const std::string& login, const std::string& password,
+    // A record as given: its texts must be whole UTF-8, refused by position otherwise, so a
+    // password's characters never reach a message.
+    TEntry Record(std::string site, std::string login, std::string password,
                   const std::string& where) const {
-        TEntry entry{RecordField(site, TExtraText::RecordSiteCharacter, where),
-                     RecordField(login, TExtraText::RecordLoginCharacter, where),
-                     RecordField(password, TExtraText::RecordPasswordCharacter, where)};
-        const TRecordProblem problem = CheckRecord(entry, RecordKey_);
-        if (problem != TRecordProblem::None) {
-            throw TWorkFailure{Where(where) + Utf8Text(RecordProblemText(problem), Language_)};
+        TEntry entry{std::move(site), std::move(login), std::move(password)};
+        constexpr std::array<TRecordProblem, 3> Problems{TRecordProblem::SiteCharacter,
+                                                         TRecordProblem::LoginCharacter,
+                                                         TRecordProblem::PasswordCharacter};
+        const std::array<const std::string*, 3> fields{&entry.Site, &entry.Login, &entry.Password};
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (const std::optional<std::size_t> at = FirstBrokenUtf8(*fields[i])) {
+                Refuse(TRecordCheck{Problems[i], *at}, where);
+            }
         }
         return entry;
+    }
+
+    [[noreturn]] void Refuse(const TRecordCheck& check, const std::string& where) const {
+        throw TWorkFailure{Where(where) + Cp1251ToUtf8(RecordCheckText(check).In(Language_))};
+    }
+
+    // Whether the vault's format can carry the record: one it cannot is refused (exit 1),
+    // never stored damaged.
+    void Check(const TVaultSession& session, const TEntry& entry, const std::string& where) const {
+        const TRecordCheck check = session.CheckRecord(entry);
+        if (check.Problem != TRecordProblem::None) {
+            Refuse(check, where);
+        }
     }
 
     // The record `add` makes; `shown` gets a generated password to print once it is saved.
@@ -331,23 +422,19 @@ private:
                     StopMessage(outcome.Stop).value_or(TMessageId::EnterMoreWords), Language_)};
             }
             password = Cp1251ToUtf8(outcome.Text);
+            shown = password;
         } else {
-            password = std::string(ReadPassword(std::nullopt, TPasswordPurpose::Record, context,
+            password = std::string(ReadPassword(std::nullopt, TPasswordPurpose::Vault, context,
                                                 TExtraText::CliRecordPasswordPrompt)
                                        .View());
         }
-        TEntry entry = Record(*SiteText_, *LoginText_, password, "");
-        shown = std::move(password);
-        return entry;
+        return Record(*SiteText_, *LoginText_, std::move(password), "");
     }
 
     int Remove(TVaultSession& session, TCliContext& context) const {
-        const std::string site = CodePageOption("--site", *SiteText_, Language_);
-        const std::optional<std::string> login =
-            LoginText_ ? std::optional(CodePageOption("--login", *LoginText_, Language_))
-                       : std::nullopt;
+        const std::string& site = *SiteText_;
         const std::size_t removed = session.RemoveWhere([&](const TEntry& entry) {
-            return entry.Site == site && (!login || entry.Login == *login);
+            return entry.Site == site && (!LoginText_ || entry.Login == *LoginText_);
         });
         if (removed > 0) {
             Save(session);
@@ -359,7 +446,8 @@ private:
         return CliExitOk;
     }
 
-    std::vector<TEntry> ImportedRecords() const {
+    // The records of the CSV file, and for each where it stands in the file.
+    std::vector<TEntry> ImportedRecords(std::vector<std::string>& where) const {
         std::ifstream in(*CsvFileName_, std::ios::binary);
         if (!in) {
             throw VeltraneError(TExtraText::FileUnreadable,
@@ -369,20 +457,37 @@ private:
                                std::istreambuf_iterator<char>()};
         std::vector<TCsvRow> rows = ParseCsv(text, *CsvFileName_, Language_);
         std::vector<TEntry> added;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows.empty()) {
+            return added;
+        }
+        const std::vector<std::string>& header = rows.front().Fields;
+        const std::optional<TCsvColumns> columns = KnownColumns(header);
+        if (!columns) {
+            std::string found;
+            for (const std::string& name : header) {
+                found += (found.empty() ? "" : ", ") + name;
+            }
+            throw TWorkFailure{
+                Utf8Text(TExtraText::CliCsvUnknownHeader, Language_, {*CsvFileName_, found})};
+        }
+        for (std::size_t r = 1; r < rows.size(); ++r) {
             const TCsvRow& row = rows[r];
-            const std::string where = Utf8Text(TExtraText::CliCsvBadRow, Language_,
-                                               {*CsvFileName_, std::to_string(row.Line), ""});
-            if (row.Fields.size() != 4) {
-                throw TWorkFailure{where + Utf8Text(TExtraText::CliCsvColumns, Language_)};
+            const std::string line = Utf8Text(TExtraText::CliCsvBadRow, Language_,
+                                              {*CsvFileName_, std::to_string(row.Line), ""});
+            if (row.Fields.size() != header.size()) {
+                throw TWorkFailure{line + Utf8Text(TExtraText::CliCsvColumns, Language_)};
             }
-            if (r == 0 && row.Fields[0] == "name" && row.Fields[1] == "url" &&
-                row.Fields[2] == "username" && row.Fields[3] == "password") {
-                continue;
+            const auto field = [&row](const std::optional<std::size_t>& column) {
+                return column ? row.Fields[*column] : std::string();
+            };
+            // The site is what the list's menu opens: the address where the row has one.
+            std::string site = field(columns->Url);
+            if (site.empty()) {
+                site = field(columns->Name);
             }
-            const std::string& site = row.Fields[0].empty() ? row.Fields[1] : row.Fields[0];
-            added.push_back(
-                Record(site, row.Fields[2], row.Fields[3], where.substr(0, where.size() - 2)));
+            where.push_back(line.substr(0, line.size() - 2));
+            added.push_back(Record(std::move(site), field(columns->Login), field(columns->Password),
+                                   where.back()));
         }
         return added;
     }
@@ -397,9 +502,10 @@ private:
     bool Csv_ = false;
     bool Generate_ = false;
     bool Show_ = false;
+    std::string Format_ = "strong";
+    TCliOption* ToOption_ = nullptr;
     TGenerationOptions Generation_;
     std::string Path_;
-    std::string RecordKey_;
 };
 
 }  // namespace

@@ -143,6 +143,16 @@ enum class TExtraText {
     RecordSiteCharacter,  // %s = the character's position, from 1
     RecordLoginCharacter,
     RecordPasswordCharacter,
+    StrongVaultDamaged,
+    VaultIsStrongFile,
+    SettingsBadVaultFormat,
+    ProtectVault,
+    ProtectVaultQuestion,
+    RecordNotCompatible,  // %s = site, %s = login, %s = why
+    CliVaultFormatHelp,
+    CliNewMasterPasswordPrompt,
+    CliNewMasterPasswordRepeatPrompt,
+    CliCsvUnknownHeader,  // %s = the file, %s = the columns found
     Count
 };
 

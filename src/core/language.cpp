@@ -19,13 +19,8 @@ TLanguageChoice ChooseLanguage(TLanguage systemLanguage,
         }
     }
     if (auth != nullptr) {
-        TEncodingProblem problem;
-        if (std::optional<std::string> text =
-                Utf8ToCp1251(std::string_view(*auth).substr(AuthPrefix.size()), &problem)) {
-            choice.AutoSignInText = std::make_shared<const TSecretText>(std::move(*text));
-        } else {
-            choice.AutoSignInProblem = problem;
-        }
+        choice.AutoSignInText =
+            std::make_shared<const TSecretText>(auth->substr(AuthPrefix.size()));
     }
     return choice;
 }

@@ -21,12 +21,10 @@ inline TLanguage LanguageOf(TSystemLanguage system) {
 
 struct TLanguageChoice {
     TLanguage Language = TLanguage::English;
-    // The rest of the last "/auth_" argument, in code page 1251; empty without one. A secret
-    // from the command line to the sign-in; shared, as the choice is copied with the services.
+    // The rest of the last "/auth_" argument, in UTF-8 as given; empty without one. A secret
+    // from the command line to the sign-in, which converts it as the vault's format needs;
+    // shared, as the choice is copied with the services.
     std::shared_ptr<const TSecretText> AutoSignInText = std::make_shared<const TSecretText>();
-    // Set when that rest holds a character the code page cannot hold; the text is then empty
-    // and the sign-in reports it instead of trying a mangled password.
-    std::optional<TEncodingProblem> AutoSignInProblem;
 };
 
 // The language by the system language and the switches "/eng" and "/rus" (exact, case-sensitive,

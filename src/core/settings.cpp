@@ -94,6 +94,13 @@ std::string ApplySetting(TSettings& settings, std::string_view section, std::str
         settings.VaultPath = value;
         return {};
     }
+    if (section == "vault" && name == "format") {
+        if (value != "strong" && value != "compatible") {
+            return ExtraText(TExtraText::SettingsBadVaultFormat, MessageLanguage());
+        }
+        settings.CompatibleVaults = value == "compatible";
+        return {};
+    }
     if (section == "clipboard" && name == "clear_seconds") {
         char* end = nullptr;
         errno = 0;

@@ -170,6 +170,18 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8, TEncodingProblem*
     return out;
 }
 
+std::optional<std::size_t> FirstBrokenUtf8(std::string_view utf8) {
+    std::size_t pos = 0;
+    for (std::size_t index = 0; pos < utf8.size(); ++index) {
+        bool ok = true;
+        DecodeUtf8(utf8, pos, ok);
+        if (!ok) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string Utf8ToCp1251OrThrow(std::string_view utf8) {
     TEncodingProblem problem;
     std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);

@@ -29,6 +29,9 @@ struct TEncodingProblem {
 // ever replaced silently.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8, TEncodingProblem* problem = nullptr);
 
+// The zero-based character position of the first broken UTF-8 sequence; nothing for whole text.
+std::optional<std::size_t> FirstBrokenUtf8(std::string_view utf8);
+
 // As above, but a character that does not fit throws a VeltraneError naming it; for text that
 // becomes a key, a stored record or a file name.
 std::string Utf8ToCp1251OrThrow(std::string_view utf8);

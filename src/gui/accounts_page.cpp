@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
+#include <future>
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
@@ -93,6 +95,12 @@ public:
         beginResetModel();
         const TScopeExit done([this] { endResetModel(); });
         Vault_.Load(progress);
+    }
+    // The records a strong vault's sign-in reads take the place of none.
+    bool SignIn(TSignInCheck check) {
+        beginResetModel();
+        const TScopeExit done([this] { endResetModel(); });
+        return Vault_.SignIn(std::move(check));
     }
     void Append(TEntry entry) {
         const int row = static_cast<int>(Entries().size());
@@ -307,11 +315,15 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     N1 = item("N1", Images::Copy);
     N2 = item("N2", Images::Edit);
     N3 = item("N3", Images::Remove);
+    mnu_ProtectSeparator = separator("mnu_ProtectSeparator");
+    mnu_ProtectVault = item("mnu_ProtectVault", Images::Encrypt);
 
     ConnectHandler(N5, &QAction::triggered, this, RunHandler_, &TAccountsPage::N5Click);
     ConnectHandler(N1, &QAction::triggered, this, RunHandler_, &TAccountsPage::N1Click);
     ConnectHandler(N2, &QAction::triggered, this, RunHandler_, &TAccountsPage::N2Click);
     ConnectHandler(N3, &QAction::triggered, this, RunHandler_, &TAccountsPage::N3Click);
+    ConnectHandler(mnu_ProtectVault, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_ProtectVaultClick);
     ConnectHandler(btn_NewAddGenerate, &QPushButton::clicked, this, RunHandler_,
                    &TAccountsPage::btn_NewAddGenerateClick);
     ConnectHandler(btn_PasteURL, &QPushButton::clicked, this, RunHandler_,
@@ -489,19 +501,68 @@ bool TAccountsPage::SaveAtClose() {
 }
 
 void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
-    if (choice.AutoSignInProblem) {
+    // Nobody makes a strong vault with an empty master password: no derivation at every start.
+    if (Vault_.Format() == TVaultFormat::Strong && Vault_.FileExists() &&
+        choice.AutoSignInText->Empty()) {
+        return;
+    }
+    std::function<TSignInCheck()> work;
+    try {
+        work = Vault_.PrepareSignIn(*choice.AutoSignInText);
+    } catch (const VeltraneError& error) {
+        if (error.Id() != TTextId::Extra(TExtraText::PasswordNotInCodePage)) {
+            throw;
+        }
         // The character is part of a password, so the message does not name it.
         Services_.Dialog->Warn(ExtraText(TExtraText::PasswordNotInCodePage, MessageLanguage()),
                                BoxTitle);
         return;
     }
-    if (!Vault_.SignIn(*choice.AutoSignInText)) {
+    if (!SignIn(work)) {
         return;
     }
-    LoadVault();
     ShowListView();
     pnl_MasterPass->hide();
     pnl_Login->hide();
+}
+
+bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
+    TSignInCheck check;
+    RunOffThread([&check, &work] { check = work(); });
+    if (!List_->SignIn(std::move(check))) {
+        return false;
+    }
+    // A compatible vault is read again, as it may have changed since the page first read it;
+    // a strong one's records were read just now.
+    if (Vault_.Format() == TVaultFormat::Compatible) {
+        LoadVault();
+    }
+    return true;
+}
+
+void TAccountsPage::RunOffThread(const std::function<void()>& work) {
+    TLongJob job(Services_, [this](bool busy) { SetBusy(busy); });
+    job.Start();
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        job.Step(false);
+    }
+    job.Finish();
+    done.get();
+}
+
+void TAccountsPage::SetBusy(bool busy) {
+    Busy_ = busy;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{pnl_Login, pnl_MasterPass, VirtualStringTree1, btn_OK,
+                                         btn_Cancel, btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
+        control->setEnabled(!busy);
+    }
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 void TAccountsPage::ShowListView() {
@@ -516,7 +577,12 @@ void TAccountsPage::btn_OKClick() {
         if (Edit9->text().isEmpty() || Edit9->text() != Edit10->text()) {
             return;
         }
-        Vault_.Create(SecretFromQString(Edit9->text()));
+        const TSecretText typed = Utf8SecretFromQString(Edit9->text());
+        std::optional<TVaultMaster> master;
+        RunOffThread([&master, &typed, format = Vault_.NewFormat(), limits = Vault_.Limits()] {
+            master = TVaultMaster::Make(typed, format, limits);
+        });
+        Vault_.Create(std::move(*master));
         // Not written (another program holds the vault, and the user let it be): the view
         // stays, and a later OK or the close tries again.
         if (!SaveVault()) {
@@ -528,12 +594,12 @@ void TAccountsPage::btn_OKClick() {
         return;
     }
     if (!pnl_Login->isHidden()) {
-        if (!Vault_.SignIn(SecretFromQString(Edit11->text()))) {
+        if (!SignIn(Vault_.PrepareSignIn(Utf8SecretFromQString(Edit11->text())))) {
             Label38->show();
+            Edit11->setFocus();
             return;
         }
         Edit11->clear();
-        LoadVault();
         ShowListView();
         pnl_Login->hide();
         return;
@@ -541,12 +607,12 @@ void TAccountsPage::btn_OKClick() {
     if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
         return;
     }
-    const TEntry entry{RecordField(Edit5->text(), 0), RecordField(Edit6->text(), 1),
-                       RecordField(Edit7->text(), 2)};
-    const TRecordProblem problem = CheckRecord(entry, Services_.Settings.RecordKey);
-    if (problem != TRecordProblem::None) {
+    const TEntry entry{Edit5->text().toStdString(), Edit6->text().toStdString(),
+                       Edit7->text().toStdString()};
+    if (const TRecordCheck check = Vault_.CheckRecord(entry);
+        check.Problem != TRecordProblem::None) {
         // The editor stays open with the texts as typed.
-        Services_.Dialog->Warn(ExtraText(RecordProblemText(problem), MessageLanguage()), BoxTitle);
+        RefuseRecord(check);
         return;
     }
     AppendRecord(entry);
@@ -614,7 +680,7 @@ void TAccountsPage::RunAfterEvent(std::function<void()> handler) {
 }
 
 QString TAccountsPage::VirtualStringTree1GetText(int row, int column) const {
-    return ToQString(Field(List_->Entries()[static_cast<std::size_t>(row)], column));
+    return QString::fromStdString(Field(List_->Entries()[static_cast<std::size_t>(row)], column));
 }
 
 int TAccountsPage::VirtualStringTree1GetImageIndex(int column) const {
@@ -623,18 +689,18 @@ int TAccountsPage::VirtualStringTree1GetImageIndex(int column) const {
                          : Images::PasswordColumn;
 }
 
-std::string TAccountsPage::RecordField(const QString& text, int column) {
-    TEncodingProblem problem;
-    std::optional<std::string> bytes = FromQString(text, &problem);
-    if (!bytes) {
-        // The character may be part of a password: the message names only where it is.
-        constexpr std::array<TExtraText, ColumnCount> Refusals{TExtraText::RecordSiteCharacter,
-                                                               TExtraText::RecordLoginCharacter,
-                                                               TExtraText::RecordPasswordCharacter};
-        throw VeltraneError(Refusals[static_cast<std::size_t>(column)],
-                            {std::to_string(problem.Position + 1)});
+void TAccountsPage::RefuseRecord(const TRecordCheck& check) {
+    switch (check.Problem) {
+        case TRecordProblem::SiteCharacter:
+        case TRecordProblem::LoginCharacter:
+        case TRecordProblem::PasswordCharacter:
+            // The character may be part of a password: the message names only where it is.
+            throw VeltraneError(RecordProblemText(check.Problem),
+                                {std::to_string(check.Position + 1)});
+        default:
+            Services_.Dialog->Warn(ExtraText(RecordProblemText(check.Problem), MessageLanguage()),
+                                   BoxTitle);
     }
-    return std::move(*bytes);
 }
 
 std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) const {
@@ -646,20 +712,12 @@ std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) 
 
 bool TAccountsPage::VirtualStringTree1NewText(int row, int column, const QString& text) {
     TEntry entry = List_->Entries()[static_cast<std::size_t>(row)];
+    Field(entry, column) = text.toStdString();
     // A text the vault could not store and read back as it is stays out of the list: the box
     // comes once the editor has closed, and the cell keeps its text.
-    try {
-        Field(entry, column) = RecordField(text, column);
-    } catch (const VeltraneError& error) {
-        RunAfterEvent([error] { throw error; });
-        return false;
-    }
-    if (const TRecordProblem problem = CheckRecord(entry, Services_.Settings.RecordKey);
-        problem != TRecordProblem::None) {
-        RunAfterEvent([this, problem] {
-            Services_.Dialog->Warn(ExtraText(RecordProblemText(problem), MessageLanguage()),
-                                   BoxTitle);
-        });
+    if (const TRecordCheck check = Vault_.CheckRecord(entry);
+        check.Problem != TRecordProblem::None) {
+        RunAfterEvent([this, check] { RefuseRecord(check); });
         return false;
     }
     List_->Store(row, std::move(entry));
@@ -680,15 +738,33 @@ void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
     N4->setVisible(!site.empty());
     if (!site.empty()) {
         const std::string text = SiteMenuText(site);
-        N5->setText(LiteralCaption(Message(TMessageId::OpenWebsite) + text));
+        N5->setText(LiteralCaption(Message(TMessageId::OpenWebsite)) +
+                    QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         N5->setData(QByteArray::fromStdString(text));
     }
+    mnu_ProtectVault->setVisible(Vault_.Format() == TVaultFormat::Compatible);
+    mnu_ProtectSeparator->setVisible(mnu_ProtectVault->isVisible());
     AdvPopupMenu2->popup(VirtualStringTree1->viewport()->mapToGlobal(position));
 }
 
 void TAccountsPage::N5Click() {
     const std::string text = N5->data().toByteArray().toStdString();
-    Services_.OpenAddress(ToQString(SiteAddress(text)));
+    Services_.OpenAddress(QString::fromStdString(SiteAddress(text)));
+}
+
+void TAccountsPage::mnu_ProtectVaultClick() {
+    if (Vault_.Format() != TVaultFormat::Compatible || !Vault_.SignedIn() ||
+        !Services_.Dialog->Confirm(ExtraText(TExtraText::ProtectVaultQuestion, MessageLanguage()),
+                                   BoxTitle)) {
+        return;
+    }
+    const TSecretText master = Vault_.CompatibleMaster();
+    std::optional<TVaultMaster> strong;
+    RunOffThread([&strong, &master, limits = Vault_.Limits()] {
+        strong = TVaultMaster::Make(master, TVaultFormat::Strong, limits);
+    });
+    Vault_.ChangeMaster(std::move(*strong));
+    SaveVault();
 }
 
 void TAccountsPage::N1Click() {
@@ -723,7 +799,8 @@ void TAccountsPage::N3Click() {
     if (row < 0 || Editing()) {
         return;
     }
-    const std::string& site = List_->Entries()[static_cast<std::size_t>(row)].Site;
+    const std::string site =
+        Utf8ToCp1251ForDisplay(List_->Entries()[static_cast<std::size_t>(row)].Site);
     if (!Services_.Dialog->Confirm(FormatText(Message(TMessageId::DeleteRecord), {site}),
                                    Message(TMessageId::DeleteRecordTitle))) {
         return;
@@ -802,4 +879,6 @@ void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
     N1->setText(LiteralCaption(c[75]));
     N2->setText(LiteralCaption(c[76]));
     N3->setText(LiteralCaption(c[77]));
+    mnu_ProtectVault->setText(
+        LiteralCaption(ExtraText(TExtraText::ProtectVault, MessageLanguage())));
 }

@@ -70,6 +70,8 @@ public:
     // The save at closing, only when this run changed the accounts. False when it failed, or
     // another program holds the vault, and the user keeps the window open to try again.
     bool SaveAtClose();
+    // A key is being derived: the window does not close meanwhile.
+    bool Busy() const { return Busy_; }
     // The page's captions in the chosen language (the tab's own text is the window's).
     void WriteCaptions(const TCaptionTexts& captions);
 
@@ -92,6 +94,7 @@ private:
     void N3Click();
     void N1Click();
     void N5Click();
+    void mnu_ProtectVaultClick();
     void btn_NewAddGenerateClick();
     void btn_PasteURLClick();
     void btn_PasteLoginClick();
@@ -118,9 +121,15 @@ private:
     void ShowRecordCommands(bool records);
     // A save through the session, with the questions its outcomes ask until one ends it.
     TSaveResult SaveAsking(bool atClose);
-    // A box's text for a record's field (0 site, 1 login, 2 password) in the code page; a
-    // character it cannot hold throws, naming the field and the position only.
-    static std::string RecordField(const QString& text, int column);
+    // Tells the user why the vault's format cannot store a record.
+    void RefuseRecord(const TRecordCheck& check);
+    // Signs in with the sign-in's slow half run off the event thread; false for a wrong
+    // master password.
+    bool SignIn(const std::function<TSignInCheck()>& work);
+    // Slow work (a key's derivation) on another thread while the window stays alive and the
+    // page waits, busy, under the wait cursor; what the work threw is thrown here.
+    void RunOffThread(const std::function<void()>& work);
+    void SetBusy(bool busy);
     // The vault cipher's progress: events go through at its fixed points only.
     TCipherProgress Progress(class TLongJob& job) const;
 
@@ -158,6 +167,8 @@ private:
     QAction* N1 = nullptr;                         // "Copy"
     QAction* N2 = nullptr;                         // "Edit"
     QAction* N3 = nullptr;                         // "Remove"
+    QAction* mnu_ProtectSeparator = nullptr;       // separator
+    QAction* mnu_ProtectVault = nullptr;           // convert a compatible vault to strong
     TButton* btn_AddRecord = nullptr;              // "Add", on the button bar
     TButton* btn_ChangeRecord = nullptr;           // "Edit", on the button bar
     TButton* btn_Remove = nullptr;                 // "Remove", on the button bar
@@ -172,4 +183,5 @@ private:
     // The records behind the list, one row each, in order.
     class TListModel;
     TListModel* List_ = nullptr;
+    bool Busy_ = false;
 };

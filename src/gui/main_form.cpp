@@ -71,7 +71,8 @@ void TMainForm::BuildWindow() {
     Clipboard = new TClipboard(Services_.Settings.ClipboardClearSeconds, Services_.Later, this);
     Vault_ = std::make_unique<TVaultSession>(
         Services_.VaultPath,
-        TVaultKeys{Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase});
+        TVaultKeys{Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase},
+        Services_.Settings.CompatibleVaults ? TVaultFormat::Compatible : TVaultFormat::Strong);
     ResultStrip = new TResultStrip(this, Services_, State_, *Vault_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
     TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
@@ -542,6 +543,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormCloseQuery(bool& canClose) {
+    // A master password's key is being derived, for half a second: the close waits for it.
+    if (TabSheet4->Busy()) {
+        canClose = false;
+        return;
+    }
     if (rkGlassButton5->ImageIndex() == 10 &&
         Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
                               Message(TMessageId::InterruptGenerationTitle))) {

@@ -70,6 +70,23 @@ TSecretText SecretFromQString(const QString& text) {
     return TSecretText(std::move(bytes));
 }
 
+TSecretText Utf8SecretFromQString(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()) * 3);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t character = text[i].unicode();
+        if (QChar::isHighSurrogate(character) && i + 1 < text.size() &&
+            text[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(character)) {
+            character = 0xFFFD;
+        }
+        AppendUtf8(bytes, character);
+    }
+    return TSecretText(std::move(bytes));
+}
+
 QString MessageText(TMessageId id) {
     return ToQString(Message(id));
 }

@@ -30,6 +30,9 @@ std::string FromQStringOrThrow(const QString& text);
 // VeltraneError that does not name it.
 TSecretText SecretFromQString(const QString& text);
 
+// A password the user typed, as its UTF-8 bytes: any character, for the strong formats.
+TSecretText Utf8SecretFromQString(const QString& text);
+
 // An entry of the run's message table, ready for a control.
 QString MessageText(TMessageId id);
 

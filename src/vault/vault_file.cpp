@@ -46,8 +46,6 @@ std::string ChooseVaultPath(const std::string& setting, const std::string& execu
     return userDataDirectory + VaultFileName;
 }
 
-namespace {
-
 std::string ReadVaultBytes(const std::string& path) {
     TFile file;
     if (!file.Open(path, TFile::TAccess::Read)) {
@@ -72,8 +70,6 @@ std::string ReadVaultBytes(const std::string& path) {
     return bytes;
 }
 
-}  // namespace
-
 TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
                             const TCipherProgress& progress) {
     return DecodeVault(ReadVaultBytes(path), keys, progress);
@@ -92,7 +88,10 @@ void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TV
 void SaveVaultFile(const std::string& path, std::string_view masterPassword,
                    const std::vector<TEntry>& entries, const TVaultKeys& keys,
                    const TCipherProgress& progress) {
-    const std::string bytes = EncodeVault(masterPassword, entries, keys, progress);
+    WriteVaultBytes(path, EncodeVault(masterPassword, entries, keys, progress));
+}
+
+void WriteVaultBytes(const std::string& path, const std::string& bytes) {
     MakeVaultFolder(path);
     TFileProblem problem;
     if (!ReplaceFileAtomically(path, bytes, &problem)) {

@@ -17,6 +17,10 @@ inline constexpr const char* VaultFileName = "veltra.vtk";
 std::string ChooseVaultPath(const std::string& setting, const std::string& executableDirectory,
                             const std::string& userDataDirectory);
 
+// The vault file's bytes; a file that cannot be read, is empty or too large throws a
+// VeltraneError with entry 10 and the reason.
+std::string ReadVaultBytes(const std::string& path);
+
 // Reads and deciphers the vault; a file that cannot be read, or is empty, throws a
 // VeltraneError with entry 10 and the reason.
 TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
@@ -45,3 +49,5 @@ void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TV
 void SaveVaultFile(const std::string& path, std::string_view masterPassword,
                    const std::vector<TEntry>& entries, const TVaultKeys& keys,
                    const TCipherProgress& progress = {});
+// Writes a vault's bytes the same way.
+void WriteVaultBytes(const std::string& path, const std::string& bytes);

@@ -2,9 +2,12 @@
 #include "vault/vault_format.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
+#include "core/text_encoding.h"
 #include "crypto/digest.h"
 
 namespace {
@@ -81,11 +84,60 @@ TExtraText RecordProblemText(TRecordProblem problem) {
             return TExtraText::RecordSeparatorInSite;
         case TRecordProblem::SeparatorInLogin:
             return TExtraText::RecordSeparatorInLogin;
+        case TRecordProblem::SiteCharacter:
+            return TExtraText::RecordSiteCharacter;
+        case TRecordProblem::LoginCharacter:
+            return TExtraText::RecordLoginCharacter;
+        case TRecordProblem::PasswordCharacter:
+            return TExtraText::RecordPasswordCharacter;
         case TRecordProblem::LineBreakByte:
         case TRecordProblem::None:
             break;
     }
     return TExtraText::RecordLineBreakByte;
+}
+
+std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,
+                                         TRecordCheck& check) {
+    TEntry entry;
+    const std::array<std::pair<const std::string*, std::string*>, 3> fields{
+        {{&utf8.Site, &entry.Site},
+         {&utf8.Login, &entry.Login},
+         {&utf8.Password, &entry.Password}}};
+    constexpr std::array<TRecordProblem, 3> Problems{TRecordProblem::SiteCharacter,
+                                                     TRecordProblem::LoginCharacter,
+                                                     TRecordProblem::PasswordCharacter};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        TEncodingProblem problem;
+        std::optional<std::string> text = Utf8ToCp1251(*fields[i].first, &problem);
+        if (!text) {
+            check = {Problems[i], problem.Position};
+            WipeString(entry.Site);
+            WipeString(entry.Login);
+            return std::nullopt;
+        }
+        *fields[i].second = std::move(*text);
+    }
+    check = {CheckRecord(entry, recordKey), 0};
+    if (check.Problem != TRecordProblem::None) {
+        WipeString(entry.Site);
+        WipeString(entry.Login);
+        WipeString(entry.Password);
+        return std::nullopt;
+    }
+    return entry;
+}
+
+TText RecordCheckText(const TRecordCheck& check) {
+    switch (check.Problem) {
+        case TRecordProblem::SiteCharacter:
+        case TRecordProblem::LoginCharacter:
+        case TRecordProblem::PasswordCharacter:
+            return TText{TTextId::Extra(RecordProblemText(check.Problem)),
+                         {std::to_string(check.Position + 1)}};
+        default:
+            return TText{TTextId::Extra(RecordProblemText(check.Problem)), {}};
+    }
 }
 
 std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
@@ -132,8 +184,10 @@ std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntr
 }
 
 TVaultDamagedError::TVaultDamagedError()
-    : VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
-                    TText{TTextId::Extra(TExtraText::VaultDamaged), {"1"}}) {}
+    : TVaultDamagedError(TText{TTextId::Extra(TExtraText::VaultDamaged), {"1"}}) {}
+
+TVaultDamagedError::TVaultDamagedError(TText cause)
+    : VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}}, std::move(cause)) {}
 
 TVaultText TVaultText::Decipher(std::string bytes, const TVaultKeys& keys,
                                 const TCipherProgress& progress) {

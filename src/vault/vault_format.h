@@ -19,7 +19,8 @@
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
 
-// One account; texts in code page 1251.
+// One account. The session and everything above it hold its texts in UTF-8; the compatible
+// format's own functions below take and give them in code page 1251.
 struct TEntry {
     std::string Site;
     std::string Login;
@@ -37,13 +38,29 @@ inline constexpr std::string_view RecordSeparator = "+node+";
 // Why a record cannot be stored and read back intact.
 enum class TRecordProblem {
     None,
-    SeparatorInSite,   // the site holds "+node+"
-    SeparatorInLogin,  // the login holds "+node+"
-    LineBreakByte,     // its scrambled line would hold byte 0, 10 or 13
+    SiteCharacter,      // a character of the site is not in the code page
+    LoginCharacter,     // ... of the login
+    PasswordCharacter,  // ... of the password
+    SeparatorInSite,    // the site holds "+node+"
+    SeparatorInLogin,   // the login holds "+node+"
+    LineBreakByte,      // its scrambled line would hold byte 0, 10 or 13
 };
 TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey);
 // What to tell the user of a refused record, in both languages.
 TExtraText RecordProblemText(TRecordProblem problem);
+
+// A record of UTF-8 texts checked for the compatible format.
+struct TRecordCheck {
+    TRecordProblem Problem = TRecordProblem::None;
+    std::size_t Position = 0;  // the character's, from 0, for the *Character problems
+};
+// The record in code page 1251 when the compatible format can carry it; nothing, and why, when
+// it cannot.
+std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,
+                                         TRecordCheck& check);
+// The message for a refused record: the character's position, never the character itself,
+// which may be part of a password.
+TText RecordCheckText(const TRecordCheck& check);
 
 struct TVaultKeys {
     std::string RecordKey;      // code page 1251
@@ -62,11 +79,13 @@ std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
 std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntry>& entries,
                         const TVaultKeys& keys, const TCipherProgress& progress = {});
 
-// A deciphered text without a single line: entry 10, with the damage as its cause. Nothing of
+// A vault that cannot be read for its damage: entry 10, with the damage as its cause (a
+// deciphered text without a single line, or a strong vault's damaged chunks). Nothing of
 // such a vault can be read, and nothing may be written over it unasked.
 class TVaultDamagedError : public VeltraneError {
 public:
     TVaultDamagedError();
+    explicit TVaultDamagedError(TText cause);
 };
 
 // A vault's deciphered plain text, read where it lies: the master password and the records as

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/scope_exit.h"
+#include "core/text_encoding.h"
+#include "crypto/strong_stream.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -25,8 +28,78 @@ void WipeEntries(std::vector<TEntry>& entries) {
 
 }  // namespace
 
-TVaultSession::TVaultSession(std::string path, TVaultKeys keys)
-    : Path_(std::move(path)), Keys_(std::move(keys)) {}
+struct TVaultMaster::TState {
+    TVaultFormat Format = TVaultFormat::Strong;
+    TSecretText Text;
+    TMemoryLock Lock;
+    std::unique_ptr<TStrongKey> Key;
+};
+
+TVaultMaster::TVaultMaster() = default;
+TVaultMaster::~TVaultMaster() = default;
+TVaultMaster::TVaultMaster(TVaultMaster&&) noexcept = default;
+TVaultMaster& TVaultMaster::operator=(TVaultMaster&&) noexcept = default;
+
+TVaultMaster TVaultMaster::Compatible(std::string_view cp1251) {
+    TVaultMaster master;
+    master.State_ = std::make_unique<TState>();
+    TState& state = *master.State_;
+    state.Format = TVaultFormat::Compatible;
+    state.Text = TSecretText(std::string(cp1251));
+    // A short text would live inside the object; a buffer of its own can be locked.
+    state.Text.Reserve(state.Text.Size());
+    const std::string_view view = state.Text.View();
+    state.Lock = TMemoryLock(const_cast<char*>(view.data()), std::max<std::size_t>(view.size(), 1));
+    return master;
+}
+
+TVaultMaster TVaultMaster::Strong(std::unique_ptr<TStrongKey> key) {
+    TVaultMaster master;
+    master.State_ = std::make_unique<TState>();
+    master.State_->Key = std::move(key);
+    return master;
+}
+
+TVaultMaster TVaultMaster::Make(const TSecretText& typed, TVaultFormat format,
+                                TStrongLimits limits) {
+    if (format == TVaultFormat::Compatible) {
+        TSecretText text;
+        if (!SecretFromUtf8(typed.View(), text)) {
+            throw VeltraneError(TExtraText::PasswordNotInCodePage);
+        }
+        return Compatible(text.View());
+    }
+    std::unique_ptr<TStrongKey> key = TStrongKey::Derive(typed.View(), NewStrongHeader(limits));
+    if (!key) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
+                            TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
+    }
+    return Strong(std::move(key));
+}
+
+TVaultFormat TVaultMaster::Format() const {
+    return State_ ? State_->Format : TVaultFormat::Strong;
+}
+
+std::string_view TVaultMaster::Text() const {
+    return State_ ? State_->Text.View() : std::string_view();
+}
+
+const TStrongKey& TVaultMaster::Key() const {
+    return *State_->Key;
+}
+
+TSignInCheck::~TSignInCheck() {
+    WipeEntries(Records);
+}
+
+TVaultSession::TVaultSession(std::string path, TVaultKeys keys, TVaultFormat newFormat,
+                             TStrongLimits limits)
+    : Path_(std::move(path)),
+      Keys_(std::move(keys)),
+      NewFormat_(newFormat),
+      Limits_(limits),
+      Format_(newFormat) {}
 
 TVaultSession::~TVaultSession() {
     WipeEntries(Records_);
@@ -37,25 +110,54 @@ bool TVaultSession::FileExists() const {
     return std::filesystem::exists(Path_, error);
 }
 
-void TVaultSession::SetMaster(TSecretText master) {
-    MasterLock_.Release();
-    Master_ = std::move(master);
-    // A short text would live inside the object; a buffer of its own can be locked.
-    Master_.Reserve(Master_.Size());
-    const std::string_view view = Master_.View();
-    MasterLock_ =
-        TMemoryLock(const_cast<char*>(view.data()), std::max<std::size_t>(view.size(), 1));
-}
-
 void TVaultSession::Load(const TCipherProgress& progress) {
-    const TVaultText text = LoadVaultText(Path_, Keys_, progress);
+    std::string bytes = ReadVaultBytes(Path_);
+    if (VaultFormatOf(bytes) == TVaultFormat::Strong) {
+        const TStrongHeader header = ReadStrongVaultHeader(bytes);
+        // Signed in already with this vault's key: no second derivation.
+        if (SignedIn_ && HasMaster_ && Master_.Format() == TVaultFormat::Strong &&
+            Master_.Key().Fits(header)) {
+            if (std::optional<std::vector<TEntry>> records =
+                    OpenStrongVault(bytes, header, Master_.Key())) {
+                WipeEntries(Records_);
+                Records_ = std::move(*records);
+                LoadedRecords_ = LoadedRecords_ || !Records_.empty();
+                Changed_ = false;
+                DamagedLine_.reset();
+                Stamp_ = StampOf(Path_);
+                Format_ = TVaultFormat::Strong;
+                Header_ = header;
+                return;
+            }
+        }
+        // Its records wait for the master password.
+        WipeEntries(Records_);
+        Master_ = TVaultMaster();
+        HasMaster_ = false;
+        SignedIn_ = false;
+        Sealed_ = std::make_shared<const std::string>(std::move(bytes));
+        Header_ = header;
+        Format_ = TVaultFormat::Strong;
+        Changed_ = false;
+        DamagedLine_.reset();
+        Stamp_ = StampOf(Path_);
+        return;
+    }
+    if (LooksLikeMagic(bytes, StrongMagic)) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                            TText{TTextId::Extra(TExtraText::VaultIsStrongFile), {}});
+    }
+    const TVaultText text = TVaultText::Decipher(std::move(bytes), Keys_, progress);
     std::vector<TEntry> records;
     records.reserve(text.RecordCount());
     text.ForEachRecord(
         [&records](std::string_view site, std::string_view login, std::string_view password) {
-            records.push_back({std::string(site), std::string(login), std::string(password)});
+            records.push_back({Cp1251ToUtf8(site), Cp1251ToUtf8(login), Cp1251ToUtf8(password)});
         });
-    SetMaster(TSecretText(std::string(text.MasterPassword())));
+    Master_ = TVaultMaster::Compatible(text.MasterPassword());
+    HasMaster_ = true;
+    Sealed_.reset();
+    Format_ = TVaultFormat::Compatible;
     WipeEntries(Records_);
     Records_ = std::move(records);
     if (!Records_.empty()) {
@@ -66,19 +168,106 @@ void TVaultSession::Load(const TCipherProgress& progress) {
     Stamp_ = StampOf(Path_);
 }
 
-bool TVaultSession::SignIn(const TSecretText& typed) {
-    if (!typed.Equals(Master_)) {
+std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& typed) const {
+    auto check = std::make_shared<TSignInCheck>();
+    if (!Sealed_) {
+        if (Format_ == TVaultFormat::Compatible && HasMaster_) {
+            TSecretText text;
+            if (!SecretFromUtf8(typed.View(), text)) {
+                throw VeltraneError(TExtraText::PasswordNotInCodePage);
+            }
+            TSecretText master(std::string(Master_.Text()));
+            check->Right = text.Equals(master);
+        } else if (!HasMaster_) {
+            // Before any vault: the empty text is the empty master password, as ever.
+            check->Right = typed.Empty();
+        }
+        return [check] { return std::move(*check); };
+    }
+    // The work keeps the bytes it opens alive, whatever the session loads meanwhile.
+    check->From = Sealed_;
+    auto password = std::make_shared<TSecretText>(std::string(typed.View()));
+    return [check, password, header = Header_] {
+        TSignInCheck& out = *check;
+        std::unique_ptr<TStrongKey> key = TStrongKey::Derive(password->View(), header);
+        if (!key) {
+            out.Error = std::make_exception_ptr(
+                VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                              TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}}));
+            return std::move(out);
+        }
+        try {
+            if (std::optional<std::vector<TEntry>> records =
+                    OpenStrongVault(*out.From, header, *key)) {
+                out.Right = true;
+                out.Records = std::move(*records);
+                out.Master = TVaultMaster::Strong(std::move(key));
+            }
+        } catch (const VeltraneError&) {
+            out.Error = std::current_exception();
+        }
+        return std::move(out);
+    };
+}
+
+bool TVaultSession::SignIn(TSignInCheck check) {
+    // A check made before the file was loaded again says nothing of it now.
+    if (check.From != Sealed_) {
+        return false;
+    }
+    if (Sealed_) {
+        if (check.Error) {
+            std::rethrow_exception(check.Error);
+        }
+        if (!check.Right) {
+            return false;
+        }
+        WipeEntries(Records_);
+        Records_ = std::move(check.Records);
+        LoadedRecords_ = LoadedRecords_ || !Records_.empty();
+        Master_ = std::move(check.Master);
+        HasMaster_ = true;
+        Sealed_.reset();
+        SignedIn_ = true;
+        return true;
+    }
+    if (!check.Right) {
         return false;
     }
     SignedIn_ = true;
     return true;
 }
 
-void TVaultSession::Create(TSecretText master) {
-    SetMaster(std::move(master));
+void TVaultSession::Create(TVaultMaster master) {
+    Format_ = master.Format();
+    Master_ = std::move(master);
+    HasMaster_ = true;
+    Sealed_.reset();
     SignedIn_ = true;
     // Made in this run: saved now, and again at closing when it changes.
     Changed_ = true;
+}
+
+void TVaultSession::ChangeMaster(TVaultMaster master) {
+    Format_ = master.Format();
+    Master_ = std::move(master);
+    HasMaster_ = true;
+    Changed_ = true;
+}
+
+TSecretText TVaultSession::CompatibleMaster() const {
+    std::string text = Cp1251ToUtf8(Master_.Text());
+    return TSecretText(std::move(text));
+}
+
+TRecordCheck TVaultSession::CheckRecord(const TEntry& entry) const {
+    TRecordCheck check;
+    if (Format_ == TVaultFormat::Compatible) {
+        if (std::optional<TEntry> stored = ToCompatibleRecord(entry, Keys_.RecordKey, check)) {
+            WipeEntry(*stored);
+        }
+    }
+    return check;
 }
 
 void TVaultSession::Add(TEntry entry) {
@@ -121,6 +310,11 @@ bool TVaultSession::HoldLock(int waitMs) {
 
 TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
                                 const TCipherProgress& progress) {
+    if (!HasMaster_) {
+        // Nothing is ever written over a vault this run could not read or open.
+        return {TSaveOutcome::Failed,
+                VeltraneError(TTextId::Message(TMessageId::EncryptionFailed))};
+    }
     try {
         // One writer at a time: the lock is held from the check to the rename.
         TWriterLock lock;
@@ -137,7 +331,7 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
             }
             BackUpVaultFile(Path_);
         }
-        SaveVaultFile(Path_, Master_.View(), Records_, Keys_, progress);
+        WriteVaultBytes(Path_, Encode(progress));
     } catch (const VeltraneError& error) {
         return {TSaveOutcome::Failed, error};
     }
@@ -145,6 +339,29 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
     DamagedLine_.reset();
     Stamp_ = StampOf(Path_);
     return {TSaveOutcome::Saved, std::nullopt};
+}
+
+std::string TVaultSession::Encode(const TCipherProgress& progress) const {
+    if (Master_.Format() == TVaultFormat::Strong) {
+        return SealStrongVault(Master_.Key(), Records_);
+    }
+    std::vector<TEntry> stored;
+    const TScopeExit wipe([&stored] { WipeEntries(stored); });
+    stored.reserve(Records_.size());
+    for (const TEntry& entry : Records_) {
+        TRecordCheck check;
+        std::optional<TEntry> record = ToCompatibleRecord(entry, Keys_.RecordKey, check);
+        if (!record) {
+            const TLanguage language = MessageLanguage();
+            throw VeltraneError(
+                TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
+                TText{TTextId::Extra(TExtraText::RecordNotCompatible),
+                      {Utf8ToCp1251ForDisplay(entry.Site), Utf8ToCp1251ForDisplay(entry.Login),
+                       RecordCheckText(check).In(language)}});
+        }
+        stored.push_back(std::move(*record));
+    }
+    return EncodeVault(Master_.Text(), stored, Keys_, progress);
 }
 
 TSaveResult TVaultSession::SaveAtClose(const TSaveConsent& consent, int lockWaitMs,

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// An open vault, owned in one place: its file and keys, the master password, whether the user
-// signed in, the records, whether this run changed them, the file as it was loaded, and the
-// writer lock. The window's accounts page and the command-line tool both work through it, and
-// only show what it tells them.
+// An open vault, owned in one place: its file, format and keys, the master password or the key
+// derived from it, whether the user signed in, the records, whether this run changed them, the
+// file as it was loaded, and the writer lock. The window's accounts page and the command-line tool
+// both work through it, and only show what it tells them.
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/errors.h"
 #include "core/secret_text.h"
 #include "platform/atomic_file.h"
+#include "vault/strong_vault.h"
 #include "vault/vault_format.h"
 
 // What a save did, for the caller to show.
@@ -38,30 +41,100 @@ struct TSaveConsent {
     bool OverDamagedFile = false;
 };
 
+// What signing in proves and a save seals with: for a compatible vault the master password in
+// the code page, for a strong one the key derived from it. Kept out of swap, wiped when it goes.
+class TVaultMaster {
+public:
+    // The master password typed (UTF-8) made ready for a format: converted to the code page (a
+    // character it lacks throws a VeltraneError, PasswordNotInCodePage), or a key derived with
+    // a fresh salt, which takes about half a second at StrongLimits (entry 9 when the derivation
+    // cannot get its memory).
+    static TVaultMaster Make(const TSecretText& typed, TVaultFormat format,
+                             TStrongLimits limits = StrongLimits);
+    static TVaultMaster Compatible(std::string_view cp1251);
+    static TVaultMaster Strong(std::unique_ptr<TStrongKey> key);
+
+    TVaultMaster();
+    ~TVaultMaster();
+    TVaultMaster(TVaultMaster&&) noexcept;
+    TVaultMaster& operator=(TVaultMaster&&) noexcept;
+
+    TVaultFormat Format() const;
+    // The compatible master password, in the code page.
+    std::string_view Text() const;
+    // The strong vault's key.
+    const TStrongKey& Key() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> State_;
+};
+
+// The outcome of the slow half of a sign-in, for TVaultSession::SignIn to take.
+struct TSignInCheck {
+    bool Right = false;
+    std::exception_ptr Error;                 // the right key opened a damaged vault
+    std::shared_ptr<const std::string> From;  // the strong vault's bytes it opened
+    TVaultMaster Master;
+    std::vector<TEntry> Records;
+    TSignInCheck() = default;
+    TSignInCheck(TSignInCheck&&) noexcept = default;
+    TSignInCheck& operator=(TSignInCheck&&) noexcept = default;
+    ~TSignInCheck();
+};
+
 class TVaultSession {
 public:
-    TVaultSession(std::string path, TVaultKeys keys);
+    // `newFormat` is the format of a vault this session creates; `limits` its key's cost.
+    TVaultSession(std::string path, TVaultKeys keys, TVaultFormat newFormat = TVaultFormat::Strong,
+                  TStrongLimits limits = StrongLimits);
     ~TVaultSession();
     TVaultSession(const TVaultSession&) = delete;
     TVaultSession& operator=(const TVaultSession&) = delete;
 
     const std::string& Path() const { return Path_; }
     bool FileExists() const;
+    // The format of the vault as loaded, else of the vault this session would create.
+    TVaultFormat Format() const { return Format_; }
+    TVaultFormat NewFormat() const { return NewFormat_; }
+    TStrongLimits Limits() const { return Limits_; }
 
-    // Reads the whole file: the master password, the records, the damage, the file's stamp;
-    // this run's changes are gone. A file that cannot be read throws entry 10 and changes
-    // nothing; one without a single line throws a TVaultDamagedError.
+    // Reads the whole file and recognises its format; this run's changes are gone. A compatible
+    // vault gives its master password, records and damage; a strong one only its header until
+    // the sign-in (or, signed in already, opens at once with the key this run derived). A file
+    // that cannot be read throws entry 10 and changes nothing; one that is damaged throws a
+    // TVaultDamagedError.
     void Load(const TCipherProgress& progress = {});
-    // True, and signed in, when the typed text is the master password (compared in constant
-    // time); false changes nothing.
-    bool SignIn(const TSecretText& typed);
-    // A new vault's master password: signed in, and the vault is this run's to save.
-    void Create(TSecretText master);
+
+    // Signing in, in two halves. The first, slow for a strong vault, returns work that holds its
+    // own copy of what it needs, so it may run on another thread while the session goes on; a
+    // compatible vault's master password typed outside the code page throws a VeltraneError.
+    std::function<TSignInCheck()> PrepareSignIn(const TSecretText& typed) const;
+    // The second takes its outcome: true, and signed in with the records read, when it was the
+    // master password of the vault loaded now; a damaged strong vault throws its error.
+    bool SignIn(TSignInCheck check);
+    bool SignIn(const TSecretText& typed) { return SignIn(PrepareSignIn(typed)()); }
+
+    // A new vault under its master: signed in, and the vault is this run's to save.
+    void Create(TVaultMaster master);
+    void Create(const TSecretText& typed) {
+        Create(TVaultMaster::Make(typed, NewFormat_, Limits_));
+    }
+    // Seals the vault under another master from the next save on: a new master password, or
+    // another format (which the records must fit when it is the compatible one; the save
+    // refuses otherwise, naming the record).
+    void ChangeMaster(TVaultMaster master);
+    // The compatible vault's master password, as typed text (UTF-8), for converting it.
+    TSecretText CompatibleMaster() const;
+
     bool SignedIn() const { return SignedIn_; }
     // A load has read at least one record during this run.
     bool LoadedRecords() const { return LoadedRecords_; }
 
+    // The records, in UTF-8.
     const std::vector<TEntry>& Records() const { return Records_; }
+    // Whether this vault's format can store a record; for a strong vault any text can.
+    TRecordCheck CheckRecord(const TEntry& entry) const;
     void Add(TEntry entry);
     void Store(std::size_t row, TEntry entry);
     void Remove(std::size_t row);
@@ -69,17 +142,17 @@ public:
     std::size_t RemoveWhere(const std::function<bool(const TEntry&)>& picked);
     // Records this run changed and has not saved.
     bool Changed() const { return Changed_; }
-    // The first damaged line of the loaded file (TVaultText::DamagedLine).
+    // The first damaged line of the loaded compatible file (TVaultText::DamagedLine).
     std::optional<std::size_t> DamagedLine() const { return DamagedLine_; }
 
     // Holds the writer lock until the session ends, waiting up to `waitMs`; false when another
     // program still holds it. A command that reads, changes and writes the vault takes it
     // before it loads.
     bool HoldLock(int waitMs);
-    // Writes the records under the master password. Takes the lock for the write unless the
-    // session holds it, waiting up to `waitMs`; asks (by its outcome) before it writes over a
-    // file another program replaced since the load, or over a damaged one, which is then kept
-    // as a backup first.
+    // Writes the records under the master. Takes the lock for the write unless the session
+    // holds it, waiting up to `waitMs`; asks (by its outcome) before it writes over a file
+    // another program replaced since the load, or over a damaged one, which is then kept as a
+    // backup first. A strong vault gets a fresh stream header (its nonce) with every save.
     TSaveResult Save(const TSaveConsent& consent, int lockWaitMs,
                      const TCipherProgress& progress = {});
     // The save when the program ends: only when this run changed the records.
@@ -87,12 +160,17 @@ public:
                             const TCipherProgress& progress = {});
 
 private:
-    void SetMaster(TSecretText master);
+    std::string Encode(const TCipherProgress& progress) const;
 
     std::string Path_;
     TVaultKeys Keys_;
-    TSecretText Master_;
-    TMemoryLock MasterLock_;
+    TVaultFormat NewFormat_;
+    TStrongLimits Limits_;
+    TVaultFormat Format_;
+    TVaultMaster Master_;  // the compatible file's master password, or the strong key
+    bool HasMaster_ = false;
+    std::shared_ptr<const std::string> Sealed_;  // a strong vault's bytes, until the sign-in
+    TStrongHeader Header_;
     bool SignedIn_ = false;
     bool LoadedRecords_ = false;
     std::vector<TEntry> Records_;

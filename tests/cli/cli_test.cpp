@@ -570,10 +570,10 @@ TEST(Cli, ASetPasswordFromAPipeCanTakeTwoLinesThatMustMatch) {
         TCliContext context{in, out, err, NoTerminal(), TLanguage::English, settings};
         return std::string(ReadPassword(std::nullopt, purpose, context).View());
     };
-    EXPECT_EQ(read("same\r\nsame\n", TPasswordPurpose::SetBothLines), "same");
+    EXPECT_EQ(read("same\r\nsame\n", TPasswordPurpose::NewVaultMaster), "same");
     EXPECT_EQ(read("first\nsecond\n", TPasswordPurpose::Set), "first");
-    EXPECT_THROW(read("first\nsecond\n", TPasswordPurpose::SetBothLines), TUsageError);
-    EXPECT_THROW(read("only one\n", TPasswordPurpose::SetBothLines), TUsageError);
+    EXPECT_THROW(read("first\nsecond\n", TPasswordPurpose::NewVaultMaster), TUsageError);
+    EXPECT_THROW(read("only one\n", TPasswordPurpose::NewVaultMaster), TUsageError);
     EXPECT_EQ(read("last line without its end", TPasswordPurpose::Use),
               "last line without its end");
 }

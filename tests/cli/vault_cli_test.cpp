@@ -99,8 +99,9 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
 }
 
 TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
-    Run({"create"}, "m\nm\n");
-    Run({"add", "--site", "s", "--login", "l"}, "m\np\n");
+    // A vault in the compatible format, which has the original program's limits.
+    const TSettings settings = DefaultSettings();
+    SaveVaultFile(Vault, "m", {{"s", "l", "p"}}, {settings.RecordKey, settings.FileKeyPhrase});
     std::ifstream before(Vault, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(before), {}};
 
@@ -119,7 +120,7 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
         Write("in.csv", "name,url,username,password\na,,b,c\n\"d\n\",,e,f\nx,y\n");
     const TRun refused = Run({"import", "--csv", csv}, "m\n");
     EXPECT_EQ(refused.Code, CliExitFailure);
-    EXPECT_NE(refused.Err.find("in.csv, line 5: a row must have the four columns"),
+    EXPECT_NE(refused.Err.find("in.csv, line 5: a row must have as many columns as the header"),
               std::string::npos)
         << refused.Err;
     EXPECT_EQ(Run({"import", "--csv", Write("q.csv", "a,b,c,\"d")}, "m\n").Code, CliExitFailure);

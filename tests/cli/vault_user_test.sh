@@ -88,9 +88,18 @@ sum=$(cksum < "$dir/cut.vtk")
 expect 4 "damaged" "$cli" vault add --site s --login l --vault "$dir/cut.vtk" < <(printf 'm\np\n')
 [[ $(cksum < "$dir/cut.vtk") == "$sum" ]] || fail "a cut vault was written over"
 
-# A record's character the vault cannot store is named by its place, never shown.
+# The setting makes new vaults in the compatible format, whose code page lacks some characters:
+# a record's character it cannot store is named by its place, never shown.
+mkdir -p "$dir/config/veltrane"
+printf '[vault]\nformat = compatible\n' > "$dir/config/veltrane/veltrane.ini"
+printf 'm\nm\n' | XDG_CONFIG_HOME=$dir/config "$cli" vault create --vault "$dir/compatible.vtk"
+[[ $(head -c 14 "$dir/compatible.vtk") != "VELTRANE VAULT" ]] ||
+    fail "the setting did not make a compatible vault"
+printf 'm\nпароль漢\n' | "$cli" vault add --site s --login l --vault "$vault" ||
+    fail "a strong vault refused a character"
 set +e
-said=$(printf 'm\nпароль漢\n' | "$cli" vault add --site s --login l --vault "$vault" 2>&1)
+said=$(printf 'm\nпароль漢\n' |
+    "$cli" vault add --site s --login l --vault "$dir/compatible.vtk" 2>&1)
 code=$?
 set -e
 [[ $code == 1 && $said == *"The password has a character at position 7"* && $said != *"漢"* &&

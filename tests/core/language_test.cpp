@@ -31,17 +31,15 @@ TEST(SelectLanguage, ArgumentRules) {
         EXPECT_EQ(choice.Language, c.Language) << ::testing::PrintToString(c.Arguments);
         EXPECT_EQ(choice.AutoSignInText->View(), c.AutoSignIn)
             << ::testing::PrintToString(c.Arguments);
-        EXPECT_FALSE(choice.AutoSignInProblem.has_value());
     }
 }
 
-TEST(SelectLanguage, AutoSignInTextIsCodePageText) {
-    EXPECT_EQ(ChooseLanguage(TLanguage::English, {"/auth_Яя"}).AutoSignInText->View(), "\xDF\xFF");
-
-    const TLanguageChoice bad = ChooseLanguage(TLanguage::English, {"/auth_ab\xF0\x9F\x98\x80"});
-    EXPECT_EQ(bad.AutoSignInText->View(), "");
-    ASSERT_TRUE(bad.AutoSignInProblem.has_value());
-    EXPECT_EQ(bad.AutoSignInProblem->Character, U'\U0001F600');
+TEST(SelectLanguage, AutoSignInTextStaysAsGiven) {
+    // The vault's format decides what a master password can hold, so nothing is converted here.
+    for (const std::string text : {"Яя", "ab\xF0\x9F\x98\x80"}) {
+        EXPECT_EQ(ChooseLanguage(TLanguage::English, {"/auth_" + text}).AutoSignInText->View(),
+                  text);
+    }
 }
 
 TEST(SelectLanguage, SetsTheMessageTable) {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
 #include <fstream>
@@ -70,9 +72,15 @@ void AddRecord(TMainForm& form, const QString& site) {
     Click(form, "btn_OK");
 }
 
-std::vector<std::string> SitesOnDisk(const std::string& path) {
+// The sites of a vault of either format, read as another run would.
+std::vector<std::string> SitesOnDisk(const std::string& path, const std::string& master = "k") {
+    TVaultSession session(path, Keys);
+    session.Load();
+    if (!session.SignIn(TSecretText(std::string(master)))) {
+        return {"(a wrong master password)"};
+    }
     std::vector<std::string> sites;
-    for (const TEntry& entry : LoadVaultFile(path, Keys).Entries) {
+    for (const TEntry& entry : session.Records()) {
         sites.push_back(entry.Site);
     }
     return sites;
@@ -122,6 +130,8 @@ class AccountsPageTest : public QObject {
 private slots:
     void createAddCloseAndSignInAgain() {
         TTestServices test;
+        // The original program's format, byte for byte.
+        test.CompatibleVaults = true;
         {
             TMainForm form(test.Make());
             form.show();
@@ -210,7 +220,7 @@ private slots:
         Type(form, "Edit9", QStringLiteral("k"));
         Type(form, "Edit10", QStringLiteral("k"));
         Click(form, "btn_OK");
-        QCOMPARE(ReadFile(path).size(), std::size_t{3});
+        QVERIFY(ReadFile(path).starts_with(StrongVaultMagic));
         QCOMPARE(Commands(form), QStringLiteral("records"));
         // The boxes show a "*" for every character.
         QCOMPARE(Control<QLineEdit>(form, "Edit11")
@@ -309,7 +319,7 @@ private slots:
             QCOMPARE(Rows(form), 2);
             QVERIFY(form.close());
         }
-        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"old", "new"}));
+        QCOMPARE(SitesOnDisk(test.VaultPath(), ""), (std::vector<std::string>{"old", "new"}));
     }
 
     // Closing after a load and a sign-in with no change writes nothing at all: not the bytes,
@@ -368,6 +378,105 @@ private slots:
         QCOMPARE(SitesOnDisk(test.VaultPath()), std::vector<std::string>{"site"});
     }
 
+    // A new vault is strong: nothing of it can be read before the sign-in, and the key's
+    // derivation runs while the window goes on, busy.
+    void aStrongVaultOpensWithoutFreezingTheWindow() {
+        TTestServices test;
+        const QString master = QStringLiteral("ключ 🔑");
+        const QString site = QStringLiteral("сайт 😀+node+");
+        {
+            TMainForm form(test.Make());
+            form.show();
+            ShowAccounts(form);
+            Type(form, "Edit9", master);
+            Type(form, "Edit10", master);
+            Click(form, "btn_OK");
+            QVERIFY(ReadFile(test.VaultPath()).starts_with(StrongVaultMagic));
+            QCOMPARE(Commands(form), QStringLiteral("records"));
+            AddRecord(form, site);
+            QCOMPARE(Cell(form, 0, 0), site);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(ReadFile(test.VaultPath()).find("node"), std::string::npos);
+        TMainForm form(test.Make());
+        form.show();
+        ShowAccounts(form);
+        QVERIFY(Shown(form, "pnl_Login"));
+        QCOMPARE(Rows(form), 0);
+        Type(form, "Edit11", QStringLiteral("ключ"));
+        Click(form, "btn_OK");
+        QVERIFY(Shown(form, "Label38") && !form.Vault().SignedIn());
+
+        int ticks = 0;
+        bool busy = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            busy = busy || (!Control<QLineEdit>(form, "Edit11")->isEnabled() &&
+                            QApplication::overrideCursor() != nullptr);
+        });
+        timer.start();
+        Type(form, "Edit11", master);
+        Click(form, "btn_OK");
+        timer.stop();
+        QVERIFY(ticks > 0 && busy);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(form.Vault().SignedIn() && Shown(form, "VirtualStringTree1"));
+        QCOMPARE(Rows(form), 1);
+        QCOMPARE(Cell(form, 0, 0), site);
+    }
+
+    // A damaged strong vault says why, and nothing writes over it.
+    void aDamagedStrongVaultIsLeftAsItIs() {
+        TTestServices test;
+        {
+            TVaultSession session(test.VaultPath(), Keys);
+            session.Create(TSecretText(std::string("k")));
+            session.Add({"s", "l", "p"});
+            QCOMPARE(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        std::string bytes = ReadFile(test.VaultPath());
+        bytes[bytes.size() - 3] ^= 1;
+        std::ofstream(test.VaultPath(), std::ios::binary) << bytes;
+        TMainForm form(test.Make());
+        form.show();
+        ShowAccounts(form);
+        Type(form, "Edit11", QStringLiteral("k"));
+        test.Dialog->Expect(TDialogKind::Error);
+        Click(form, "btn_OK");
+        QVERIFY(test.Dialog->AllShown());
+        QCOMPARE(ToQString(test.Dialog->Shown.back().Text),
+                 QStringLiteral("Error decrypting file!\nThe vault is damaged or incomplete; it "
+                                "is left as it is."));
+        QVERIFY(!form.Vault().SignedIn() && Shown(form, "pnl_Login"));
+        QVERIFY(form.close());
+        QCOMPARE(ReadFile(test.VaultPath()), bytes);
+    }
+
+    // A vault in the original format keeps it until its owner asks, from the list's menu.
+    void aCompatibleVaultIsProtectedOnlyWhenAsked() {
+        TTestServices test;
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("k")), {{"s", "l", "p"}}}, Keys);
+        TMainForm form(test.Make());
+        form.show();
+        ShowAccounts(form);
+        Type(form, "Edit11", QStringLiteral("k"));
+        Click(form, "btn_OK");
+        AddRecord(form, QStringLiteral("new"));
+        QAction* protect = Control<QAction>(form, "mnu_ProtectVault");
+        test.Dialog->Expect(TDialogKind::Confirm, TDialogAnswer::Cancel);
+        protect->trigger();
+        QCOMPARE(form.Vault().Format(), TVaultFormat::Compatible);
+        QVERIFY(!ReadFile(test.VaultPath()).starts_with(StrongVaultMagic));
+        test.Dialog->Expect(TDialogKind::Confirm, TDialogAnswer::Ok);
+        protect->trigger();
+        QVERIFY(test.Dialog->AllShown());
+        QVERIFY(ReadFile(test.VaultPath()).starts_with(StrongVaultMagic));
+        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"s", "new"}));
+        QVERIFY(form.close());
+    }
+
     // A damaged vault is read as it reads, and saved over only when the user says so, with the
     // old file kept beside it.
     void aDamagedVaultIsAskedAboutAndKept() {
@@ -394,11 +503,13 @@ private slots:
             }
         }
         QCOMPARE(ReadFile(test.VaultPath() + ".bak"), plain);
-        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"site", "new"}));
+        QCOMPARE(SitesOnDisk(test.VaultPath(), "m"), (std::vector<std::string>{"site", "new"}));
     }
 
     void unreadableVaultsAndRefusedRecords() {
         TTestServices test;
+        // The original format's limits on what a record holds.
+        test.CompatibleVaults = true;
         {
             std::ofstream(test.VaultPath(), std::ios::binary).flush();  // empty: entry 10
             test.Dialog->Expect(TDialogKind::Error);

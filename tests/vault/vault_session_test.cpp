@@ -18,6 +18,8 @@
 namespace {
 
 const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
+// Argon2id's least work, so a test derives its keys at once.
+constexpr TStrongLimits QuickLimits{1, 8};
 
 TSecretText Secret(std::string text) {
     return TSecretText(std::move(text));
@@ -47,34 +49,45 @@ protected:
 };
 
 TEST_F(VaultSessionTest, CreateSignInAndEdit) {
-    {
-        TVaultSession session(Path, Keys);
-        EXPECT_FALSE(session.FileExists());
-        session.Create(Secret("master"));
-        EXPECT_TRUE(session.SignedIn());
-        EXPECT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
-        EXPECT_FALSE(session.Changed());
-    }
-    TVaultSession session(Path, Keys);
-    session.Load();
-    EXPECT_FALSE(session.SignedIn());
-    EXPECT_FALSE(session.SignIn(Secret("Master")));
-    EXPECT_FALSE(session.SignIn(Secret("master ")));
-    EXPECT_FALSE(session.SignedIn());
-    EXPECT_TRUE(session.SignIn(Secret("master")));
+    for (const TVaultFormat format : {TVaultFormat::Compatible, TVaultFormat::Strong}) {
+        std::filesystem::remove(Path);
+        const auto open = [this, format] {
+            auto session = std::make_unique<TVaultSession>(Path, Keys, format, QuickLimits);
+            session->Load();
+            EXPECT_EQ(session->Format(), format);
+            EXPECT_TRUE(session->SignIn(Secret("master")));
+            return session;
+        };
+        {
+            TVaultSession session(Path, Keys, format, QuickLimits);
+            EXPECT_FALSE(session.FileExists());
+            session.Create(Secret("master"));
+            EXPECT_TRUE(session.SignedIn());
+            EXPECT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+            EXPECT_FALSE(session.Changed());
+        }
+        TVaultSession session(Path, Keys, format, QuickLimits);
+        session.Load();
+        EXPECT_FALSE(session.SignedIn());
+        EXPECT_FALSE(session.SignIn(Secret("Master")));
+        EXPECT_FALSE(session.SignIn(Secret("master ")));
+        EXPECT_FALSE(session.SignedIn());
+        EXPECT_TRUE(session.SignIn(Secret("master")));
 
-    session.Add({"a", "b", "c"});
-    session.Add({"d", "e", "f"});
-    session.Add({"g", "h", "i"});
-    session.Store(1, {"D", "E", "F"});
-    session.Remove(0);
-    EXPECT_EQ(session.RemoveWhere([](const TEntry& entry) { return entry.Site == "none"; }), 0u);
-    EXPECT_TRUE(session.Changed());
-    const std::vector<TEntry> expected{{"D", "E", "F"}, {"g", "h", "i"}};
-    EXPECT_EQ(session.Records(), expected);
-    EXPECT_EQ(OnDisk(), std::vector<TEntry>{});  // nothing is written before the save
-    EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
-    EXPECT_EQ(OnDisk(), expected);
+        session.Add({"a", "b", "c"});
+        session.Add({"d", "e", "f"});
+        session.Add({"g", "h", "i"});
+        session.Store(1, {"D", "E", "F"});
+        session.Remove(0);
+        EXPECT_EQ(session.RemoveWhere([](const TEntry& entry) { return entry.Site == "none"; }),
+                  0u);
+        EXPECT_TRUE(session.Changed());
+        const std::vector<TEntry> expected{{"D", "E", "F"}, {"g", "h", "i"}};
+        EXPECT_EQ(session.Records(), expected);
+        EXPECT_EQ(open()->Records(), std::vector<TEntry>{});  // nothing before the save
+        EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_EQ(open()->Records(), expected);
+    }
 }
 
 TEST_F(VaultSessionTest, SaveAtCloseWritesOnlyWhatThisRunChanged) {

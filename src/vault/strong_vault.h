@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The strong vault: the records sealed the way Strong files are (strong_format.h and
+// strong_stream.h) under a key that Argon2id derives from the master password's UTF-8 bytes, as
+// typed. No byte of the file holds the master password: the right one is the one whose key
+// opens it. Records are UTF-8, any text in any field. docs/formats.md has every byte.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crypto/strong_format.h"
+#include "vault/vault_format.h"
+
+// Not the Strong file's magic text, so neither is ever taken for the other.
+inline constexpr std::string_view StrongVaultMagic{"VELTRANE VAULT\n\0", StrongMagicSize};
+inline constexpr std::uint8_t StrongVaultVersion = 1;
+
+enum class TVaultFormat {
+    Compatible,  // the original program's: public keys, the master password inside
+    Strong,
+};
+
+// What a vault's bytes are: strong when they start with its magic text or nearly (a damaged
+// one); otherwise the compatible format, which has no header at all.
+TVaultFormat VaultFormatOf(std::string_view bytes);
+
+// The header of a strong vault's bytes. One that cannot be used throws a VeltraneError with
+// entry 10 and the reason (the vault damaged, or its limits beyond this program's).
+TStrongHeader ReadStrongVaultHeader(std::string_view bytes);
+
+// A new vault's bytes: the key's salt and limits, a fresh stream header, the records.
+std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& records);
+
+// The records, or nothing when the key is not the vault's (a wrong master password, or a
+// changed salt or limits, which look the same). A vault that the key opens but whose chunks are
+// damaged, cut off or added to throws a TVaultDamagedError.
+std::optional<std::vector<TEntry>> OpenStrongVault(std::string_view bytes,
+                                                   const TStrongHeader& header,
+                                                   const TStrongKey& key);
