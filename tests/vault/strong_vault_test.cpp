@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vault/strong_vault.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "core/settings_defaults.h"
+#include "vault/vault_file.h"
+#include "vault/vault_session.h"
+
+namespace {
+
+const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
+constexpr TStrongLimits QuickLimits{1, 8};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::vector<TEntry> Odd{
+    {"https://почта.example", "иван@example", "пароль 漢字 😀"},
+    {"a+node+b", "+node+\r\n\t", "+node+"},
+    {"", "", ""},
+};
+
+// The fixture's master password and records, as docs/formats.md describes the file.
+const std::string FixtureMaster = "Ключ 🔑";
+const std::vector<TEntry> FixtureRecords{
+    {"https://почта.example", "иван@example", "пароль 漢字 😀"},
+    {"a+node+b", "line\r\nbreak", ""},
+};
+
+std::uint32_t Le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+    }
+    return value;
+}
+
+// A reader written from docs/formats.md with libsodium alone, none of the program's code:
+// the records, or nothing when anything does not hold.
+std::optional<std::vector<TEntry>> ReadAsDocumented(const std::string& file,
+                                                    const std::string& password) {
+    if (sodium_init() < 0 || file.size() < 86 ||
+        file.compare(0, 16, "VELTRANE VAULT\n\0", 16) != 0 || file[16] != 1) {
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    const std::uint32_t passes = Le32(file, 17);
+    const std::uint32_t kib = Le32(file, 21);
+    const std::uint32_t chunk = Le32(file, 41);
+    unsigned char key[32];
+    if (crypto_pwhash(key, sizeof key, password.data(), password.size(), bytes + 25, passes,
+                      std::size_t{kib} * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        return std::nullopt;
+    }
+    crypto_secretstream_xchacha20poly1305_state state;
+    unsigned char tag = 0;
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, bytes + 45, key) != 0 ||
+        crypto_secretstream_xchacha20poly1305_pull(&state, nullptr, nullptr, &tag, bytes + 69, 17,
+                                                   bytes, 69) != 0 ||
+        tag != 0) {
+        return std::nullopt;
+    }
+    std::string data;
+    for (std::size_t at = 86; at < file.size();) {
+        const std::size_t piece = std::min<std::size_t>(chunk + 17, file.size() - at);
+        std::string plain(piece - 17, '\0');
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &state, reinterpret_cast<unsigned char*>(plain.data()), nullptr, &tag, bytes + at,
+                piece, nullptr, 0) != 0 ||
+            tag != (at + piece == file.size() ? 3 : 0)) {
+            return std::nullopt;
+        }
+        data += plain;
+        at += piece;
+    }
+    std::vector<TEntry> records;
+    for (std::size_t at = 0; at < data.size();) {
+        std::string fields[3];
+        for (std::string& field : fields) {
+            if (data.size() - at < 4 || data.size() - at - 4 < Le32(data, at)) {
+                return std::nullopt;
+            }
+            field = data.substr(at + 4, Le32(data, at));
+            at += 4 + field.size();
+        }
+        records.push_back({fields[0], fields[1], fields[2]});
+    }
+    return records;
+}
+
+class StrongVaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = (std::filesystem::temp_directory_path() / "veltrane-strong-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+        Path = Dir + "/veltra.vtk";
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    // A strong vault of the odd records under "master".
+    std::string Make(const std::vector<TEntry>& records = Odd) {
+        std::filesystem::remove(Path);
+        TVaultSession session(Path, Keys, TVaultFormat::Strong, QuickLimits);
+        session.Create(TSecretText(std::string("master")));
+        for (const TEntry& entry : records) {
+            session.Add(entry);
+        }
+        EXPECT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        return ReadFile(Path);
+    }
+
+    std::string Dir;
+    std::string Path;
+};
+
+TEST_F(StrongVaultTest, AnyTextComesBackAndNothingOfItIsInTheFile) {
+    for (const std::vector<TEntry>& records : {Odd, std::vector<TEntry>{}}) {
+        const std::string bytes = Make(records);
+        EXPECT_EQ(bytes.find("node"), std::string::npos);
+        EXPECT_EQ(bytes.find("master"), std::string::npos);
+        EXPECT_EQ(ReadAsDocumented(bytes, "master"), records);
+        TVaultSession session(Path, Keys);
+        session.Load();
+        EXPECT_EQ(session.Format(), TVaultFormat::Strong);
+        EXPECT_TRUE(session.Records().empty());  // nothing before the sign-in
+        EXPECT_FALSE(session.SignIn(TSecretText(std::string("Master"))));
+        EXPECT_TRUE(session.Records().empty());
+        ASSERT_TRUE(session.SignIn(TSecretText(std::string("master"))));
+        EXPECT_EQ(session.Records(), records);
+        // A record the compatible format could not carry is still fine here.
+        EXPECT_EQ(session.CheckRecord(Odd[1]).Problem, TRecordProblem::None);
+    }
+}
+
+// Every save seals with a fresh stream header under the key the sign-in derived.
+TEST_F(StrongVaultTest, EverySaveHasAFreshNonce) {
+    const std::string first = Make();
+    TVaultSession session(Path, Keys);
+    session.Load();
+    ASSERT_TRUE(session.SignIn(TSecretText(std::string("master"))));
+    session.Add({"x", "y", "z"});
+    ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    session.Remove(3);
+    ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    const std::string second = ReadFile(Path);
+    EXPECT_EQ(first.substr(0, 45), second.substr(0, 45));  // the same salt and limits
+    EXPECT_NE(first.substr(45, 24), second.substr(45, 24));
+    EXPECT_EQ(ReadAsDocumented(second, "master"), Odd);
+    // Loaded again while signed in: opened at once with the same key.
+    session.Load();
+    EXPECT_TRUE(session.SignedIn());
+    EXPECT_EQ(session.Records(), Odd);
+}
+
+// Damage anywhere is refused, the file stays as it is, and nothing can be saved over it.
+TEST_F(StrongVaultTest, DamageIsRefusedAndNeverWrittenOver) {
+    const std::string whole = Make();
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Damaged;  // told as damage; otherwise it reads as a wrong master password
+    };
+    const auto flip = [&whole](std::size_t at) {
+        std::string bytes = whole;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+        return bytes;
+    };
+    const Case cases[] = {
+        {"magic", flip(3), true},
+        {"version", flip(16), true},
+        {"passes", flip(18), true},
+        {"memory", flip(22), false},
+        {"salt", flip(30), false},
+        {"chunk size", flip(42), false},
+        {"stream header", flip(50), false},
+        {"proof", flip(75), false},
+        {"records", flip(90), true},
+        {"last tag", flip(whole.size() - 1), true},
+        {"cut by one", whole.substr(0, whole.size() - 1), true},
+        {"cut to the header", whole.substr(0, 69), true},
+        {"added to", whole + "x", true},
+        {"a chunk added", whole + whole.substr(86), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(Path, c.Bytes);
+        TVaultSession session(Path, Keys);
+        bool damaged = false;
+        bool signedIn = false;
+        try {
+            session.Load();
+            signedIn = session.SignIn(TSecretText(std::string("master")));
+        } catch (const VeltraneError& error) {
+            damaged = true;
+            EXPECT_EQ(error.Id(), TTextId::Message(TMessageId::DecryptionFailed));
+        }
+        EXPECT_FALSE(signedIn);
+        EXPECT_EQ(damaged, c.Damaged);
+        session.Add({"s", "l", "p"});
+        EXPECT_EQ(session.SaveAtClose({true, true}, 0).Outcome, TSaveOutcome::Failed);
+        EXPECT_EQ(ReadFile(Path), c.Bytes);
+    }
+}
+
+// A Strong file is not a vault, nor a vault a Strong file.
+TEST_F(StrongVaultTest, AStrongFileIsNoVault) {
+    std::string bytes = Make();
+    bytes.replace(0, 16, StrongMagic);
+    WriteFile(Path, bytes);
+    TVaultSession session(Path, Keys);
+    try {
+        session.Load();
+        FAIL() << "a Strong file was read as a vault";
+    } catch (const VeltraneError& error) {
+        ASSERT_TRUE(error.Cause().has_value());
+        EXPECT_EQ(error.Cause()->Id, TTextId::Extra(TExtraText::VaultIsStrongFile));
+    }
+    EXPECT_FALSE(LooksLikeMagic(StrongVaultMagic, StrongMagic));
+}
+
+// The compatible and strong formats convert into each other with every record as it was.
+TEST_F(StrongVaultTest, ConvertingBothWaysKeepsTheRecords) {
+    const std::vector<TEntry> records{{"почта", "Иван", "пароль"}, {"s", "", "p"}};
+    SaveVaultFile(
+        Path, "\xEC",
+        {{"\xEF\xEE\xF7\xF2\xE0", "\xC8\xE2\xE0\xED", "\xEF\xE0\xF0\xEE\xEB\xFC"}, {"s", "", "p"}},
+        Keys);
+    const std::string compatible = ReadFile(Path);
+    for (const TVaultFormat to : {TVaultFormat::Strong, TVaultFormat::Compatible}) {
+        TVaultSession session(Path, Keys);
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(std::string("м"))));
+        EXPECT_EQ(session.Records(), records);
+        session.ChangeMaster(TVaultMaster::Make(TSecretText(std::string("м")), to, QuickLimits));
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_EQ(VaultFormatOf(ReadFile(Path)), to);
+    }
+    // Back where it started, byte for byte: the compatible format has no nonce.
+    EXPECT_EQ(ReadFile(Path), compatible);
+}
+
+// The fixed vault in the tests' data opens, through the program and through the document.
+TEST(StrongVaultFixture, OpensAsDocumented) {
+    const std::string path = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.substr(16, 9), std::string("\x01\x03\0\0\0\0\0\x02\0", 9));
+    EXPECT_EQ(ReadAsDocumented(bytes, FixtureMaster), FixtureRecords);
+    TVaultSession session(path, Keys);
+    session.Load();
+    ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
+    EXPECT_EQ(session.Records(), FixtureRecords);
+}
+
+}  // namespace
