@@ -131,6 +131,92 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
     EXPECT_EQ(Run({"list"}, "").Code, CliExitUsage);       // no master password at all
 }
 
+// A strong vault holds any text; converting keeps every record, refusing what the compatible
+// format cannot carry; passwd leaves the old master password useless.
+TEST_F(VaultCliTest, AStrongVaultConvertsAndChangesItsMasterPassword) {
+    EXPECT_EQ(Run({"create"}, "мастер 🔑\nмастер 🔑\n").Code, CliExitOk);
+    std::ifstream file(Vault, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}).substr(0, 16),
+              std::string("VELTRANE VAULT\n\0", 16));
+    const std::string odd = "a+node+b 漢字 😀";
+    EXPECT_EQ(Run({"add", "--site", odd, "--login", odd}, "мастер 🔑\n" + odd + "\n").Code,
+              CliExitOk);
+    EXPECT_EQ(Run({"add", "--site", "почта", "--login", "Иван"}, "мастер 🔑\nпароль\n").Code,
+              CliExitOk);
+    const std::string all = odd + "\t" + odd + "\t" + odd + "\nпочта\tИван\tпароль\n";
+    EXPECT_EQ(Run({"list"}, "мастер 🔑\n").Out, all);
+    EXPECT_EQ(Run({"list"}, "мастер\n").Code, CliExitWrongPassword);
+
+    // The master password itself cannot be kept in the code page: the user's mistake.
+    EXPECT_EQ(Run({"convert", "--to", "compatible"}, "мастер 🔑\n").Code, CliExitUsage);
+    EXPECT_EQ(Run({"passwd"}, "мастер 🔑\nмастер\nмастер\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"list"}, "мастер 🔑\n").Code, CliExitWrongPassword);
+    const TRun refused = Run({"convert", "--to", "compatible"}, "мастер\n");
+    EXPECT_EQ(refused.Code, CliExitFailure);
+    EXPECT_NE(refused.Err.find("The record a+node+b"), std::string::npos) << refused.Err;
+    EXPECT_EQ(Run({"list"}, "мастер\n").Out, all);  // unchanged, still strong
+    Run({"remove", "--site", odd}, "мастер\n");
+    EXPECT_EQ(Run({"convert", "--to", "compatible"}, "мастер\n").Code, CliExitOk);
+    const TSettings settings = DefaultSettings();
+    const TVaultContent compatible =
+        LoadVaultFile(Vault, {settings.RecordKey, settings.FileKeyPhrase});
+    EXPECT_EQ(compatible.MasterPassword.View(), "\xEC\xE0\xF1\xF2\xE5\xF0");
+    EXPECT_EQ(compatible.Entries, (std::vector<TEntry>{{"\xEF\xEE\xF7\xF2\xE0", "\xC8\xE2\xE0\xED",
+                                                        "\xEF\xE0\xF0\xEE\xEB\xFC"}}));
+    EXPECT_EQ(Run({"passwd"}, "мастер\nновый\nновый\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"convert", "--to", "strong"}, "новый\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"list"}, "новый\n").Out, "почта\tИван\tпароль\n");
+    EXPECT_EQ(Run({"convert"}, "новый\n").Code, CliExitUsage);  // --to is needed
+}
+
+// Each password manager's export, found by its header row: the site is the address where the
+// row has one, else its title.
+TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {
+    Run({"create"}, "m\nm\n");
+    struct Case {
+        const char* Name;
+        std::string Csv;
+    };
+    const Case cases[] = {
+        {"KeePassXC",
+         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+         "\"Last Modified\",\"Created\"\n"
+         "\"Root\",\"Mail\",\"ann\",\"p1\",\"https://mail.example\",\"\",\"\",\"0\",\"\",\"\"\n"
+         "\"Root\",\"Bank\",\"bob\",\"p2\",\"\",\"a, b\",\"\",\"0\",\"\",\"\"\n"},
+        {"Bitwarden",
+         "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+         "login_password,login_totp\n"
+         ",,login,Mail,,,0,https://mail.example,ann,p1,\n"
+         ",,login,Bank,,,0,,bob,p2,\n"},
+        {"Firefox",
+         "\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\","
+         "\"timeCreated\",\"timeLastUsed\",\"timePasswordChanged\"\n"
+         "\"https://mail.example\",\"ann\",\"p1\",,\"\",\"{1}\",\"1\",\"1\",\"1\"\n"
+         "\"Bank\",\"bob\",\"p2\",,\"\",\"{2}\",\"1\",\"1\",\"1\"\n"},
+        {"Chrome",
+         "name,url,username,password,note\r\n"
+         "mail.example,https://mail.example,ann,p1,\r\n"
+         "Bank,,bob,p2,\r\n"},
+    };
+    for (const Case& c : cases) {
+        Run({"remove", "--site", "https://mail.example"}, "m\n");
+        Run({"remove", "--site", "Bank"}, "m\n");
+        const TRun imported = Run({"import", "--csv", Write("in.csv", c.Csv)}, "m\n");
+        EXPECT_EQ(imported.Out, "Imported 2 record(s).\n") << c.Name << imported.Err;
+        EXPECT_EQ(Run({"list"}, "m\n").Out, "https://mail.example\tann\tp1\nBank\tbob\tp2\n")
+            << c.Name;
+    }
+    // A row without a password comes in with an empty one.
+    Run({"import", "--csv", Write("in.csv", "url,username,password\nx,y,\n")}, "m\n");
+    EXPECT_NE(Run({"list"}, "m\n").Out.find("x\ty\t\n"), std::string::npos);
+    const TRun unknown =
+        Run({"import", "--csv", Write("odd.csv", "site,user,secret\na,b,c\n")}, "m\n");
+    EXPECT_EQ(unknown.Code, CliExitFailure);
+    EXPECT_NE(unknown.Err.find("the columns site, user, secret are not an export"),
+              std::string::npos)
+        << unknown.Err;
+}
+
 // Ctrl+C at the hidden prompt ends the tool, and the terminal has its echo again, whatever the
 // shell around it would restore.
 TEST(HiddenPrompt, CtrlCGivesTheTerminalItsEchoBack) {

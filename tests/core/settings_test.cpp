@@ -86,6 +86,13 @@ TEST_F(SettingsTest, VaultKeysAndPath) {
     EXPECT_EQ(read.RecordKey, "\xEA\xEB\xFE\xF7");  // code page text, as the format needs it
     EXPECT_EQ(read.FileKeyPhrase, "k2");
     EXPECT_EQ(read.VaultPath, "/д/v.vtk");  // a path stays the system's own bytes
+    EXPECT_FALSE(read.CompatibleVaults);    // new vaults are strong unless asked
+    EXPECT_TRUE(
+        ReadSettingsFile(Write("f.ini", "[vault]\nformat = compatible\n")).CompatibleVaults);
+    EXPECT_FALSE(ReadSettingsFile(Write("f.ini", "[vault]\nformat = strong\n")).CompatibleVaults);
+    EXPECT_NE(ErrorOf(Write("f.ini", "[vault]\nformat = Strong\n"))
+                  .find("the vault format must be strong or compatible"),
+              std::string::npos);
 }
 
 TEST_F(SettingsTest, LinksAndTheDonationAddress) {
