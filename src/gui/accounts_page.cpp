@@ -409,7 +409,8 @@ void TAccountsPage::AppendRecord(const TEntry& entry) {
 }
 
 void TAccountsPage::LoadVault() {
-    if (!OwnEnabled(this)) {
+    // While a sign-in derives its key, the vault it opens stays the one loaded.
+    if (!OwnEnabled(this) || Busy_) {
         return;
     }
     const bool exists = Vault_.FileExists();

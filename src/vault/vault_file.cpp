@@ -75,10 +75,6 @@ TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
     return DecodeVault(ReadVaultBytes(path), keys, progress);
 }
 
-TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
-                         const TCipherProgress& progress) {
-    return TVaultText::Decipher(ReadVaultBytes(path), keys, progress);
-}
 
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
                    const TCipherProgress& progress) {

@@ -21,14 +21,10 @@ std::string ChooseVaultPath(const std::string& setting, const std::string& execu
 // VeltraneError with entry 10 and the reason.
 std::string ReadVaultBytes(const std::string& path);
 
-// Reads and deciphers the vault; a file that cannot be read, or is empty, throws a
+// Reads and deciphers a compatible vault; a file that cannot be read, or is empty, throws a
 // VeltraneError with entry 10 and the reason.
 TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
                             const TCipherProgress& progress = {});
-
-// The same, as the deciphered text, for a reader that only walks the records.
-TVaultText LoadVaultText(const std::string& path, const TVaultKeys& keys,
-                         const TCipherProgress& progress = {});
 
 // Takes the vault's writer lock before a read-modify-write, making the vault's folder first
 // when there is none, waiting up to `waitMs`. False when another program still holds it; a

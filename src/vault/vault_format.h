@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The vault: the master password and the accounts in one file. The plain text is code page
+// The compatible vault, the original program's format (the strong one is strong_vault.h): the
+// master password and the accounts in one file. The plain text is code page
 // 1251 lines, each ended by CR LF: the master password, then one line per record,
 // "site+node+login+node+password" scrambled with the record key. The whole text is enciphered
 // with the secure stream cipher under the digest of the file key phrase, length for length: no
