@@ -425,6 +425,13 @@ private slots:
         QVERIFY(form.Vault().SignedIn() && Shown(form, "VirtualStringTree1"));
         QCOMPARE(Rows(form), 1);
         QCOMPARE(Cell(form, 0, 0), site);
+
+        // The switch signs in to a strong vault too, with any character.
+        TMainForm started(test.Make(TLanguage::English, {"/auth_" + master.toStdString()}));
+        started.show();
+        QVERIFY(started.Vault().SignedIn());
+        ShowAccounts(started);
+        QCOMPARE(Rows(started), 1);
     }
 
     // A damaged strong vault says why, and nothing writes over it.
