@@ -78,7 +78,8 @@ public:
 private:
     int RunStrong(TCliContext& context) const {
         const TSecretText password = ReadPassword(
-            PasswordFile_, Encrypt_ ? TPasswordPurpose::Set : TPasswordPurpose::Use, context);
+            PasswordFile_, Encrypt_ ? TPasswordPurpose::SetAsTyped : TPasswordPurpose::UseAsTyped,
+            context);
         TFileProblem problem;
         const bool done = Encrypt_ ? StrongEncryptFile(File_, password.View(), {}, &problem, Force_)
                                    : StrongDecryptFile(File_, password.View(), {}, &problem);

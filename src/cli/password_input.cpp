@@ -100,9 +100,10 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
     const TLanguage language = context.Language;
     TSecretText first;
     TSecretText second;
-    const bool twice =
-        purpose == TPasswordPurpose::Set || purpose == TPasswordPurpose::NewVaultMaster;
-    bool confirm = purpose == TPasswordPurpose::NewVaultMaster;
+    const bool twice = purpose == TPasswordPurpose::Set ||
+                       purpose == TPasswordPurpose::SetAsTyped ||
+                       purpose == TPasswordPurpose::NewMasterAsTyped;
+    bool confirm = purpose == TPasswordPurpose::NewMasterAsTyped;
     if (passwordFile) {
         TFile file;
         if (!file.OpenStream(*passwordFile)) {
@@ -133,7 +134,7 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
             throw TUsageError{Utf8Text(TExtraText::CliPasswordsDiffer, language)};
         }
     }
-    if (purpose == TPasswordPurpose::Vault || purpose == TPasswordPurpose::NewVaultMaster) {
+    if (purpose != TPasswordPurpose::Use && purpose != TPasswordPurpose::Set) {
         return first;
     }
     return InCodePage(first, language);

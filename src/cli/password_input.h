@@ -13,11 +13,14 @@
 #include "core/secret_text.h"
 
 enum class TPasswordPurpose {
+    // The compatibility modes' passwords, in the code page:
     Use,  // decrypting: asked once
     Set,  // encrypting: asked twice on a terminal, one line from a pipe or file
-    // The vault's passwords stay UTF-8 as typed: its format decides what it can hold.
-    Vault,           // signing in, a record's password: asked once
-    NewVaultMaster,  // a new master password: asked twice, two lines from a pipe or file
+    // Strong files' and the vault's passwords stay UTF-8 as typed: the format decides what it
+    // can hold.
+    UseAsTyped,        // decrypting, signing in, a record's password: asked once
+    SetAsTyped,        // encrypting: asked twice on a terminal, one line from a pipe or file
+    NewMasterAsTyped,  // a vault's new master password: asked twice, two lines from a pipe
 };
 
 // `prompt` and `repeatPrompt` are what a terminal shows.

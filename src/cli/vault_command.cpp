@@ -205,7 +205,7 @@ public:
         }
         // Everything the command reads from its user comes before the lock, so a prompt or a
         // slow pipe never holds the vault.
-        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::Vault, context,
+        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped, context,
                                                 TExtraText::CliMasterPasswordPrompt);
         std::vector<TEntry> added;
         std::vector<std::string> where;
@@ -218,7 +218,7 @@ public:
         }
         TSecretText newMaster;
         if (Action_ == "passwd") {
-            newMaster = ReadPassword(std::nullopt, TPasswordPurpose::NewVaultMaster, context,
+            newMaster = ReadPassword(std::nullopt, TPasswordPurpose::NewMasterAsTyped, context,
                                      TExtraText::CliNewMasterPasswordPrompt,
                                      TExtraText::CliNewMasterPasswordRepeatPrompt);
             NotEmpty(newMaster);
@@ -323,7 +323,7 @@ private:
     }
 
     int Create(TVaultSession& session, TCliContext& context) {
-        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::NewVaultMaster,
+        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::NewMasterAsTyped,
                                                 context, TExtraText::CliMasterPasswordPrompt,
                                                 TExtraText::CliMasterPasswordRepeatPrompt);
         NotEmpty(master);
@@ -424,7 +424,7 @@ private:
             password = Cp1251ToUtf8(outcome.Text);
             shown = password;
         } else {
-            password = std::string(ReadPassword(std::nullopt, TPasswordPurpose::Vault, context,
+            password = std::string(ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped, context,
                                                 TExtraText::CliRecordPasswordPrompt)
                                        .View());
         }

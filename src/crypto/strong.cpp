@@ -8,13 +8,16 @@
 #include <memory>
 #include <optional>
 
+#include "core/text_encoding.h"
 #include "crypto/beside_writer.h"
 #include "crypto/strong_stream.h"
 #include "platform/atomic_file.h"
 
 namespace {
 
-constexpr std::uint8_t FormatVersion = 1;
+// Version 1 derived the key from the password's code page bytes, version 2 from its UTF-8 bytes.
+constexpr std::uint8_t CodePageVersion = 1;
+constexpr std::uint8_t FormatVersion = 2;
 // Chunks go to and from the disk sixteen at a time.
 constexpr std::size_t ChunksPerBlock = 16;
 
@@ -210,7 +213,18 @@ bool StrongDecryptFile(const std::string& path, std::string_view password,
     if (!layout) {
         return job.Refused(TFileFailure::StrongDamaged);
     }
-    const std::unique_ptr<TStrongKey> key = TStrongKey::Derive(password, *header);
+    std::unique_ptr<TStrongKey> key;
+    if (header->Version == CodePageVersion) {
+        // A password the code page cannot hold never made a key of the first version.
+        std::optional<std::string> bytes = Utf8ToCp1251(password);
+        if (!bytes) {
+            return job.Refused(TFileFailure::StrongWrongPassword);
+        }
+        key = TStrongKey::Derive(*bytes, *header);
+        WipeString(*bytes);
+    } else {
+        key = TStrongKey::Derive(password, *header);
+    }
     if (!key) {
         return job.Refused(TFileFailure::StrongNoMemory);
     }

@@ -24,16 +24,17 @@ bool LooksLikeStrongMagic(std::string_view start);
 bool HasStrongHeader(const std::string& path);
 
 // Encrypts the file (a symbolic link: its target) through a copy beside it that takes its place
-// when complete; the password is its bytes as the other modes take them. The file must be a
+// when complete; the password is UTF-8, and its bytes as typed make the key. The file must be a
 // writable regular file of any size; one that already has the Strong header is refused
 // (AlreadyStrong) unless `force`. `limits` exists for tests, which need a quick derivation.
 bool StrongEncryptFile(const std::string& path, std::string_view password,
                        const TCipherProgress& progress = {}, TFileProblem* problem = nullptr,
                        bool force = false, TStrongLimits limits = StrongLimits);
 
-// Decrypts a Strong file the same way. Nothing is written unless the header is sound, its
-// limits within StrongLimits and the password right (StrongWrongPassword otherwise, or
-// StrongLimits), and the copy takes the file's place only when every chunk was whole and the
-// final one came last (StrongDamaged otherwise). A file without the header is NotStrong.
+// Decrypts a Strong file the same way, with the password in UTF-8 (converted to the code page
+// for a file of the first version, whose key came from those bytes). Nothing is written unless the
+// header is sound, its limits within StrongLimits and the password right (StrongWrongPassword
+// otherwise, or StrongLimits), and the copy takes the file's place only when every chunk was whole
+// and the final one came last (StrongDamaged otherwise). A file without the header is NotStrong.
 bool StrongDecryptFile(const std::string& path, std::string_view password,
                        const TCipherProgress& progress = {}, TFileProblem* problem = nullptr);

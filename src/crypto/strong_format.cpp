@@ -58,11 +58,11 @@ TStrongHeaderBytes EncodeStrongHeader(std::string_view magic, const TStrongHeade
 }
 
 std::optional<TStrongHeader> DecodeStrongHeader(const TStrongHeaderBytes& bytes,
-                                                std::uint8_t version, TFileFailure& why) {
+                                                std::uint8_t newestVersion, TFileFailure& why) {
     const std::uint8_t* at = bytes.data() + StrongMagicSize;
     TStrongHeader header;
     header.Version = *at++;
-    if (header.Version != version) {
+    if (header.Version < 1 || header.Version > newestVersion) {
         why = TFileFailure::StrongWrongPassword;
         return std::nullopt;
     }

@@ -57,11 +57,11 @@ TStrongHeader NewStrongHeader(TStrongLimits limits);
 TStrongHeaderBytes EncodeStrongHeader(std::string_view magic, const TStrongHeader& header);
 
 // The header's fields after the magic, which is the caller's to check. Nothing, with the reason,
-// when the version is not `version`, the limits exceed StrongLimits (StrongLimits) or fall below
-// libsodium's least, or the chunk size is 0 or too large (StrongWrongPassword: a damaged header
-// and a wrong password look alike to the reader).
+// when the version is not from 1 to `newestVersion`, the limits exceed StrongLimits
+// (StrongLimits) or fall below libsodium's least, or the chunk size is 0 or too large
+// (StrongWrongPassword: a damaged header and a wrong password look alike to the reader).
 std::optional<TStrongHeader> DecodeStrongHeader(const TStrongHeaderBytes& bytes,
-                                                std::uint8_t version, TFileFailure& why);
+                                                std::uint8_t newestVersion, TFileFailure& why);
 
 // The key Argon2id derives from a password with a header's salt and limits; kept out of swap
 // and wiped when it goes. It remembers the salt and limits, so a file sealed again under it

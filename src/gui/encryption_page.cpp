@@ -117,9 +117,11 @@ void TEncryptionPage::Button4Click(QObject* sender) {
         }
         force = true;
     }
-    // The password becomes the key: it must reach it whole, or nothing starts.
-    const TSecretText password = SecretFromQString(KeyEdit->text());
-    Digest128 key = HashText(password.View());
+    // The password becomes the key: it must reach it whole, or nothing starts. Strong takes
+    // any character; the other modes, as the original program, only the code page's.
+    const TSecretText password =
+        strong ? Utf8SecretFromQString(KeyEdit->text()) : SecretFromQString(KeyEdit->text());
+    Digest128 key = strong ? Digest128{} : HashText(password.View());
     const unsigned flags =
         CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
     Services_.Taskbar->SetState(TaskbarProgress::Normal);

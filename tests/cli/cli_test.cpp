@@ -349,6 +349,11 @@ TEST(Cli, DigestAndFileCipher) {
     EXPECT_EQ(contents(), "");
     EXPECT_EQ(cipher("decrypt", "пароль\n", {"--strong"}).second,
               "The file is not encrypted in the Strong mode.\n");
+    // Any character, which the old modes refuse.
+    EXPECT_EQ(cipher("encrypt", "ключ 漢字 🔑\n", {"--strong"}).first, CliExitOk);
+    EXPECT_EQ(cipher("decrypt", "ключ 漢字\n").first, CliExitWrongPassword);
+    EXPECT_EQ(cipher("decrypt", "ключ 漢字 🔑\n").first, CliExitOk);
+    EXPECT_EQ(contents(), "");
     // One byte, the chunk's edges and 5 MB, there and back.
     for (const std::size_t size : {1u, 65536u, 65537u, 5000000u}) {
         const std::string bytes(size, '\x5A');
@@ -570,10 +575,10 @@ TEST(Cli, ASetPasswordFromAPipeCanTakeTwoLinesThatMustMatch) {
         TCliContext context{in, out, err, NoTerminal(), TLanguage::English, settings};
         return std::string(ReadPassword(std::nullopt, purpose, context).View());
     };
-    EXPECT_EQ(read("same\r\nsame\n", TPasswordPurpose::NewVaultMaster), "same");
+    EXPECT_EQ(read("same\r\nsame\n", TPasswordPurpose::NewMasterAsTyped), "same");
     EXPECT_EQ(read("first\nsecond\n", TPasswordPurpose::Set), "first");
-    EXPECT_THROW(read("first\nsecond\n", TPasswordPurpose::NewVaultMaster), TUsageError);
-    EXPECT_THROW(read("only one\n", TPasswordPurpose::NewVaultMaster), TUsageError);
+    EXPECT_THROW(read("first\nsecond\n", TPasswordPurpose::NewMasterAsTyped), TUsageError);
+    EXPECT_THROW(read("only one\n", TPasswordPurpose::NewMasterAsTyped), TUsageError);
     EXPECT_EQ(read("last line without its end", TPasswordPurpose::Use),
               "last line without its end");
 }

@@ -152,7 +152,9 @@ private slots:
     void strongRoundTripsAndRefusesWhatWouldHarm() {
         const std::string path = Write("s.bin", Data(70000));
         Choose(path);
-        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("пароль"));
+        // Any character: its UTF-8 bytes make the key.
+        const QString password = QStringLiteral("пароль 漢字 🔑");
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(password);
         QCOMPARE(Control<QRadioButton>(*Form, "StrongOption")->text(),
                  QStringLiteral("Strong (recommended)"));
         Control<QRadioButton>(*Form, "StrongOption")->setChecked(true);
@@ -169,7 +171,8 @@ private slots:
             QCOMPARE(ReadFile(path), encrypted);
         };
 
-        // Quickly would "decrypt" it into garbage: refused.
+        // Quickly would "decrypt" it into garbage: refused, with a password it could take.
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("пароль"));
         Control<QRadioButton>(*Form, "FastOption")->setChecked(true);
         Test->Dialog->Expect(TDialogKind::Error);
         Control<TButton>(*Form, "Button3")->click();
@@ -185,7 +188,7 @@ private slots:
         Control<TButton>(*Form, "Button3")->click();
         refusedBecause("Wrong password, or the file's header is damaged. The file is unchanged.");
 
-        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("пароль"));
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(password);
         Test->Dialog->Expect(TDialogKind::Information);
         Control<TButton>(*Form, "Button3")->click();
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
