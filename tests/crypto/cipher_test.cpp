@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/documented_reader.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -442,6 +444,46 @@ TEST_F(CipherFileTest, StrongRoundTripsEverySize) {
         EXPECT_NE(Read(path), encrypted);
     }
     EXPECT_EQ(Names(Dir), std::vector<std::string>{"data"});
+}
+
+// The fixed files in the tests' data: version 1 took the password's code page bytes, version 2
+// its UTF-8 bytes. Both decrypt with the password as typed, and as docs/formats.md says.
+TEST_F(CipherFileTest, StrongFilesOfEachVersionDecrypt) {
+    struct Case {
+        const char* Name;
+        int Version;
+        std::string Password;  // as typed
+        std::string KeyBytes;  // what the version derives the key from
+        std::string Plain;
+    };
+    const Case cases[] = {
+        {"strong_file_v1.bin", 1, "пароль", "\xEF\xE0\xF0\xEE\xEB\xFC",
+         "A Strong file of version 1: its key came from the code page bytes of \"пароль\".\n"},
+        {"strong_file_v2.bin", 2, "пароль 漢字 🔑", "пароль 漢字 🔑",
+         "A Strong file of version 2: its key came from the UTF-8 bytes of \"пароль 漢字 🔑\".\n"},
+    };
+    for (const Case& c : cases) {
+        std::ifstream in(std::string(VELTRANE_TEST_DATA) + "/" + c.Name, std::ios::binary);
+        const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(OpenAsDocumented(std::string(file.begin(), file.end()), StrongMagic, c.Version,
+                                   c.KeyBytes),
+                  c.Plain)
+            << c.Name;
+        const std::string path = Write("data", file);
+        TFileProblem problem;
+        // A password the first version's code page cannot hold is simply wrong for it.
+        EXPECT_FALSE(StrongDecryptFile(path, c.Password + "😀", {}, &problem)) << c.Name;
+        EXPECT_EQ(problem.Kind, TFileFailure::StrongWrongPassword) << c.Name;
+        ASSERT_TRUE(StrongDecryptFile(path, c.Password, {}, &problem)) << c.Name;
+        const auto plain = Read(path);
+        EXPECT_EQ(std::string(plain.begin(), plain.end()), c.Plain) << c.Name;
+    }
+    // What is written now is the second version, from any text.
+    const std::string path = Write("data", Data(100));
+    ASSERT_TRUE(StrongEncryptFile(path, "ключ 🔑", {}, nullptr, false, QuickLimits));
+    EXPECT_EQ(Read(path)[StrongMagic.size()], 2);
+    ASSERT_TRUE(StrongDecryptFile(path, "ключ 🔑", {}, nullptr));
+    EXPECT_EQ(Read(path), Data(100));
 }
 
 TEST_F(CipherFileTest, StrongFindsEveryDamageAndChangesNothing) {

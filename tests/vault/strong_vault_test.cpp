@@ -2,16 +2,15 @@
 #include "vault/strong_vault.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "core/settings_defaults.h"
+#include "support/documented_reader.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -42,60 +41,23 @@ const std::vector<TEntry> FixtureRecords{
     {"a+node+b", "line\r\nbreak", ""},
 };
 
-std::uint32_t Le32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
-    }
-    return value;
-}
-
-// A reader written from docs/formats.md with libsodium alone, none of the program's code:
-// the records, or nothing when anything does not hold.
+// The records of a strong vault, read as docs/formats.md describes them.
 std::optional<std::vector<TEntry>> ReadAsDocumented(const std::string& file,
                                                     const std::string& password) {
-    if (sodium_init() < 0 || file.size() < 86 ||
-        file.compare(0, 16, "VELTRANE VAULT\n\0", 16) != 0 || file[16] != 1) {
+    const std::optional<std::string> opened =
+        OpenAsDocumented(file, std::string_view("VELTRANE VAULT\n\0", 16), 1, password);
+    if (!opened) {
         return std::nullopt;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
-    const std::uint32_t passes = Le32(file, 17);
-    const std::uint32_t kib = Le32(file, 21);
-    const std::uint32_t chunk = Le32(file, 41);
-    unsigned char key[32];
-    if (crypto_pwhash(key, sizeof key, password.data(), password.size(), bytes + 25, passes,
-                      std::size_t{kib} * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        return std::nullopt;
-    }
-    crypto_secretstream_xchacha20poly1305_state state;
-    unsigned char tag = 0;
-    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, bytes + 45, key) != 0 ||
-        crypto_secretstream_xchacha20poly1305_pull(&state, nullptr, nullptr, &tag, bytes + 69, 17,
-                                                   bytes, 69) != 0 ||
-        tag != 0) {
-        return std::nullopt;
-    }
-    std::string data;
-    for (std::size_t at = 86; at < file.size();) {
-        const std::size_t piece = std::min<std::size_t>(chunk + 17, file.size() - at);
-        std::string plain(piece - 17, '\0');
-        if (crypto_secretstream_xchacha20poly1305_pull(
-                &state, reinterpret_cast<unsigned char*>(plain.data()), nullptr, &tag, bytes + at,
-                piece, nullptr, 0) != 0 ||
-            tag != (at + piece == file.size() ? 3 : 0)) {
-            return std::nullopt;
-        }
-        data += plain;
-        at += piece;
-    }
+    const std::string& data = *opened;
     std::vector<TEntry> records;
     for (std::size_t at = 0; at < data.size();) {
         std::string fields[3];
         for (std::string& field : fields) {
-            if (data.size() - at < 4 || data.size() - at - 4 < Le32(data, at)) {
+            if (data.size() - at < 4 || data.size() - at - 4 < DocumentedLe32(data, at)) {
                 return std::nullopt;
             }
-            field = data.substr(at + 4, Le32(data, at));
+            field = data.substr(at + 4, DocumentedLe32(data, at));
             at += 4 + field.size();
         }
         records.push_back({fields[0], fields[1], fields[2]});
