@@ -49,7 +49,14 @@ public:
         if (strongFile && (Fast_ || Secure_)) {
             return Refused(TFileProblem{TFileFailure::IsStrong, {}}, context);
         }
-        if (Strong_ || strongFile) {
+        // Without a mode, encrypting is Strong, and decrypting reads only a Strong file: the
+        // other modes would take a wrong password, or another file, and scramble it unawares.
+        if (!Fast_ && !Secure_) {
+            if (!Encrypt_ && !strongFile && !Strong_) {
+                context.Err << Utf8Text(TExtraText::CliNotStrongNeedsMode, context.Language)
+                            << '\n';
+                return CliExitFailure;
+            }
             return RunStrong(context);
         }
         Digest128 key =
@@ -83,6 +90,11 @@ private:
         TFileProblem problem;
         const bool done = Encrypt_ ? StrongEncryptFile(File_, password.View(), {}, &problem, Force_)
                                    : StrongDecryptFile(File_, password.View(), {}, &problem);
+        if (!done && NeedsInPlace(problem.Kind)) {
+            context.Err << Cp1251ToUtf8(FileProblemText(problem).In(context.Language)) << '\n'
+                        << Utf8Text(TExtraText::StrongNeedsCopy, context.Language) << '\n';
+            return CliExitFailure;
+        }
         return done ? CliExitOk : Refused(problem, context);
     }
 

@@ -153,6 +153,8 @@ enum class TExtraText {
     CliNewMasterPasswordPrompt,
     CliNewMasterPasswordRepeatPrompt,
     CliCsvUnknownHeader,  // %s = the file, %s = the columns found
+    CliNotStrongNeedsMode,
+    StrongNeedsCopy,
     Count
 };
 

@@ -31,9 +31,11 @@ TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerR
     PLACE(TypeLbl, QLabel, page, 8, 67, 100, 16);
     PLACE(FastOption, QRadioButton, page, 112, 66, 104, 18);
     PLACE(SecureOption, QRadioButton, page, 220, 66, 120, 18);
-    SecureOption->setChecked(true);
     // The third mode takes a row of its own under the two the note below speaks of.
     PLACE(StrongOption, QRadioButton, page, 112, 86, 325, 18);
+    // Strong unless the user chooses otherwise: the other modes take a wrong password at
+    // decryption for a right one and scramble the file further.
+    StrongOption->setChecked(true);
     PLACE(InfoLbl, QLabel, page, 8, 108, 429, 32);
     InfoLbl->setWordWrap(true);
     InfoLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -171,6 +173,11 @@ void TEncryptionPage::Button4Click(QObject* sender) {
     }
 
     if (!result) {
+        if (strong && NeedsInPlace(problem.Kind)) {
+            // What to do instead, then why no copy could be made.
+            throw VeltraneError(TText{TTextId::Extra(TExtraText::StrongNeedsCopy), {}},
+                                FileProblemText(problem));
+        }
         throw VeltraneError(TText{TTextId::Message(TMessageId::FileJobFailed), {}},
                             FileProblemText(problem));
     }

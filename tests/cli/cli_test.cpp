@@ -312,22 +312,28 @@ TEST(Cli, DigestAndFileCipher) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    EXPECT_EQ(cipher("encrypt", "пароль\nignored\n").first, CliExitOk);
+    EXPECT_EQ(cipher("encrypt", "пароль\nignored\n", {"--secure"}).first, CliExitOk);
     EXPECT_NE(contents(), "hello");
+    // Without a mode, decrypt reads only a Strong file: the old modes must be named.
+    const auto unnamed = cipher("decrypt", "пароль\n");
+    EXPECT_EQ(unnamed.first, CliExitFailure);
+    EXPECT_EQ(unnamed.second,
+              "The file is not encrypted in the Strong mode. A file encrypted in another mode is "
+              "decrypted with --secure or --fast.\n");
     EXPECT_EQ(cipher("decrypt", "wrong\n", {"--fast"}).first, CliExitOk);  // no way to tell
     EXPECT_EQ(cipher("encrypt", "wrong\n", {"--fast"}).first, CliExitOk);
     EXPECT_EQ(cipher("decrypt", "пароль\r\n", {"--secure"}).first, CliExitOk);
     EXPECT_EQ(contents(), "hello");
     EXPECT_EQ(cipher("encrypt", "x", {"--fast", "--secure"}).first, CliExitUsage);
-    EXPECT_EQ(cipher("encrypt", "\xF0\x9F\x98\x80").first, CliExitUsage);
+    EXPECT_EQ(cipher("encrypt", "\xF0\x9F\x98\x80", {"--secure"}).first, CliExitUsage);
     std::ofstream(path, std::ios::trunc);
-    const auto empty = cipher("encrypt", "x\n");
+    const auto empty = cipher("encrypt", "x\n", {"--secure"});
     EXPECT_EQ(empty.first, CliExitFailure);
     EXPECT_EQ(empty.second, "The file is empty.\n");
 
-    // Strong takes an empty file too; decrypt finds it by its header, the old modes refuse it,
-    // and a wrong password and damage have codes of their own.
-    EXPECT_EQ(cipher("encrypt", "пароль\n", {"--strong"}).first, CliExitOk);
+    // Strong, the default, takes an empty file too; decrypt finds it by its header, the old
+    // modes refuse it, and a wrong password and damage have codes of their own.
+    EXPECT_EQ(cipher("encrypt", "пароль\n").first, CliExitOk);
     EXPECT_EQ(contents().substr(0, StrongMagic.size()), StrongMagic);
     EXPECT_EQ(cipher("encrypt", "пароль\n", {"--strong", "--fast"}).first, CliExitUsage);
     const auto again = cipher("encrypt", "пароль\n", {"--strong"});
@@ -455,7 +461,7 @@ TEST(Cli, EveryRefusedFileSaysItsRealReason) {
         const bool readable = std::filesystem::is_regular_file(c.Path) && c.Path != huge;
         const std::string before = readable ? bytes(c.Path) : "";
         for (const char* command : {"encrypt", "decrypt"}) {
-            const TRun run = RunWithInput({command, c.Path}, "secret\n");
+            const TRun run = RunWithInput({command, c.Path, "--secure"}, "secret\n");
             EXPECT_EQ(run.Code, CliExitFailure) << c.Path;
             EXPECT_EQ(run.Err, c.Reason) << c.Path;
             if (readable) {
@@ -464,13 +470,21 @@ TEST(Cli, EveryRefusedFileSaysItsRealReason) {
         }
     }
     ::close(holder);
+    // Strong, the default, never works in place, and says what to do instead.
+    const TRun strong = RunWithInput({"encrypt", linked, "--in-place"}, "secret\n");
+    EXPECT_EQ(strong.Code, CliExitFailure);
+    EXPECT_NE(strong.Err.find("hard links, which a copy would part.\nStrong encryption never "
+                              "changes a file in place"),
+              std::string::npos)
+        << strong.Err;
 
     // With --in-place the linked file is changed where it is, after a warning.
-    const TRun inPlace = RunWithInput({"encrypt", linked, "--in-place"}, "secret\n");
+    const TRun inPlace = RunWithInput({"encrypt", linked, "--in-place", "--secure"}, "secret\n");
     EXPECT_EQ(inPlace.Code, CliExitOk);
     EXPECT_NE(inPlace.Err.find("Warning: the file is changed in place"), std::string::npos);
     EXPECT_NE(bytes(dir + "/second-name"), "data");
-    EXPECT_EQ(RunWithInput({"decrypt", linked, "--in-place"}, "secret\n").Code, CliExitOk);
+    EXPECT_EQ(RunWithInput({"decrypt", linked, "--in-place", "--secure"}, "secret\n").Code,
+              CliExitOk);
     EXPECT_EQ(bytes(dir + "/second-name"), "data");
     std::filesystem::remove_all(dir);
 }
@@ -514,7 +528,7 @@ TEST(Cli, PasswordsComeFromOneLineAndNeverFromNothing) {
     EXPECT_EQ(contents(), "plain text");
 
     // A character the code page cannot hold is refused without being named.
-    const TRun emoji = RunWithInput({"encrypt", path}, "ключ\xF0\x9F\x98\x80\n");
+    const TRun emoji = RunWithInput({"encrypt", path, "--secure"}, "ключ\xF0\x9F\x98\x80\n");
     EXPECT_EQ(emoji.Code, CliExitUsage);
     EXPECT_EQ(emoji.Err.find("U+1F600"), std::string::npos);
     EXPECT_NE(emoji.Err.find("The password holds a character"), std::string::npos);

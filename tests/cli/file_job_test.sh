@@ -16,7 +16,7 @@ printf 'kill-test\n' > "$dir/password"
 
 head -c $((96 << 20)) /dev/urandom > "$dir/original"
 cp "$dir/original" "$dir/encrypted"
-"$cli" encrypt "$dir/encrypted" --password-file "$dir/password"
+"$cli" encrypt --secure "$dir/encrypted" --password-file "$dir/password"
 
 # Whether the file is the whole result of the job: the same bytes for the old modes; for Strong,
 # whose salt is new each time, a file that decrypts to the original.
@@ -79,7 +79,7 @@ set +e
 message=$( (
     ulimit -f 2048
     trap '' XFSZ
-    exec "$cli" encrypt "$work/data" --password-file "$dir/password"
+    exec "$cli" encrypt --secure "$work/data" --password-file "$dir/password"
 ) 2>&1)
 code=$?
 set -e

@@ -81,6 +81,9 @@ private slots:
         Form->show();
         Control<QTabWidget>(*Form, "PageControl1")
             ->setCurrentWidget(Control<QWidget>(*Form, "TabSheet2"));
+        // Strong is the default (main_form_test); most cases here are the original program's
+        // modes, chosen as a user chooses them.
+        Control<QRadioButton>(*Form, "SecureOption")->setChecked(true);
         Taskbar->States.clear();
     }
 
@@ -322,6 +325,16 @@ private slots:
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
         QVERIFY(ReadFile(other) != Data(1000));
         QCOMPARE(ReadFile(other), ReadFile(path));
+        // Strong never works in place: it says what to do instead, and asks nothing.
+        const std::string before = ReadFile(path);
+        Control<QRadioButton>(*Form, "StrongOption")->setChecked(true);
+        Test->Dialog->Expect(TDialogKind::Error);
+        Control<TButton>(*Form, "Button4")->click();
+        QVERIFY(ToQString(Test->Dialog->Shown.back().Text)
+                    .startsWith(QStringLiteral("Strong encryption never changes a file in place")));
+        QVERIFY(ToQString(Test->Dialog->Shown.back().Text)
+                    .endsWith(QStringLiteral("hard links, which a copy would part.")));
+        QCOMPARE(ReadFile(path), before);
     }
 
 private:
