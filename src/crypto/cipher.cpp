@@ -371,6 +371,14 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
     if (!file.Lock()) {
         return refused(file.Problem());
     }
+    // The file as the job reads it: what another program writes meanwhile is never lost.
+    const std::optional<TFileStamp> stamp = file.Stamp();
+    if (!stamp) {
+        return refused(file.Problem());
+    }
+    if (stamp->Size != static_cast<long long>(*size)) {
+        return file.Refuse(TFileFailure::ChangedDuring) || refused(file.Problem());
+    }
     // This cipher would "decrypt" a Strong file without complaint, and ruin it.
     if ((flags & CipherDecrypt) != 0 && *size >= StrongMagic.size()) {
         std::array<char, StrongMagic.size()> start{};
@@ -434,8 +442,8 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
         if (!finishWriting()) {
             return refused(copy.Problem());
         }
-        // A file that grew meanwhile would lose its new end with the replacement.
-        if (file.RegularFileSize() != size) {
+        // A file another program wrote meanwhile would lose that with the replacement.
+        if (file.Stamp() != stamp) {
             return file.Refuse(TFileFailure::ChangedDuring) || refused(file.Problem());
         }
         if (!copy.Commit()) {

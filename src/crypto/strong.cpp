@@ -28,6 +28,7 @@ struct TJob {
     TFileProblem* Problem;
     std::string Target;
     std::uint64_t Size = 0;
+    std::optional<TFileStamp> Stamp;
 
     explicit TJob(TFileProblem* problem) : Problem(problem) {}
 
@@ -56,7 +57,12 @@ struct TJob {
         if (!File.Lock()) {
             return Refused(File.Problem());
         }
-        return true;
+        // The file as the job reads it: what another program writes meanwhile is never lost.
+        Stamp = File.Stamp();
+        if (!Stamp) {
+            return Refused(File.Problem());
+        }
+        return Stamp->Size == static_cast<long long>(Size) || Refused(TFileFailure::ChangedDuring);
     }
 
     // The file's first bytes where it has as many as the magic text; "" otherwise.
@@ -88,7 +94,7 @@ struct TJob {
         if (!writer.Wait()) {
             return Refused(Copy.Problem());
         }
-        if (File.RegularFileSize() != Size) {
+        if (File.Stamp() != Stamp) {
             return Refused(TFileFailure::ChangedDuring);
         }
         if (!Copy.Commit()) {

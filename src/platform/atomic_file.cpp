@@ -273,18 +273,6 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFil
     return false;
 }
 
-std::optional<TFileStamp> StampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return TFileStamp{static_cast<unsigned long long>(info.st_dev),
-                      static_cast<unsigned long long>(info.st_ino),
-                      static_cast<long long>(info.st_size),
-                      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
-                          static_cast<long long>(info.st_mtim.tv_nsec)};
-}
-
 TWriterLock::~TWriterLock() {
     if (Fd_ >= 0) {
         ::close(Fd_);  // releases the lock

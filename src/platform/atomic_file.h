@@ -57,17 +57,6 @@ private:
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            TFileProblem* problem = nullptr, unsigned newFileMode = 0600);
 
-// What tells one version of a file from another without reading it: a writer that replaced or
-// changed it since gives another stamp. Nothing when the file does not exist.
-struct TFileStamp {
-    unsigned long long Device = 0;
-    unsigned long long Inode = 0;
-    long long Size = 0;
-    long long ModifiedNs = 0;
-    bool operator==(const TFileStamp&) const = default;
-};
-std::optional<TFileStamp> StampOf(const std::string& path);
-
 // An exclusive lock (flock) on "<path>.lock" beside a file, held while the object lives; every
 // read-modify-write of the file takes it first, so two writers never interleave.
 class TWriterLock {

@@ -130,6 +130,37 @@ std::optional<std::uint64_t> TFile::RegularFileSize() {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+namespace {
+
+TFileStamp StampOfInfo(const struct stat& info) {
+    return TFileStamp{static_cast<unsigned long long>(info.st_dev),
+                      static_cast<unsigned long long>(info.st_ino),
+                      static_cast<long long>(info.st_size),
+                      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
+                          static_cast<long long>(info.st_mtim.tv_nsec),
+                      static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL +
+                          static_cast<long long>(info.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<TFileStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return StampOfInfo(info);
+}
+
+std::optional<TFileStamp> TFile::Stamp() {
+    struct stat info {};
+    if (::fstat(Fd_, &info) != 0) {
+        Fail(TFileFailure::CannotOpen, errno);
+        return std::nullopt;
+    }
+    return StampOfInfo(info);
+}
+
 bool TFile::ReadAt(void* data, std::size_t count, std::uint64_t offset) {
     auto* bytes = static_cast<unsigned char*>(data);
     while (count > 0) {

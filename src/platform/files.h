@@ -50,6 +50,19 @@ struct TFileProblem {
     std::string SystemReason;  // the system's own words, where it gave any
 };
 
+// What tells one version of a file from another without reading it: a writer that replaced or
+// changed it since gives another stamp (to the file system's clock tick, a few milliseconds).
+struct TFileStamp {
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+    long long Size = 0;
+    long long ModifiedNs = 0;
+    long long ChangedNs = 0;  // the inode's change time: a write, a rename over it, a chmod
+    bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of the file at `path`; nothing when it does not exist.
+std::optional<TFileStamp> StampOf(const std::string& path);
+
 class TFile {
 public:
     enum class TAccess { Read, ReadWrite };
@@ -71,6 +84,8 @@ public:
     bool Lock();
     // A regular file with its size; anything else is refused as NotRegular.
     std::optional<std::uint64_t> RegularFileSize();
+    // The open file's stamp now; nothing when it cannot be read.
+    std::optional<TFileStamp> Stamp();
     // Exactly `count` bytes at `offset`; a file that ends before them is EndedEarly.
     bool ReadAt(void* data, std::size_t count, std::uint64_t offset);
     bool WriteAt(const void* data, std::size_t count, std::uint64_t offset);

@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -484,6 +486,36 @@ TEST_F(CipherFileTest, StrongFilesOfEachVersionDecrypt) {
     EXPECT_EQ(Read(path)[StrongMagic.size()], 2);
     ASSERT_TRUE(StrongDecryptFile(path, "ключ 🔑", {}, nullptr));
     EXPECT_EQ(Read(path), Data(100));
+}
+
+// Another program writes the file's first bytes while a job runs: the job is refused, and
+// what that program wrote stays.
+TEST_F(CipherFileTest, AWriteByAnotherProgramDuringAJobIsNeverLost) {
+    for (const bool strong : {false, true}) {
+        const std::string path = Write("data", Data(3 << 20));
+        bool written = false;
+        const TCipherProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+            if (!written && done < total) {
+                written = true;
+                // Past the file system's clock tick, so the write has a time of its own.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const int fd = ::open(path.c_str(), O_WRONLY);
+                ASSERT_EQ(::pwrite(fd, "another program!", 16, 0), 16);
+                ::close(fd);
+            }
+        };
+        TFileProblem problem;
+        const bool done =
+            strong ? StrongEncryptFile(path, "secret", progress, &problem, false, QuickLimits)
+                   : CipherFile(path, Key, CipherSecure | CipherEncrypt, progress, &problem);
+        EXPECT_TRUE(written) << strong;
+        EXPECT_FALSE(done) << strong;
+        EXPECT_EQ(problem.Kind, TFileFailure::ChangedDuring) << strong;
+        const auto now = Read(path);
+        EXPECT_EQ(std::string(now.begin(), now.begin() + 16), "another program!") << strong;
+        EXPECT_EQ(now.size(), std::size_t{3 << 20}) << strong;
+        EXPECT_EQ(Names(Dir), std::vector<std::string>{"data"}) << strong;
+    }
 }
 
 TEST_F(CipherFileTest, StrongFindsEveryDamageAndChangesNothing) {
