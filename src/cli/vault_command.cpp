@@ -3,7 +3,6 @@
 // standard input or is typed hidden, never from the command line; every change is one atomic
 // save under the vault's writer lock, taken only once every password has been read.
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -387,14 +386,9 @@ private:
     TEntry Record(std::string site, std::string login, std::string password,
                   const std::string& where) const {
         TEntry entry{std::move(site), std::move(login), std::move(password)};
-        constexpr std::array<TRecordProblem, 3> Problems{TRecordProblem::SiteCharacter,
-                                                         TRecordProblem::LoginCharacter,
-                                                         TRecordProblem::PasswordCharacter};
-        const std::array<const std::string*, 3> fields{&entry.Site, &entry.Login, &entry.Password};
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (const std::optional<std::size_t> at = FirstBrokenUtf8(*fields[i])) {
-                Refuse(TRecordCheck{Problems[i], *at}, where);
-            }
+        if (const TRecordCheck check = CheckRecordText(entry);
+            check.Problem != TRecordProblem::None) {
+            Refuse(check, where);
         }
         return entry;
     }

@@ -75,7 +75,6 @@ TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
     return DecodeVault(ReadVaultBytes(path), keys, progress);
 }
 
-
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
                    const TCipherProgress& progress) {
     SaveVaultFile(path, vault.MasterPassword.View(), vault.Entries, keys, progress);

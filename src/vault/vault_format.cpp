@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
+// A character refused in the site, the login and the password.
+constexpr std::array<TRecordProblem, 3> CharacterProblems{TRecordProblem::SiteCharacter,
+                                                          TRecordProblem::LoginCharacter,
+                                                          TRecordProblem::PasswordCharacter};
+
 std::string RecordLine(const TEntry& entry, std::string_view recordKey) {
     std::string line;
     line.reserve(entry.Site.size() + entry.Login.size() + entry.Password.size() +
@@ -97,6 +102,16 @@ TExtraText RecordProblemText(TRecordProblem problem) {
     return TExtraText::RecordLineBreakByte;
 }
 
+TRecordCheck CheckRecordText(const TEntry& utf8) {
+    const std::array<const std::string*, 3> fields{&utf8.Site, &utf8.Login, &utf8.Password};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (const std::optional<std::size_t> at = FirstBrokenUtf8(*fields[i])) {
+            return {CharacterProblems[i], *at};
+        }
+    }
+    return {};
+}
+
 std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,
                                          TRecordCheck& check) {
     TEntry entry;
@@ -104,14 +119,11 @@ std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view re
         {{&utf8.Site, &entry.Site},
          {&utf8.Login, &entry.Login},
          {&utf8.Password, &entry.Password}}};
-    constexpr std::array<TRecordProblem, 3> Problems{TRecordProblem::SiteCharacter,
-                                                     TRecordProblem::LoginCharacter,
-                                                     TRecordProblem::PasswordCharacter};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         TEncodingProblem problem;
         std::optional<std::string> text = Utf8ToCp1251(*fields[i].first, &problem);
         if (!text) {
-            check = {Problems[i], problem.Position};
+            check = {CharacterProblems[i], problem.Position};
             WipeString(entry.Site);
             WipeString(entry.Login);
             return std::nullopt;

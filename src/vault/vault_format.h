@@ -55,6 +55,9 @@ struct TRecordCheck {
     TRecordProblem Problem = TRecordProblem::None;
     std::size_t Position = 0;  // the character's, from 0, for the *Character problems
 };
+// Whether a record's texts are whole UTF-8, as every format needs: the first broken field, by
+// its character's position.
+TRecordCheck CheckRecordText(const TEntry& utf8);
 // The record in code page 1251 when the compatible format can carry it; nothing, and why, when
 // it cannot.
 std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,

@@ -81,8 +81,9 @@ TVaultFormat TVaultMaster::Format() const {
     return State_ ? State_->Format : TVaultFormat::Strong;
 }
 
-std::string_view TVaultMaster::Text() const {
-    return State_ ? State_->Text.View() : std::string_view();
+const TSecretText& TVaultMaster::Text() const {
+    static const TSecretText none;
+    return State_ ? State_->Text : none;
 }
 
 const TStrongKey& TVaultMaster::Key() const {
@@ -115,7 +116,7 @@ void TVaultSession::Load(const TCipherProgress& progress) {
     if (VaultFormatOf(bytes) == TVaultFormat::Strong) {
         const TStrongHeader header = ReadStrongVaultHeader(bytes);
         // Signed in already with this vault's key: no second derivation.
-        if (SignedIn_ && HasMaster_ && Master_.Format() == TVaultFormat::Strong &&
+        if (SignedIn_ && !Master_.Empty() && Master_.Format() == TVaultFormat::Strong &&
             Master_.Key().Fits(header)) {
             if (std::optional<std::vector<TEntry>> records =
                     OpenStrongVault(bytes, header, Master_.Key())) {
@@ -126,17 +127,14 @@ void TVaultSession::Load(const TCipherProgress& progress) {
                 DamagedLine_.reset();
                 Stamp_ = StampOf(Path_);
                 Format_ = TVaultFormat::Strong;
-                Header_ = header;
                 return;
             }
         }
         // Its records wait for the master password.
         WipeEntries(Records_);
         Master_ = TVaultMaster();
-        HasMaster_ = false;
         SignedIn_ = false;
         Sealed_ = std::make_shared<const std::string>(std::move(bytes));
-        Header_ = header;
         Format_ = TVaultFormat::Strong;
         Changed_ = false;
         DamagedLine_.reset();
@@ -155,7 +153,6 @@ void TVaultSession::Load(const TCipherProgress& progress) {
             records.push_back({Cp1251ToUtf8(site), Cp1251ToUtf8(login), Cp1251ToUtf8(password)});
         });
     Master_ = TVaultMaster::Compatible(text.MasterPassword());
-    HasMaster_ = true;
     Sealed_.reset();
     Format_ = TVaultFormat::Compatible;
     WipeEntries(Records_);
@@ -171,14 +168,13 @@ void TVaultSession::Load(const TCipherProgress& progress) {
 std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& typed) const {
     auto check = std::make_shared<TSignInCheck>();
     if (!Sealed_) {
-        if (Format_ == TVaultFormat::Compatible && HasMaster_) {
+        if (Format_ == TVaultFormat::Compatible && !Master_.Empty()) {
             TSecretText text;
             if (!SecretFromUtf8(typed.View(), text)) {
                 throw VeltraneError(TExtraText::PasswordNotInCodePage);
             }
-            TSecretText master(std::string(Master_.Text()));
-            check->Right = text.Equals(master);
-        } else if (!HasMaster_) {
+            check->Right = text.Equals(Master_.Text());
+        } else if (Master_.Empty()) {
             // Before any vault: the empty text is the empty master password, as ever.
             check->Right = typed.Empty();
         }
@@ -187,7 +183,7 @@ std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& ty
     // The work keeps the bytes it opens alive, whatever the session loads meanwhile.
     check->From = Sealed_;
     auto password = std::make_shared<TSecretText>(std::string(typed.View()));
-    return [check, password, header = Header_] {
+    return [check, password, header = ReadStrongVaultHeader(*Sealed_)] {
         TSignInCheck& out = *check;
         std::unique_ptr<TStrongKey> key = TStrongKey::Derive(password->View(), header);
         if (!key) {
@@ -226,7 +222,6 @@ bool TVaultSession::SignIn(TSignInCheck check) {
         Records_ = std::move(check.Records);
         LoadedRecords_ = LoadedRecords_ || !Records_.empty();
         Master_ = std::move(check.Master);
-        HasMaster_ = true;
         Sealed_.reset();
         SignedIn_ = true;
         return true;
@@ -241,7 +236,6 @@ bool TVaultSession::SignIn(TSignInCheck check) {
 void TVaultSession::Create(TVaultMaster master) {
     Format_ = master.Format();
     Master_ = std::move(master);
-    HasMaster_ = true;
     Sealed_.reset();
     SignedIn_ = true;
     // Made in this run: saved now, and again at closing when it changes.
@@ -251,21 +245,21 @@ void TVaultSession::Create(TVaultMaster master) {
 void TVaultSession::ChangeMaster(TVaultMaster master) {
     Format_ = master.Format();
     Master_ = std::move(master);
-    HasMaster_ = true;
     Changed_ = true;
 }
 
 TSecretText TVaultSession::CompatibleMaster() const {
-    std::string text = Cp1251ToUtf8(Master_.Text());
+    std::string text = Cp1251ToUtf8(Master_.Text().View());
     return TSecretText(std::move(text));
 }
 
 TRecordCheck TVaultSession::CheckRecord(const TEntry& entry) const {
+    if (Format_ == TVaultFormat::Strong) {
+        return CheckRecordText(entry);
+    }
     TRecordCheck check;
-    if (Format_ == TVaultFormat::Compatible) {
-        if (std::optional<TEntry> stored = ToCompatibleRecord(entry, Keys_.RecordKey, check)) {
-            WipeEntry(*stored);
-        }
+    if (std::optional<TEntry> stored = ToCompatibleRecord(entry, Keys_.RecordKey, check)) {
+        WipeEntry(*stored);
     }
     return check;
 }
@@ -310,7 +304,7 @@ bool TVaultSession::HoldLock(int waitMs) {
 
 TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
                                 const TCipherProgress& progress) {
-    if (!HasMaster_) {
+    if (Master_.Empty()) {
         // Nothing is ever written over a vault this run could not read or open.
         return {TSaveOutcome::Failed,
                 VeltraneError(TTextId::Message(TMessageId::EncryptionFailed))};
@@ -361,7 +355,7 @@ std::string TVaultSession::Encode(const TCipherProgress& progress) const {
         }
         stored.push_back(std::move(*record));
     }
-    return EncodeVault(Master_.Text(), stored, Keys_, progress);
+    return EncodeVault(Master_.Text().View(), stored, Keys_, progress);
 }
 
 TSaveResult TVaultSession::SaveAtClose(const TSaveConsent& consent, int lockWaitMs,

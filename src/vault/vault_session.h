@@ -59,9 +59,11 @@ public:
     TVaultMaster(TVaultMaster&&) noexcept;
     TVaultMaster& operator=(TVaultMaster&&) noexcept;
 
+    // Nothing yet: no vault read or signed into, or one whose key the sign-in has still to derive.
+    bool Empty() const { return !State_; }
     TVaultFormat Format() const;
     // The compatible master password, in the code page.
-    std::string_view Text() const;
+    const TSecretText& Text() const;
     // The strong vault's key.
     const TStrongKey& Key() const;
 
@@ -168,9 +170,7 @@ private:
     TStrongLimits Limits_;
     TVaultFormat Format_;
     TVaultMaster Master_;  // the compatible file's master password, or the strong key
-    bool HasMaster_ = false;
     std::shared_ptr<const std::string> Sealed_;  // a strong vault's bytes, until the sign-in
-    TStrongHeader Header_;
     bool SignedIn_ = false;
     bool LoadedRecords_ = false;
     std::vector<TEntry> Records_;
