@@ -5,10 +5,8 @@
 #include "cli/commands.h"
 #include "cli/password_input.h"
 #include "core/errors.h"
-#include "core/scope_exit.h"
 #include "core/text_encoding.h"
-#include "crypto/cipher.h"
-#include "crypto/strong.h"
+#include "crypto/file_request.h"
 
 namespace {
 
@@ -43,61 +41,57 @@ public:
 
     // Every refusal is exit 1 with its reason only: the password may be right, and is never named.
     int Run(TCliContext& context) override {
-        // Decrypting finds a Strong file by itself; the other modes cannot read one, and would
-        // only ruin it.
-        const bool strongFile = !Encrypt_ && HasStrongHeader(File_);
-        if (strongFile && (Fast_ || Secure_)) {
-            return Refused(TFileProblem{TFileFailure::IsStrong, {}}, context);
+        TFileRequest request;
+        request.Path = File_;
+        request.Encrypt = Encrypt_;
+        if (Fast_ || Secure_ || Strong_) {
+            request.Mode = Fast_     ? TFileMode::Fast
+                           : Secure_ ? TFileMode::Secure
+                                     : TFileMode::Strong;
         }
-        // Without a mode, encrypting is Strong, and decrypting reads only a Strong file: the
-        // other modes would take a wrong password, or another file, and scramble it unawares.
-        if (!Fast_ && !Secure_) {
-            if (!Encrypt_ && !strongFile && !Strong_) {
-                context.Err << Utf8Text(TExtraText::CliNotStrongNeedsMode, context.Language)
-                            << '\n';
+        request.Password = [this, &context](TFileMode mode) {
+            const bool strong = mode == TFileMode::Strong;
+            return ReadPassword(
+                PasswordFile_,
+                Encrypt_ ? (strong ? TPasswordPurpose::SetAsTyped : TPasswordPurpose::Set)
+                         : (strong ? TPasswordPurpose::UseAsTyped : TPasswordPurpose::Use),
+                context);
+        };
+        request.InPlaceAllowed = InPlace_;
+        request.Force = Force_;
+        const TFileOutcome outcome = RunFileRequest(request);
+        const auto why = [&outcome, &context] {
+            return Cp1251ToUtf8(FileProblemText(outcome.Problem).In(context.Language));
+        };
+        const auto say = [&context](TExtraText text) {
+            context.Err << Utf8Text(text, context.Language) << '\n';
+        };
+        switch (outcome.Verdict) {
+            case TFileVerdict::Done:
+                if (outcome.InPlace) {
+                    context.Err << why() << '\n';
+                    say(TExtraText::CliInPlaceWarning);
+                }
+                return CliExitOk;
+            case TFileVerdict::AskInPlace:
+                context.Err << why() << '\n';
+                say(TExtraText::CliInPlaceNeeded);
                 return CliExitFailure;
-            }
-            return RunStrong(context);
-        }
-        Digest128 key =
-            HashText(ReadPassword(PasswordFile_,
-                                  Encrypt_ ? TPasswordPurpose::Set : TPasswordPurpose::Use, context)
-                         .View());
-        const TScopeExit wipe([&key] { WipeMemory(key.data(), sizeof key); });
-        const unsigned flags =
-            (Encrypt_ ? CipherEncrypt : CipherDecrypt) | CipherSpeeds[Fast_ ? 0 : 1];
-        TFileProblem problem;
-        bool done = CipherFile(File_, key, flags, {}, &problem);
-        if (!done && NeedsInPlace(problem.Kind)) {
-            const std::string why = Cp1251ToUtf8(FileProblemText(problem).In(context.Language));
-            if (!InPlace_) {
-                context.Err << why << '\n'
-                            << Utf8Text(TExtraText::CliInPlaceNeeded, context.Language) << '\n';
+            case TFileVerdict::StrongNeedsCopy:
+                context.Err << why() << '\n';
+                say(TExtraText::StrongNeedsCopy);
                 return CliExitFailure;
-            }
-            context.Err << why << '\n'
-                        << Utf8Text(TExtraText::CliInPlaceWarning, context.Language) << '\n';
-            done = CipherFile(File_, key, flags, {}, &problem, TFileWriting::InPlace);
+            case TFileVerdict::NeedsMode:
+                say(TExtraText::CliNotStrongNeedsMode);
+                return CliExitFailure;
+            case TFileVerdict::AskForce:
+            case TFileVerdict::Refused:
+                break;
         }
-        return done ? CliExitOk : Refused(problem, context);
+        return Refused(outcome.Problem, context);
     }
 
 private:
-    int RunStrong(TCliContext& context) const {
-        const TSecretText password = ReadPassword(
-            PasswordFile_, Encrypt_ ? TPasswordPurpose::SetAsTyped : TPasswordPurpose::UseAsTyped,
-            context);
-        TFileProblem problem;
-        const bool done = Encrypt_ ? StrongEncryptFile(File_, password.View(), {}, &problem, Force_)
-                                   : StrongDecryptFile(File_, password.View(), {}, &problem);
-        if (!done && NeedsInPlace(problem.Kind)) {
-            context.Err << Cp1251ToUtf8(FileProblemText(problem).In(context.Language)) << '\n'
-                        << Utf8Text(TExtraText::StrongNeedsCopy, context.Language) << '\n';
-            return CliExitFailure;
-        }
-        return done ? CliExitOk : Refused(problem, context);
-    }
-
     static int Refused(const TFileProblem& problem, TCliContext& context) {
         context.Err << Cp1251ToUtf8(FileProblemText(problem).In(context.Language)) << '\n';
         switch (problem.Kind) {

@@ -15,7 +15,7 @@ class TBesideWriter {
 public:
     // `original` is the file being replaced: the cached pages of what has been read are let go
     // as the copy grows, so replacing it does not hold the end of the job up releasing them.
-    TBesideWriter(TReplacementFile& copy, int original) : Copy_(copy), Original_(original) {}
+    TBesideWriter(TReplacementFile& copy, TFile& original) : Copy_(copy), Original_(original) {}
     TBesideWriter(const TBesideWriter&) = delete;
     TBesideWriter& operator=(const TBesideWriter&) = delete;
 
@@ -27,7 +27,7 @@ public:
 
 private:
     TReplacementFile& Copy_;
-    int Original_;
+    TFile& Original_;
     std::uint64_t Released_ = 0;
     std::future<bool> Pending_;
     TTaskThread Thread_;  // last: it ends, finishing the pending block, before the rest goes

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crypto/cipher.h"
 
-#include <fcntl.h>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,13 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "crypto/beside_writer.h"
+#include "core/secret_text.h"
 #include "crypto/keystream.h"
 #include "crypto/strong.h"
 #include "crypto/task_thread.h"
 #include "crypto/vector_paths.h"
-#include "platform/atomic_file.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -180,23 +177,6 @@ void Apply(std::uint8_t* data, std::size_t count, std::uint32_t first, const std
 
 }  // namespace
 
-void ReportCipherProgress(const TCipherProgress& progress, std::uint64_t from, std::uint64_t to,
-                          std::uint64_t total) {
-    // An empty file has no share to show.
-    if (!progress || total == 0) {
-        return;
-    }
-    for (std::uint64_t done = (from / CipherProgressStep + 1) * CipherProgressStep; done <= to;
-         done += CipherProgressStep) {
-        if (done != total) {
-            progress(done, total);
-        }
-    }
-    if (to == total) {
-        progress(total, total);
-    }
-}
-
 namespace {
 
 // Every byte's keystream depends only on its counter, so parts of one block are computed on
@@ -335,123 +315,76 @@ bool CipherBuffer(std::uint8_t* buffer, std::uint32_t length, const Digest128& k
     return true;
 }
 
+namespace {
+
+// The compatibility modes in a file job: the same bytes out as in, over the whole file at once
+// by the counter, so the file must fit the counter's 32 bits.
+class TCompatTransform final : public TFileTransform {
+public:
+    TCompatTransform(unsigned flags, std::function<Digest128()> key)
+        : Flags_(flags), KeySource_(std::move(key)) {}
+    ~TCompatTransform() override { WipeMemory(Key_.data(), sizeof Key_); }
+    TCompatTransform(const TCompatTransform&) = delete;
+    TCompatTransform& operator=(const TCompatTransform&) = delete;
+
+    std::size_t StartSize() const override { return StrongMagic.size(); }
+    TFileFailure Check(std::uint64_t size, std::string_view start) override {
+        if (!ValidCipherFlags(Flags_)) {
+            return TFileFailure::CannotOpen;
+        }
+        if (size == 0) {
+            return TFileFailure::Empty;
+        }
+        if (size > 0xFFFFFFFFull) {
+            return TFileFailure::TooLarge;
+        }
+        // This cipher would "decrypt" a Strong file without complaint, and ruin it.
+        if ((Flags_ & CipherDecrypt) != 0 && LooksLikeStrongMagic(start)) {
+            return TFileFailure::IsStrong;
+        }
+        Size_ = size;
+        return TFileFailure::None;
+    }
+    TFileFailure Unlock(std::string_view) override {
+        Key_ = KeySource_();
+        return TFileFailure::None;
+    }
+    std::uint64_t ResultSize() const override { return Size_; }
+    std::size_t BlockIn() const override { return Block; }
+    std::size_t BlockOut() const override { return Block; }
+    bool SameLength() const override { return true; }
+    std::optional<std::size_t> Transform(std::uint8_t* in, std::size_t count, std::uint64_t at,
+                                         bool, std::uint8_t*, TFileFailure&) override {
+        CipherSpanOnAllCores(in, count, static_cast<std::uint32_t>(at), Key_, Flags_, Path_);
+        return count;
+    }
+
+private:
+    static constexpr std::size_t Block = 1 << 20;
+    unsigned Flags_;
+    std::function<Digest128()> KeySource_;
+    Digest128 Key_{};
+    std::uint64_t Size_ = 0;
+    TKeystreamPath Path_ = AvailableKeystreamPaths().back();
+};
+
+}  // namespace
+
+std::unique_ptr<TFileTransform> CompatTransform(unsigned flags, std::function<Digest128()> key) {
+    return std::make_unique<TCompatTransform>(flags, std::move(key));
+}
+
 bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
                 const TCipherProgress& progress, TFileProblem* problem, TFileWriting writing) {
-    TFile file;
-    TReplacementFile copy;
-    const auto refused = [problem](const TFileProblem& reason) {
-        if (problem != nullptr) {
-            *problem = reason;
-        }
-        return false;
-    };
     if (!ValidCipherFlags(flags)) {
         return false;
     }
-    const bool beside = writing == TFileWriting::Beside;
-    const std::string target = ResolvedPath(path);
-    if (IsReadOnlyFile(target)) {
-        return file.Refuse(TFileFailure::ReadOnly) || refused(file.Problem());
+    TCompatTransform transform(flags, [&key] { return key; });
+    const TFileJobResult result = RunFileJob(path, transform, writing, progress);
+    if (!result.Done && problem != nullptr) {
+        *problem = result.Problem;
     }
-    if (!file.Open(target, beside ? TFile::TAccess::Read : TFile::TAccess::ReadWrite)) {
-        return refused(file.Problem());
-    }
-    const std::optional<std::uint64_t> size = file.RegularFileSize();
-    if (!size) {
-        return refused(file.Problem());
-    }
-    if (*size == 0) {
-        return file.Refuse(TFileFailure::Empty) || refused(file.Problem());
-    }
-    // The counter has 32 bits: a larger file cannot be transformed whole, so it is refused.
-    if (*size > 0xFFFFFFFFull) {
-        return file.Refuse(TFileFailure::TooLarge) || refused(file.Problem());
-    }
-    // Held for the whole job; another process's lock means the file is in use.
-    if (!file.Lock()) {
-        return refused(file.Problem());
-    }
-    // The file as the job reads it: what another program writes meanwhile is never lost.
-    const std::optional<TFileStamp> stamp = file.Stamp();
-    if (!stamp) {
-        return refused(file.Problem());
-    }
-    if (stamp->Size != static_cast<long long>(*size)) {
-        return file.Refuse(TFileFailure::ChangedDuring) || refused(file.Problem());
-    }
-    // This cipher would "decrypt" a Strong file without complaint, and ruin it.
-    if ((flags & CipherDecrypt) != 0 && *size >= StrongMagic.size()) {
-        std::array<char, StrongMagic.size()> start{};
-        if (!file.ReadAt(start.data(), start.size(), 0)) {
-            return refused(file.Problem());
-        }
-        if (LooksLikeStrongMagic({start.data(), start.size()})) {
-            return file.Refuse(TFileFailure::IsStrong) || refused(file.Problem());
-        }
-    }
-    if (beside) {
-        if (!copy.Create(target, &file, *size)) {
-            return refused(copy.Problem());
-        }
-    }
-    file.ReadsInOrder();
-    const TKeystreamPath keystream = AvailableKeystreamPaths().back();
-    constexpr std::size_t Chunk = 1 << 20;
-    // Two buffers: while one block is written out, the next is read and transformed.
-    const std::array<std::unique_ptr<std::uint8_t[]>, 2> buffers = {
-        std::make_unique<std::uint8_t[]>(Chunk), std::make_unique<std::uint8_t[]>(Chunk)};
-    TBesideWriter writer(copy, file.Descriptor());
-    std::uint64_t writingAt = 0;
-    std::size_t writingCount = 0;
-    // Waits for the block being written and reports its progress once it is in the file; the
-    // last block's progress waits for the file to take its place.
-    const auto finishWriting = [&]() {
-        if (!writer.Wait()) {
-            return false;
-        }
-        if (writingCount > 0 && writingAt + writingCount < *size) {
-            ReportCipherProgress(progress, writingAt, writingAt + writingCount, *size);
-        }
-        return true;
-    };
-    for (std::uint64_t done = 0, block = 0; done < *size; ++block) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, *size - done));
-        std::uint8_t* buffer = buffers[block % 2].get();
-        if (!file.ReadAt(buffer, n, done)) {
-            return refused(file.Problem());
-        }
-        CipherSpanOnAllCores(buffer, n, static_cast<std::uint32_t>(done), key, flags, keystream);
-        if (!finishWriting()) {
-            return refused(copy.Problem());
-        }
-        if (beside) {
-            writer.Start(buffer, n, done, done + n);
-            writingAt = done;
-            writingCount = n;
-        } else {
-            // In place the block overwrites what the next read takes from: one step at a time.
-            if (!file.WriteAt(buffer, n, done)) {
-                return refused(file.Problem());
-            }
-            ReportCipherProgress(progress, done, done + n, *size);
-        }
-        done += n;
-    }
-    if (beside) {
-        if (!finishWriting()) {
-            return refused(copy.Problem());
-        }
-        // A file another program wrote meanwhile would lose that with the replacement.
-        if (file.Stamp() != stamp) {
-            return file.Refuse(TFileFailure::ChangedDuring) || refused(file.Problem());
-        }
-        if (!copy.Commit()) {
-            return refused(copy.Problem());
-        }
-        ReportCipherProgress(progress, writingAt, *size, *size);
-    }
-    return true;
+    return result.Done;
 }
 
 bool CipherBufferReference(std::uint8_t* buffer, std::uint32_t length, const Digest128& key,

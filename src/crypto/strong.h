@@ -10,18 +10,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "crypto/cipher.h"
+#include "core/secret_text.h"
+#include "crypto/file_job.h"
 #include "crypto/strong_format.h"
 #include "platform/files.h"
 
 // Whether the first bytes of a file are the Strong magic text, or nearly (LooksLikeMagic).
 bool LooksLikeStrongMagic(std::string_view start);
 
-// Whether the file starts that way; false when it cannot be read.
-bool HasStrongHeader(const std::string& path);
+// A password asked for when the job needs it: UTF-8 as typed.
+using TPasswordSource = std::function<TSecretText()>;
+
+// The file job's transforms (file_job.h). Encryption refuses a file that already has the Strong
+// header (AlreadyStrong) unless `force`; decryption finds the refusals StrongDecryptFile names.
+std::unique_ptr<TFileTransform> StrongEncryption(TPasswordSource password, bool force = false,
+                                                 TStrongLimits limits = StrongLimits);
+std::unique_ptr<TFileTransform> StrongDecryption(TPasswordSource password);
 
 // Encrypts the file (a symbolic link: its target) through a copy beside it that takes its place
 // when complete; the password is UTF-8, and its bytes as typed make the key. The file must be a

@@ -9,8 +9,7 @@
 #include "core/extra_texts.h"
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
-#include "crypto/cipher.h"
-#include "crypto/strong.h"
+#include "crypto/file_request.h"
 #include "gui/image_list.h"
 #include "gui/qt_text.h"
 
@@ -107,25 +106,62 @@ void TEncryptionPage::Button4Click(QObject* sender) {
         return;
     }
     const int direction = Tag(sender);
-    const bool strong = StrongOption->isChecked();
+    TFileRequest request;
     // The file is read when the job starts; it may be chosen again while it runs.
-    const std::string file = SourceFile_;
-    bool force = false;
-    if (strong && direction == 1 && HasStrongHeader(file)) {
-        const TLanguage language = MessageLanguage();
-        if (!Services_.Dialog->Ask(ExtraText(TExtraText::EncryptAgainQuestion, language),
-                                   ExtraText(TExtraText::EncryptAgainTitle, language))) {
-            return;
-        }
-        force = true;
-    }
+    request.Path = SourceFile_;
+    request.Encrypt = direction == 1;
+    request.Mode = StrongOption->isChecked()   ? TFileMode::Strong
+                   : SecureOption->isChecked() ? TFileMode::Secure
+                                               : TFileMode::Fast;
     // The password becomes the key: it must reach it whole, or nothing starts. Strong takes
     // any character; the other modes, as the original program, only the code page's.
-    const TSecretText password =
-        strong ? Utf8SecretFromQString(KeyEdit->text()) : SecretFromQString(KeyEdit->text());
-    Digest128 key = strong ? Digest128{} : HashText(password.View());
-    const unsigned flags =
-        CipherSpeeds[SecureOption->isChecked() ? 1 : 0] | static_cast<unsigned>(direction);
+    request.Password = [this](TFileMode mode) {
+        return mode == TFileMode::Strong ? Utf8SecretFromQString(KeyEdit->text())
+                                         : SecretFromQString(KeyEdit->text());
+    };
+    const TLanguage language = MessageLanguage();
+    TFileOutcome outcome;
+    for (;;) {
+        outcome = RunRequest(request, direction);
+        // A Strong file is encrypted again, and a file without room for a copy beside it is
+        // changed in place, only when the user accepts; nothing has been written yet.
+        if (outcome.Verdict == TFileVerdict::AskForce && !request.Force) {
+            if (!Services_.Dialog->Ask(ExtraText(TExtraText::EncryptAgainQuestion, language),
+                                       ExtraText(TExtraText::EncryptAgainTitle, language))) {
+                return;
+            }
+            request.Force = true;
+        } else if (outcome.Verdict == TFileVerdict::AskInPlace && !request.InPlaceAllowed) {
+            if (!Services_.Dialog->Ask(FormatText(ExtraText(TExtraText::InPlaceQuestion, language),
+                                                  {FileProblemText(outcome.Problem).In(language)}),
+                                       ExtraText(TExtraText::InPlaceTitle, language))) {
+                return;
+            }
+            request.InPlaceAllowed = true;
+        } else {
+            break;
+        }
+    }
+
+    if (outcome.Verdict == TFileVerdict::StrongNeedsCopy) {
+        // What to do instead, then why no copy could be made.
+        throw VeltraneError(TText{TTextId::Extra(TExtraText::StrongNeedsCopy), {}},
+                            FileProblemText(outcome.Problem));
+    }
+    if (outcome.Verdict != TFileVerdict::Done) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::FileJobFailed), {}},
+                            FileProblemText(outcome.Problem));
+    }
+    if (direction == 1) {
+        Services_.Dialog->Inform(Message(TMessageId::FileEncrypted),
+                                 Message(TMessageId::EncryptionComplete));
+    } else {
+        Services_.Dialog->Inform(Message(TMessageId::FileDecrypted),
+                                 Message(TMessageId::DecryptionComplete));
+    }
+}
+
+TFileOutcome TEncryptionPage::RunRequest(TFileRequest& request, int direction) {
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
     SetTag(Progress_.Bar, direction);
     // Busy: both buttons off and the job's flag up, for the close question.
@@ -135,59 +171,18 @@ void TEncryptionPage::Button4Click(QObject* sender) {
         State_.FileJobActive = busy;
     });
     job.Start();
-
-    TFileProblem problem;
-    bool result = false;
-    {
-        // The page comes back from the job whichever way it ends, an error included.
-        const TScopeExit restore([this, &key, &job] {
-            WipeMemory(key.data(), sizeof key);
-            Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-            Progress_.Bar->setPosition(0);
-            Progress_.Fill->resize(0, Progress_.Fill->height());
-            job.Finish();
-            Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
-        });
-        const TCipherProgress progress = [this, &job](std::uint64_t done, std::uint64_t total) {
-            FileJobProgress(job, done, total);
-        };
-        if (strong) {
-            // Strong never changes a file in place: without room for a copy it is refused.
-            result = direction == 1
-                         ? StrongEncryptFile(file, password.View(), progress, &problem, force)
-                         : StrongDecryptFile(file, password.View(), progress, &problem);
-        } else {
-            result = CipherFile(file, key, flags, progress, &problem);
-        }
-        // Without room for a copy beside it, the file is changed in place only when the user
-        // accepts that an interruption damages it; nothing has been written yet.
-        if (!strong && !result && NeedsInPlace(problem.Kind)) {
-            const TLanguage language = MessageLanguage();
-            if (!Services_.Dialog->Ask(FormatText(ExtraText(TExtraText::InPlaceQuestion, language),
-                                                  {FileProblemText(problem).In(language)}),
-                                       ExtraText(TExtraText::InPlaceTitle, language))) {
-                return;
-            }
-            result = CipherFile(file, key, flags, progress, &problem, TFileWriting::InPlace);
-        }
-    }
-
-    if (!result) {
-        if (strong && NeedsInPlace(problem.Kind)) {
-            // What to do instead, then why no copy could be made.
-            throw VeltraneError(TText{TTextId::Extra(TExtraText::StrongNeedsCopy), {}},
-                                FileProblemText(problem));
-        }
-        throw VeltraneError(TText{TTextId::Message(TMessageId::FileJobFailed), {}},
-                            FileProblemText(problem));
-    }
-    if (direction == 1) {
-        Services_.Dialog->Inform(Message(TMessageId::FileEncrypted),
-                                 Message(TMessageId::EncryptionComplete));
-    } else {
-        Services_.Dialog->Inform(Message(TMessageId::FileDecrypted),
-                                 Message(TMessageId::DecryptionComplete));
-    }
+    // The page comes back from the job whichever way it ends, an error included.
+    const TScopeExit restore([this, &job] {
+        Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+        Progress_.Bar->setPosition(0);
+        Progress_.Fill->resize(0, Progress_.Fill->height());
+        job.Finish();
+        Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
+    });
+    request.Progress = [this, &job](std::uint64_t done, std::uint64_t total) {
+        FileJobProgress(job, done, total);
+    };
+    return RunFileRequest(request);
 }
 
 void TEncryptionPage::FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/text_tables.h"
+#include "crypto/file_request.h"
 #include "gui/block_bar.h"
 #include "gui/long_job.h"
 #include "gui/run_state.h"
@@ -51,6 +52,8 @@ private:
     void FileEditClick();
     // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
     void Button4Click(QObject* sender);
+    // One run of the request with the page busy and its progress shown.
+    TFileOutcome RunRequest(TFileRequest& request, int direction);
     void FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total);
 
     QLabel* FileLbl = nullptr;             // "Source file:"

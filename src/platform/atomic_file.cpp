@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,9 +9,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -50,15 +54,49 @@ std::string SelfLink(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-std::string RandomSuffix() {
+std::string RandomLetters() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char Letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix = ".";
+    std::string letters;
     for (int i = 0; i < 6; ++i) {
-        suffix += Letters[generator() % (sizeof Letters - 1)];
+        letters += Letters[generator() % (sizeof Letters - 1)];
     }
-    return suffix;
+    return letters;
+}
+
+// A copy with a name is called "<the file's name, cut to fit>.<16 hex digits>.<6 letters>" and
+// this mark. The digits hash the file's whole name, so the copies of two long names that are
+// cut alike are told apart, and the whole stays within the longest name a folder takes.
+constexpr std::string_view CopyMark = ".veltrane-copy";
+constexpr std::size_t LongestName = 255;
+constexpr std::size_t RandomPart = 6;
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Everything of a copy's name before its random letters.
+std::string CopyStem(const std::string& target) {
+    const std::string name = NameOf(target);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char ch : name) {
+        hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    std::size_t keep =
+        std::min(name.size(), LongestName - (1 + 16 + 1 + RandomPart + CopyMark.size()));
+    // Cut between characters, so the name still reads as text.
+    while (keep < name.size() && keep > 0 &&
+           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    return folder + name.substr(0, keep) + "." + digits + ".";
 }
 
 // Extended attributes of the original pass to the copy. The user's own ones must arrive; the
@@ -116,6 +154,36 @@ std::string ResolvedPath(const std::string& path) {
     return path;
 }
 
+void RemoveLeftoverCopies(const std::string& target) {
+    const std::string stem = NameOf(CopyStem(target));
+    const std::string folder = FolderOf(target);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) {
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == stem.size() + RandomPart + CopyMark.size() && name.starts_with(stem) &&
+            name.ends_with(CopyMark) &&
+            std::all_of(
+                name.begin() + static_cast<std::ptrdiff_t>(stem.size()),
+                name.begin() + static_cast<std::ptrdiff_t>(stem.size() + RandomPart),
+                [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; })) {
+            leftovers.emplace_back(name);
+        }
+    }
+    ::closedir(entries);
+    for (const std::string& name : leftovers) {
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        // Only a plain file is a copy; whatever else took such a name is left alone.
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
 TReplacementFile::~TReplacementFile() {
     Drop();
 }
@@ -159,8 +227,8 @@ bool TReplacementFile::Create(const std::string& target, const TFile* original, 
     }
     if (fd < 0 && !FolderRefuses(errno) && !OutOfSpace(errno)) {
         // A file system without unnamed files: a named one, created 0600.
-        Named_ = target + ".XXXXXX";
-        fd = ::mkostemp(Named_.data(), O_CLOEXEC);
+        Named_ = CopyStem(target) + "XXXXXX" + std::string(CopyMark);
+        fd = ::mkostemps(Named_.data(), static_cast<int>(CopyMark.size()), O_CLOEXEC);
         if (fd < 0) {
             Named_.clear();
         }
@@ -236,7 +304,7 @@ bool TReplacementFile::Commit() {
     // An unnamed copy gets a free name beside the target first: a link cannot replace a file,
     // a rename can.
     for (int attempt = 0; Named_.empty(); ++attempt) {
-        const std::string name = Target_ + RandomSuffix();
+        const std::string name = CopyStem(Target_) + RandomLetters() + std::string(CopyMark);
         if (::linkat(AT_FDCWD, SelfLink(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
             0) {
             Named_ = name;

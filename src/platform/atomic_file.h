@@ -15,9 +15,15 @@
 // The file a path names, symbolic links followed; the path itself when it does not exist yet.
 std::string ResolvedPath(const std::string& path);
 
+// Removes the copies that jobs on `target` were killed before they could remove (a file system
+// without unnamed files names a copy from the start). Only while holding the file's lock, so
+// that no running job's copy is taken.
+void RemoveLeftoverCopies(const std::string& target);
+
 // A new version of a file, written beside it and put in its place only when complete: an
 // unnamed temporary file where the file system offers one, so that a kill leaves nothing behind,
-// else a named one that every failure removes. Until Commit the file itself is untouched.
+// else a named one that every failure removes, and RemoveLeftoverCopies what a kill left. Until
+// Commit the file itself is untouched.
 class TReplacementFile {
 public:
     TReplacementFile() = default;

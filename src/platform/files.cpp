@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 bool IsReadOnlyFile(const std::string& path) {
@@ -213,6 +215,24 @@ std::optional<std::size_t> TFile::ReadNext(void* data, std::size_t count) {
 
 void TFile::ReadsInOrder() {
     ::posix_fadvise(Fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+void TFile::LetGo(std::uint64_t from, std::uint64_t to) {
+    if (to > from) {
+        ::posix_fadvise(Fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                        POSIX_FADV_DONTNEED);
+    }
+}
+
+void TFile::CloseInBackground() {
+    if (Fd_ < 0) {
+        return;
+    }
+    try {
+        std::thread([file = std::move(*this)]() mutable { file.Close(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the file went with the thread's task, closed here.
+    }
 }
 
 void TFile::Close() {

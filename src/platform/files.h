@@ -93,19 +93,26 @@ public:
     std::optional<std::size_t> ReadNext(void* data, std::size_t count);
     // A hint that the file will be read once from start to end.
     void ReadsInOrder();
+    // A hint that bytes [from, to), read already, are not wanted again: their cached pages go.
+    void LetGo(std::uint64_t from, std::uint64_t to);
     // Records a refusal the caller found (a size it cannot handle); always false.
     bool Refuse(TFileFailure kind);
-    // Takes over a descriptor opened elsewhere, closing the one held before.
-    void Adopt(int fd);
-    // The descriptor, for calls this type does not wrap; -1 when closed.
-    int Descriptor() const { return Fd_; }
     void Close();
+    // Closes the file on a thread of its own. Closing the last name of a replaced file frees its
+    // blocks, which for a large one takes the file system a while nobody need wait for.
+    void CloseInBackground();
 
     bool IsOpen() const { return Fd_ >= 0; }
     const TFileProblem& Problem() const { return Problem_; }
 
 private:
+    // A replacement file works on the descriptors of its copy and of the original itself.
+    friend class TReplacementFile;
+
     bool Fail(TFileFailure kind, int error);
+    // Takes over a descriptor opened elsewhere, closing the one held before.
+    void Adopt(int fd);
+    int Descriptor() const { return Fd_; }
 
     int Fd_ = -1;
     bool Locked_ = false;

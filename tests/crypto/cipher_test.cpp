@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crypto/cipher.h"
+#include "crypto/file_request.h"
 #include "crypto/strong.h"
 
 #include <fcntl.h>
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -433,7 +436,6 @@ TEST_F(CipherFileTest, StrongRoundTripsEverySize) {
         const auto encrypted = Read(path);
         EXPECT_EQ(encrypted.size(), StrongSize(size)) << size;
         EXPECT_TRUE(std::equal(StrongMagic.begin(), StrongMagic.end(), encrypted.begin()));
-        EXPECT_TRUE(HasStrongHeader(path));
         // The same points as the other modes, the last once the file has taken its place.
         if (size > 0) {
             EXPECT_EQ(done.size(), (size + CipherProgressStep - 1) / CipherProgressStep) << size;
@@ -629,4 +631,122 @@ TEST_F(CipherFileTest, AStrongJobCutShortLeavesTheOriginal) {
     ::close(fd);
     EXPECT_EQ(Read(path), encrypted);
     EXPECT_EQ(Names(Dir), std::vector<std::string>{"data"});
+}
+
+// The one decision both front ends share: which mode runs, what is refused before the password
+// is asked, and what a front end must ask or say.
+TEST_F(CipherFileTest, OneRequestDecidesEveryCase) {
+    const auto plain = Data(5000);
+    enum class TKind { Plain, Strong, Linked };
+    const struct {
+        std::optional<TFileMode> Mode;
+        bool Encrypt;
+        TKind Kind;
+        bool InPlace;
+        bool Force;
+        TFileVerdict Verdict;
+        TFileFailure Problem;
+        bool Changed;
+        std::optional<TFileMode> Asked;  // the mode the password was asked for
+    } cases[] = {
+        {std::nullopt, true, TKind::Plain, false, false, TFileVerdict::Done, TFileFailure::None,
+         true, TFileMode::Strong},
+        {std::nullopt, false, TKind::Strong, false, false, TFileVerdict::Done, TFileFailure::None,
+         true, TFileMode::Strong},
+        {std::nullopt, false, TKind::Plain, true, false, TFileVerdict::NeedsMode,
+         TFileFailure::NotStrong, false, std::nullopt},
+        {TFileMode::Strong, false, TKind::Plain, false, false, TFileVerdict::Refused,
+         TFileFailure::NotStrong, false, std::nullopt},
+        {TFileMode::Strong, true, TKind::Strong, false, false, TFileVerdict::AskForce,
+         TFileFailure::AlreadyStrong, false, std::nullopt},
+        {TFileMode::Strong, true, TKind::Strong, false, true, TFileVerdict::Done,
+         TFileFailure::None, true, TFileMode::Strong},
+        {TFileMode::Secure, false, TKind::Strong, true, false, TFileVerdict::Refused,
+         TFileFailure::IsStrong, false, std::nullopt},
+        {TFileMode::Fast, false, TKind::Strong, false, false, TFileVerdict::Refused,
+         TFileFailure::IsStrong, false, std::nullopt},
+        {TFileMode::Fast, true, TKind::Plain, false, false, TFileVerdict::Done, TFileFailure::None,
+         true, TFileMode::Fast},
+        {TFileMode::Secure, true, TKind::Linked, false, false, TFileVerdict::AskInPlace,
+         TFileFailure::NoCopyLinks, false, TFileMode::Secure},
+        {TFileMode::Secure, true, TKind::Linked, true, false, TFileVerdict::Done,
+         TFileFailure::NoCopyLinks, true, TFileMode::Secure},
+        {std::nullopt, true, TKind::Linked, true, false, TFileVerdict::StrongNeedsCopy,
+         TFileFailure::NoCopyLinks, false, TFileMode::Strong},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(&c - cases);
+        const std::string path = Write("data", plain);
+        if (c.Kind == TKind::Strong) {
+            ASSERT_TRUE(StrongEncryptFile(path, "ключ", {}, nullptr, false, QuickLimits));
+        }
+        if (c.Kind == TKind::Linked) {
+            fs::create_hard_link(path, Dir / "link");
+        }
+        const auto before = Read(path);
+        std::optional<TFileMode> asked;
+        TFileRequest request;
+        request.Path = path;
+        request.Encrypt = c.Encrypt;
+        request.Mode = c.Mode;
+        request.Password = [&asked](TFileMode mode) {
+            asked = mode;
+            return TSecretText(std::string("ключ"));
+        };
+        request.InPlaceAllowed = c.InPlace;
+        request.Force = c.Force;
+        request.Limits = QuickLimits;
+        const TFileOutcome outcome = RunFileRequest(request);
+        EXPECT_EQ(outcome.Verdict, c.Verdict) << label;
+        EXPECT_EQ(outcome.Problem.Kind, c.Problem) << label;
+        EXPECT_EQ(outcome.InPlace, c.Verdict == TFileVerdict::Done && c.InPlace) << label;
+        EXPECT_EQ(Read(path) != before, c.Changed) << label;
+        EXPECT_EQ(asked, c.Asked) << label;
+        if (c.Kind == TKind::Strong && c.Verdict == TFileVerdict::Done && !c.Encrypt) {
+            EXPECT_EQ(Read(path), plain) << label;
+        }
+        fs::remove(Dir / "link");
+    }
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"data"});
+}
+
+namespace {
+
+// A copy with a name, as a file system without unnamed files makes, is
+// "<name>.<FNV-1a of the whole name, 16 hex digits>.<6 letters>.veltrane-copy", the name cut
+// to keep the whole within 255 bytes.
+std::string LeftoverName(const std::string& name, const std::string& letters) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char ch : name) {
+        hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return name.substr(0, 255 - 38) + "." + digits + "." + letters + ".veltrane-copy";
+}
+
+}  // namespace
+
+TEST_F(CipherFileTest, CopiesLeftByKilledJobsGoWithTheNextJobOnTheFile) {
+    // Names up to the longest a folder takes: the copy's name still fits beside them.
+    for (const std::size_t length : {std::size_t{4}, std::size_t{249}, std::size_t{255}}) {
+        const std::string name = std::string(length - 4, 'n') + ".txt";
+        const std::string other = std::string(length - 4, 'n') + ".doc";
+        const std::string path = Write(name, Data(3000));
+        const std::string leftover = LeftoverName(name, "aB3xY9");
+        Write(leftover, Data(100));
+        // Another file's copy, and something that only looks like one, stay.
+        Write(LeftoverName(other, "aB3xY9"), Data(100));
+        fs::create_directory(Dir / LeftoverName(name, "folder"));
+        ASSERT_TRUE(StrongEncryptFile(path, "ключ", {}, nullptr, false, QuickLimits)) << length;
+        EXPECT_FALSE(fs::exists(Dir / leftover)) << length;
+        EXPECT_EQ(Names(Dir).size(), 3u) << length;
+        ASSERT_TRUE(StrongDecryptFile(path, "ключ")) << length;
+        ASSERT_TRUE(CipherFile(path, Key, CipherEncrypt | CipherSecure)) << length;
+        ASSERT_TRUE(CipherFile(path, Key, CipherDecrypt | CipherSecure)) << length;
+        EXPECT_EQ(Read(path), Data(3000)) << length;
+        EXPECT_EQ(Names(Dir).size(), 3u) << length;
+        fs::remove_all(Dir);
+        fs::create_directory(Dir);
+    }
 }

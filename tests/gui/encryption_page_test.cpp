@@ -197,6 +197,12 @@ private slots:
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
         QCOMPARE(ReadFile(path), Data(70000));
         QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
+        // Decrypting with Strong chosen takes only a Strong file.
+        Test->Dialog->Expect(TDialogKind::Error);
+        Control<TButton>(*Form, "Button3")->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 Message(37) + QStringLiteral("\nThe file is not encrypted in the Strong mode."));
+        QCOMPARE(ReadFile(path), Data(70000));
 
         // An empty file, which the old modes refuse, goes there and back.
         const std::string empty = Write("empty.bin", "");
@@ -268,6 +274,8 @@ private slots:
 
         // A password the code page cannot hold never becomes a key, and the message does not
         // name its character: that would show part of the password.
+        const std::string asked = Write("asked.bin", Data(100));
+        Choose(asked);
         Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("ключ😀"));
         Test->Dialog->Expect(TDialogKind::Error);
         Control<TButton>(*Form, "Button4")->click();
@@ -275,6 +283,7 @@ private slots:
                     .startsWith(QStringLiteral("The password holds a character")));
         QVERIFY(!ToQString(Test->Dialog->Shown.back().Text).contains(QStringLiteral("U+1F600")));
         QVERIFY(Taskbar->Points.empty());
+        QCOMPARE(ReadFile(asked), Data(100));
     }
 
     void closingDuringAJob() {
