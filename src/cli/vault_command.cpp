@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/text_encoding.h"
 #include "platform/paths.h"
+#include "vault/csv.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -22,7 +23,6 @@ namespace {
 const std::vector<std::string> Actions = {"create", "list",   "add",     "remove",
                                           "export", "import", "convert", "passwd"};
 const std::vector<std::string> Formats = {"strong", "compatible"};
-constexpr std::string_view CsvHeader = "name,url,username,password";
 // How much of a list is converted and written at a time.
 constexpr std::size_t ListPiece = 16384;
 
@@ -36,122 +36,6 @@ void AddListField(std::string& out, std::string_view utf8) {
             out += ch;
         }
     }
-}
-
-// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
-std::string CsvField(std::string_view utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(utf8);
-    }
-    std::string out = "\"";
-    for (const char ch : utf8) {
-        out += ch;
-        if (ch == '"') {
-            out += '"';
-        }
-    }
-    return out + '"';
-}
-
-struct TCsvRow {
-    std::vector<std::string> Fields;
-    int Line = 0;  // where the row starts, from 1
-};
-
-// The rows of a CSV text (RFC 4180; a lone LF ends a row too). An unclosed quote throws with
-// its row's line.
-std::vector<TCsvRow> ParseCsv(std::string_view text, const std::string& name, TLanguage language) {
-    std::vector<TCsvRow> rows;
-    TCsvRow row{{}, 1};
-    std::string field;
-    int line = 1;
-    std::size_t i = 0;
-    const auto endRow = [&] {
-        row.Fields.push_back(std::move(field));
-        field.clear();
-        if (!(row.Fields.size() == 1 && row.Fields[0].empty())) {
-            rows.push_back(std::move(row));
-        }
-        row = TCsvRow{{}, line};
-    };
-    while (i < text.size()) {
-        const char ch = text[i];
-        if (ch == '"' && field.empty()) {
-            const int start = line;
-            ++i;
-            while (true) {
-                if (i >= text.size()) {
-                    throw TWorkFailure{Utf8Text(TExtraText::CliCsvBadRow, language,
-                                                {name, std::to_string(start),
-                                                 Utf8Text(TExtraText::CliCsvOpenQuote, language)})};
-                }
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                line += text[i] == '\n' ? 1 : 0;
-                field += text[i++];
-            }
-            continue;
-        }
-        if (ch == ',') {
-            row.Fields.push_back(std::move(field));
-            field.clear();
-        } else if (ch == '\n' || (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            i += ch == '\r' ? 1 : 0;
-            ++line;
-            endRow();
-        } else {
-            field += ch;
-        }
-        ++i;
-    }
-    if (!field.empty() || !row.Fields.empty()) {
-        endRow();
-    }
-    return rows;
-}
-
-// Where an export keeps what a record needs, found by its header row: this program's and
-// Chrome's (name,url,username,password), KeePassXC's (Title, Username, Password, URL),
-// Bitwarden's (name, login_uri, login_username, login_password) and Firefox's (url, username,
-// password); other columns are left out.
-struct TCsvColumns {
-    std::optional<std::size_t> Url;
-    std::optional<std::size_t> Name;
-    std::optional<std::size_t> Login;
-    std::optional<std::size_t> Password;
-};
-
-std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header) {
-    TCsvColumns columns;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        std::string name = header[i];
-        if (i == 0 && name.starts_with("\xEF\xBB\xBF")) {
-            name.erase(0, 3);
-        }
-        for (char& ch : name) {
-            ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-        }
-        std::optional<std::size_t>* column =
-            name == "url" || name == "login_uri"             ? &columns.Url
-            : name == "name" || name == "title"              ? &columns.Name
-            : name == "username" || name == "login_username" ? &columns.Login
-            : name == "password" || name == "login_password" ? &columns.Password
-                                                             : nullptr;
-        if (column != nullptr && !*column) {
-            *column = i;
-        }
-    }
-    if (!columns.Login || !columns.Password || (!columns.Url && !columns.Name)) {
-        return std::nullopt;
-    }
-    return columns;
 }
 
 class TVaultCommand : public TCliCommand {
@@ -449,7 +333,14 @@ private:
         }
         const std::string text{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
-        std::vector<TCsvRow> rows = ParseCsv(text, *CsvFileName_, Language_);
+        int openQuoteLine = 0;
+        std::optional<std::vector<TCsvRow>> parsed = ParseCsv(text, openQuoteLine);
+        if (!parsed) {
+            throw TWorkFailure{Utf8Text(TExtraText::CliCsvBadRow, Language_,
+                                        {*CsvFileName_, std::to_string(openQuoteLine),
+                                         Utf8Text(TExtraText::CliCsvOpenQuote, Language_)})};
+        }
+        std::vector<TCsvRow>& rows = *parsed;
         std::vector<TEntry> added;
         if (rows.empty()) {
             return added;

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// CSV as the vault's export writes it and its import reads it (RFC 4180; a lone LF ends a row
+// too), and the columns of the exports of other password programs.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view CsvHeader = "name,url,username,password";
+
+// A field, quoted when it holds a comma, a quote or a line break.
+std::string CsvField(std::string_view utf8);
+
+struct TCsvRow {
+    std::vector<std::string> Fields;
+    int Line = 0;  // where the row starts, from 1
+};
+
+// The rows of a text; a blank line is no row. Nothing when a quote is never closed, and then
+// `openQuoteLine` is the line where its row starts.
+std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuoteLine);
+
+// Where an export keeps what a record needs, found by its header row: this program's and
+// Chrome's (name,url,username,password), KeePassXC's (Title, Username, Password, URL),
+// Bitwarden's (name, login_uri, login_username, login_password) and Firefox's (url, username,
+// password); other columns are left out.
+struct TCsvColumns {
+    std::optional<std::size_t> Url;
+    std::optional<std::size_t> Name;
+    std::optional<std::size_t> Login;
+    std::optional<std::size_t> Password;
+};
+
+// Nothing when the header lacks the login, the password, or both the address and the name.
+std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header);
