@@ -177,8 +177,9 @@ void RemoveLeftoverCopies(const std::string& target) {
     for (const std::string& name : leftovers) {
         const std::string path = folder + "/" + name;
         struct stat info {};
-        // Only a plain file is a copy; whatever else took such a name is left alone.
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // Only a plain file of this user's is a copy; whatever else took such a name stays.
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid()) {
             ::unlink(path.c_str());
         }
     }
