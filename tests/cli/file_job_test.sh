@@ -95,7 +95,8 @@ kill_trials() {
 kill_trials --secure "$trials"
 kill_trials --strong $(((trials + 1) / 2))
 
-# A full disk: past 2 MiB every write fails, as on a full file system; the file stays as it was.
+# Writing fails half way (past 2 MiB a file-size limit refuses every write); the file stays as it
+# was. Too little space is the small file system above: this is a write error mid-job.
 head -c $((4 << 20)) /dev/urandom > "$work/data"
 cp "$work/data" "$dir/before"
 set +e
