@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/errors.h"
-
 namespace {
 
 // Unicode of the bytes 0x80 to 0xFF; 0x98 maps to itself (see the header).
@@ -180,16 +178,6 @@ std::optional<std::size_t> FirstBrokenUtf8(std::string_view utf8) {
         }
     }
     return std::nullopt;
-}
-
-std::string Utf8ToCp1251OrThrow(std::string_view utf8) {
-    TEncodingProblem problem;
-    std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
-    if (!text) {
-        throw VeltraneError(TExtraText::CharacterNotInCodePage,
-                            {DescribeCharacter(problem.Character)});
-    }
-    return std::move(*text);
 }
 
 std::string Utf8ToCp1251ForDisplay(std::string_view utf8) {

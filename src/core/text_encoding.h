@@ -6,8 +6,10 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The Unicode character of one code page byte. Byte 0x98, which the code page leaves undefined,
 // stands for U+0098 so that every byte string survives a round trip through Unicode unchanged.
@@ -32,10 +34,6 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8, TEncodingProblem*
 // The zero-based character position of the first broken UTF-8 sequence; nothing for whole text.
 std::optional<std::size_t> FirstBrokenUtf8(std::string_view utf8);
 
-// As above, but a character that does not fit throws a VeltraneError naming it; for text that
-// becomes a key, a stored record or a file name.
-std::string Utf8ToCp1251OrThrow(std::string_view utf8);
-
 // For text that is only shown (a file's path in a message): characters the code page cannot
 // hold become '?'.
 std::string Utf8ToCp1251ForDisplay(std::string_view utf8);
@@ -47,12 +45,16 @@ std::string DescribeCharacter(char32_t character);
 void AppendUtf8(std::string& out, char32_t character);
 
 // A fixed table written in UTF-8 (readable in the source), in code page bytes; the table must
-// hold only characters the code page has.
+// hold only characters the code page has, and one that does not is a fault of the program.
 template <std::size_t N>
 std::array<std::string, N> ToCodePageTable(const std::array<std::string_view, N>& utf8) {
     std::array<std::string, N> out;
     for (std::size_t i = 0; i < N; ++i) {
-        out[i] = Utf8ToCp1251OrThrow(utf8[i]);
+        std::optional<std::string> text = Utf8ToCp1251(utf8[i]);
+        if (!text) {
+            throw std::logic_error("a fixed text holds a character the code page lacks");
+        }
+        out[i] = std::move(*text);
     }
     return out;
 }

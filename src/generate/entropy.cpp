@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "generate/entropy.h"
 
-#include <array>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "generate/draw_entropy.h"
 #include "generate/generation.h"
 
 namespace {
@@ -47,21 +47,6 @@ double LoginEntropy(const TLoginSettings& settings) {
 }
 
 }  // namespace
-
-double DrawEntropy(std::string_view set) {
-    std::array<std::size_t, 256> counts{};
-    for (const char c : set) {
-        ++counts[static_cast<unsigned char>(c)];
-    }
-    double bits = 0;
-    for (const std::size_t count : counts) {
-        if (count > 0) {
-            const double p = static_cast<double>(count) / static_cast<double>(set.size());
-            bits -= p * std::log2(p);
-        }
-    }
-    return bits;
-}
 
 std::optional<double> GeneratorEntropy(const TGenerationRequest& request) {
     switch (request.Mode) {

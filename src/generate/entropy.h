@@ -7,10 +7,9 @@
 #include <optional>
 #include <string_view>
 
-struct TGenerationRequest;
+#include "generate/draw_entropy.h"
 
-// One character drawn uniformly from the set's entries: entries listed twice count twice.
-double DrawEntropy(std::string_view set);
+struct TGenerationRequest;
 
 // A result of the request, where it is drawn at random and its distribution is known exactly;
 // none for passwords from files, inversion, memorable words, and a settings that make nothing.

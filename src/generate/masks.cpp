@@ -3,9 +3,8 @@
 
 #include <functional>
 
-#include "generate/entropy.h"
-
 #include "generate/charsets.h"
+#include "generate/draw_entropy.h"
 #include "generate/random_password.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "core/checked_text.h"
 #include "core/text_encoding.h"
 
 const std::array<std::string, 3>& PresetWordLists() {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/checked_text.h"
 #include "core/text_encoding.h"
 #include "generate/word_lists.h"
 #include "strength/common_passwords.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/checked_text.h"
 #include "core/text_encoding.h"
 
 #include <gtest/gtest.h>

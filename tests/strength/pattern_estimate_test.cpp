@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/checked_text.h"
 #include "core/text_encoding.h"
 
 namespace {
