@@ -9,11 +9,11 @@
 #include <QWidget>
 
 #include "core/startup.h"
-#include "gui/main_form.h"
-#include "gui/qt_dialogs.h"
-#include "gui/services.h"
-#include "gui/single_instance.h"
-#include "gui/splash_form.h"
+#include "gui/services/qt_dialogs.h"
+#include "gui/services/services.h"
+#include "gui/services/single_instance.h"
+#include "gui/services/splash_form.h"
+#include "gui/shell/main_form.h"
 
 inline constexpr const char* ApplicationTitle = "Veltrane Viriroza";
 

@@ -10,7 +10,7 @@
 
 #include "app/program.h"
 #include "core/settings_defaults.h"
-#include "gui/qt_text.h"
+#include "gui/services/qt_text.h"
 #include "support/fake_dialogs.h"
 #include "support/test_services.h"
 #include "vault/vault_file.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/settings_defaults.h"
-#include "gui/main_form.h"
+#include "gui/shell/main_form.h"
 #include "support/controls.h"
 #include "vault/vault_file.h"
 

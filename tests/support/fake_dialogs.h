@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogs.h"
+#include "gui/services/dialogs.h"
 
 class TFakeDialogs : public Dialogs {
 public:

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui/taskbar_progress.h"
+#include "gui/services/taskbar_progress.h"
 #include "support/test_services.h"
 
 // A taskbar that records what it is told and can act at a given item.

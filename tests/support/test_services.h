@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui/services.h"
+#include "gui/services/services.h"
 #include "support/fake_dialogs.h"
 
 struct TTestServices {

@@ -1,0 +1,885 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/pages/accounts_page.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <array>
+#include <chrono>
+#include <future>
+
+#include "core/errors.h"
+#include "core/scope_exit.h"
+#include "core/text_encoding.h"
+#include "gui/services/long_job.h"
+#include "vault/site_address.h"
+#include "vault/vault_file.h"
+
+#include "gui/services/qt_text.h"
+#include "gui/shell/look.h"
+#include "gui/widgets/image_list.h"
+
+namespace {
+
+// The title of the page's own boxes.
+constexpr const char* BoxTitle = "Veltrane Viriroza";
+
+constexpr int PageWidth = 445;
+constexpr int PageHeight = 207;
+
+QFrame* MakePanel(QWidget* page, const char* name) {
+    auto* panel = Place<QFrame>(page, name, 0, 0, PageWidth, PageHeight);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    return panel;
+}
+
+// The master-password fields show a "*" for every character, in the bold fixed-pitch font.
+void MakeSecretField(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    // A "*" for every character, whatever the style would draw.
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    edit->setFont(FixedPitchFont(12));
+}
+
+// The list's columns: site, login, password.
+constexpr int ColumnCount = 3;
+constexpr std::array<int, ColumnCount> ColumnWidths{165, 165, 95};
+constexpr std::array<int, ColumnCount> LeastColumnWidths{29, 100, 90};
+
+// The field a column shows.
+template <typename Entry>
+auto& Field(Entry& entry, int column) {
+    return column == 0 ? entry.Site : column == 1 ? entry.Login : entry.Password;
+}
+
+// The in-cell editor copies through the clipboard service, as every box of the page does.
+class TGuardedDelegate : public QStyledItemDelegate {
+public:
+    TGuardedDelegate(TClipboard& clipboard, QObject* parent)
+        : QStyledItemDelegate(parent), Clipboard_(clipboard) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            Clipboard_.GuardBox(box);
+        }
+        return editor;
+    }
+
+private:
+    TClipboard& Clipboard_;
+};
+
+}  // namespace
+
+// The records, one row each; every cell's text, picture and background comes from the page's
+// handlers when the list paints it.
+class TAccountsPage::TListModel : public QAbstractTableModel {
+public:
+    TListModel(TAccountsPage& page, TVaultSession& vault)
+        : QAbstractTableModel(&page), Page_(page), Vault_(vault) {}
+
+    const std::vector<TEntry>& Entries() const { return Vault_.Records(); }
+
+    // The session reads its file; the list shows what it then holds, or what it held before
+    // when the read failed.
+    void Load(const TCipherProgress& progress) {
+        beginResetModel();
+        const TScopeExit done([this] { endResetModel(); });
+        Vault_.Load(progress);
+    }
+    // The records a strong vault's sign-in reads take the place of none.
+    bool SignIn(TSignInCheck check) {
+        beginResetModel();
+        const TScopeExit done([this] { endResetModel(); });
+        return Vault_.SignIn(std::move(check));
+    }
+    void Append(TEntry entry) {
+        const int row = static_cast<int>(Entries().size());
+        beginInsertRows(QModelIndex(), row, row);
+        Vault_.Add(std::move(entry));
+        endInsertRows();
+    }
+    void Remove(int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        Vault_.Remove(static_cast<std::size_t>(row));
+        endRemoveRows();
+    }
+    void Store(int row, TEntry entry) {
+        Vault_.Store(static_cast<std::size_t>(row), std::move(entry));
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+    void SetHeaders(QStringList headers) {
+        Headers_ = std::move(headers);
+        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(Entries().size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return Page_.VirtualStringTree1GetText(index.row(), index.column());
+            case Qt::DecorationRole:
+                return Icon(Page_.VirtualStringTree1GetImageIndex(index.column()));
+            case Qt::BackgroundRole:
+                if (const std::optional<QColor> colour =
+                        Page_.VirtualStringTree1BeforeItemErase(index.row())) {
+                    return *colour;
+                }
+                return {};
+            default:
+                return {};
+        }
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || role != Qt::EditRole) {
+            return false;
+        }
+        bool stored = false;
+        Page_.RunHandler_([&] {
+            stored = Page_.VirtualStringTree1NewText(index.row(), index.column(), value.toString());
+        });
+        return stored;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < Headers_.size()) {
+            return Headers_[section];
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    // The pictures are made once; the list asks for one with every cell it paints.
+    const QIcon& Icon(int image) const {
+        auto found = Icons_.find(image);
+        if (found == Icons_.end()) {
+            found = Icons_.insert(image, ImageListIcon(image));
+        }
+        return *found;
+    }
+
+    TAccountsPage& Page_;
+    TVaultSession& Vault_;
+    QStringList Headers_;
+    mutable QHash<int, QIcon> Icons_;
+};
+
+TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerRunner runHandler,
+                             TClipboard& clipboard, TAccountsHost& host)
+    : Services_(services),
+      Vault_(vault),
+      RunHandler_(std::move(runHandler)),
+      Clipboard_(clipboard),
+      Host_(host) {
+    setObjectName(QStringLiteral("TabSheet4"));
+    QWidget* page = this;
+    List_ = new TListModel(*this, vault);
+    PLACE(VirtualStringTree1, TEditableTable, page, 0, 0, PageWidth, PageHeight);
+    VirtualStringTree1->setModel(List_);
+    VirtualStringTree1->setItemDelegate(new TGuardedDelegate(clipboard, VirtualStringTree1));
+    VirtualStringTree1->installEventFilter(this);
+    VirtualStringTree1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VirtualStringTree1->setSelectionMode(QAbstractItemView::SingleSelection);
+    VirtualStringTree1->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                        QAbstractItemView::EditKeyPressed);
+    VirtualStringTree1->setShowGrid(true);
+    VirtualStringTree1->setWordWrap(false);
+    VirtualStringTree1->setIconSize(QSize(16, 16));
+    VirtualStringTree1->setFont(FixedPitchFont(11));
+    VirtualStringTree1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection is a see-through blue over the row's own background, with navy text.
+    VirtualStringTree1->setStyleSheet(
+        QStringLiteral("QTableView { gridline-color: rgb(216, 222, 230);"
+                       " selection-background-color: rgba(51, 133, 224, 70);"
+                       " selection-color: navy; }"));
+    QHeaderView* rows = VirtualStringTree1->verticalHeader();
+    rows->hide();
+    // Every row has the same height, so a long list scrolls without measuring its rows.
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(QFontMetrics(VirtualStringTree1->font()).height() + 5);
+    QHeaderView* header = VirtualStringTree1->horizontalHeader();
+    header->setFont(QApplication::font());
+    header->setFixedHeight(22);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(false);
+    header->setMinimumSectionSize(
+        *std::min_element(LeastColumnWidths.begin(), LeastColumnWidths.end()));
+    for (int column = 0; column < ColumnCount; ++column) {
+        header->resizeSection(column, ColumnWidths[static_cast<std::size_t>(column)]);
+    }
+    // A column is never narrower than its least width, whether dragged or fitted.
+    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
+        const int least = LeastColumnWidths[static_cast<std::size_t>(column)];
+        if (size < least) {
+            header->resizeSection(column, least);
+        }
+    });
+    connect(VirtualStringTree1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) {
+                RunHandler_([this, position] { VirtualStringTree1ContextPopup(position); });
+            });
+
+    // The record editor, lowest of the three panels.
+    pnl_NewPass = MakePanel(page, "pnl_NewPass");
+    PLACE(Label22, QLabel, pnl_NewPass, 8, 6, 300, 16);
+    PLACE(Edit5, QLineEdit, pnl_NewPass, 8, 22, 400, 22);
+    PLACE(btn_PasteURL, TButton, pnl_NewPass, 412, 22, 24, 22);
+    PLACE(Label23, QLabel, pnl_NewPass, 8, 48, 300, 16);
+    PLACE(Edit6, QLineEdit, pnl_NewPass, 8, 64, 400, 22);
+    PLACE(btn_PasteLogin, TButton, pnl_NewPass, 412, 64, 24, 22);
+    PLACE(Label24, QLabel, pnl_NewPass, 8, 90, 300, 16);
+    PLACE(Edit7, QLineEdit, pnl_NewPass, 8, 106, 372, 22);
+    PLACE(btn_NewAddGenerate, TButton, pnl_NewPass, 384, 106, 24, 22);
+    PLACE(btn_PastePassword, TButton, pnl_NewPass, 412, 106, 24, 22);
+    PLACE(Label35, QLabel, pnl_NewPass, 8, 136, 429, 64);
+    Label35->setWordWrap(true);
+    Label35->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Creating the master password.
+    pnl_MasterPass = MakePanel(page, "pnl_MasterPass");
+    PLACE(Label32, QLabel, pnl_MasterPass, 8, 16, 429, 34);
+    PLACE(Label29, QLabel, pnl_MasterPass, 110, 56, 225, 16);
+    PLACE(Edit9, QLineEdit, pnl_MasterPass, 110, 72, 225, 22);
+    PLACE(Label30, QLabel, pnl_MasterPass, 110, 100, 225, 16);
+    PLACE(Edit10, QLineEdit, pnl_MasterPass, 110, 116, 225, 22);
+    PLACE(Label31, QLabel, pnl_MasterPass, 8, 146, 429, 16);
+    MakeSecretField(Edit9);
+    MakeSecretField(Edit10);
+    Label31->setAlignment(Qt::AlignCenter);
+    Label31->hide();
+
+    // Signing in, the topmost panel.
+    pnl_Login = MakePanel(page, "pnl_Login");
+    PLACE(Label34, QLabel, pnl_Login, 8, 24, 429, 34);
+    PLACE(Image6, QLabel, pnl_Login, 52, 76, 48, 48);
+    PLACE(Label33, QLabel, pnl_Login, 112, 80, 120, 16);
+    PLACE(Label38, QLabel, pnl_Login, 232, 80, 140, 16);
+    PLACE(Edit11, QLineEdit, pnl_Login, 112, 96, 260, 22);
+    MakeSecretField(Edit11);
+    Label38->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette red = Label38->palette();
+    red.setColor(QPalette::WindowText, QColor(213, 0, 0));
+    Label38->setPalette(red);
+    Label38->hide();
+
+    for (QLabel* heading : {Label32, Label34}) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setWordWrap(true);
+    }
+
+    for (TButton* paste : {btn_PasteURL, btn_PasteLogin, btn_PastePassword}) {
+        paste->SetImageIndex(Images::Paste);
+    }
+    btn_NewAddGenerate->SetImageIndex(Images::Generate);
+    for (TButton* small : {btn_PasteURL, btn_PasteLogin, btn_PastePassword, btn_NewAddGenerate}) {
+        small->setProperty("iconOnly", true);
+    }
+    Image6->setPixmap(ImageListPixmap(Images::Encrypt, 48));
+
+    AdvPopupMenu2 = new QMenu(this);
+    AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
+    const auto item = [this](const char* name, int image) {
+        return AddNamedItem(AdvPopupMenu2, name, ImageListIcon(image));
+    };
+    const auto separator = [this](const char* name) {
+        return AddNamedSeparator(AdvPopupMenu2, name);
+    };
+    N7 = item("N7", Images::Add);
+    N6 = separator("N6");
+    N5 = item("N5", Images::Website);
+    N4 = separator("N4");
+    N1 = item("N1", Images::Copy);
+    N2 = item("N2", Images::Edit);
+    N3 = item("N3", Images::Remove);
+    mnu_ProtectSeparator = separator("mnu_ProtectSeparator");
+    mnu_ProtectVault = item("mnu_ProtectVault", Images::Encrypt);
+
+    ConnectHandler(N5, &QAction::triggered, this, RunHandler_, &TAccountsPage::N5Click);
+    ConnectHandler(N1, &QAction::triggered, this, RunHandler_, &TAccountsPage::N1Click);
+    ConnectHandler(N2, &QAction::triggered, this, RunHandler_, &TAccountsPage::N2Click);
+    ConnectHandler(N3, &QAction::triggered, this, RunHandler_, &TAccountsPage::N3Click);
+    ConnectHandler(mnu_ProtectVault, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_ProtectVaultClick);
+    ConnectHandler(btn_NewAddGenerate, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_NewAddGenerateClick);
+    ConnectHandler(btn_PasteURL, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PasteURLClick);
+    ConnectHandler(btn_PasteLogin, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PasteLoginClick);
+    ConnectHandler(btn_PastePassword, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PastePasswordClick);
+    ConnectHandler(Edit9, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
+    ConnectHandler(Edit10, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
+    Edit11->installEventFilter(this);
+    for (QLineEdit* box : {Edit5, Edit6, Edit7}) {
+        clipboard.GuardBox(box);
+    }
+}
+
+void TAccountsPage::PlaceCommands(QWidget* bar) {
+    constexpr int Top = 243;
+    constexpr int Height = 25;
+    PLACE(btn_AddRecord, TButton, bar, 8, Top, 100, Height);
+    PLACE(btn_ChangeRecord, TButton, bar, 112, Top, 100, Height);
+    PLACE(btn_Remove, TButton, bar, 216, Top, 100, Height);
+    PLACE(btn_OK, TButton, bar, 8, Top, 100, Height);
+    PLACE(btn_Cancel, TButton, bar, 112, Top, 100, Height);
+    btn_AddRecord->SetImageIndex(Images::Add);
+    btn_ChangeRecord->SetImageIndex(Images::Edit);
+    btn_Remove->SetImageIndex(Images::Remove);
+    btn_OK->SetImageIndex(Images::Ok);
+    btn_Cancel->SetImageIndex(Images::Cancel);
+    ConnectHandler(btn_OK, &QPushButton::clicked, this, RunHandler_, &TAccountsPage::btn_OKClick);
+    ConnectHandler(btn_Cancel, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_CancelClick);
+    ConnectHandler(btn_AddRecord, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_AddRecordClick);
+    ConnectHandler(N7, &QAction::triggered, this, RunHandler_, &TAccountsPage::btn_AddRecordClick);
+    ConnectHandler(btn_ChangeRecord, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_ChangeRecordClick);
+    ConnectHandler(btn_Remove, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_RemoveClick);
+}
+
+void TAccountsPage::ShowRecordCommands(bool records) {
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
+        button->setVisible(records);
+    }
+    btn_OK->setVisible(!records);
+    btn_Cancel->setVisible(!records);
+}
+
+void TAccountsPage::HideCommands() {
+    for (QWidget* button : std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord,
+                                                           btn_Remove, btn_OK, btn_Cancel}) {
+        button->hide();
+    }
+}
+
+void TAccountsPage::PageEntered() {
+    // OK and Cancel are never hidden here once shown.
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
+        button->show();
+    }
+    if (!Vault_.FileExists() || !Vault_.SignedIn() || !pnl_NewPass->isHidden()) {
+        ShowRecordCommands(false);
+    }
+    // Records added in this run and not saved yet are never read over.
+    if (!Vault_.LoadedRecords() && !Vault_.Changed()) {
+        LoadVault();
+    }
+}
+
+TCipherProgress TAccountsPage::Progress(TLongJob& job) const {
+    return [&job](std::uint64_t done, std::uint64_t total) {
+        if (done % CipherProgressStep == 0 || done == total) {
+            job.Step(done == total);
+        }
+    };
+}
+
+void TAccountsPage::AppendRecord(const TEntry& entry) {
+    List_->Append(entry);
+}
+
+void TAccountsPage::LoadVault() {
+    // While a sign-in derives its key, the vault it opens stays the one loaded.
+    if (!OwnEnabled(this) || Busy_) {
+        return;
+    }
+    const bool exists = Vault_.FileExists();
+    if (exists && !Vault_.SignedIn()) {
+        pnl_Login->show();
+        VirtualStringTree1->hide();
+        pnl_NewPass->hide();
+        pnl_MasterPass->hide();
+    }
+    if (!exists) {
+        VirtualStringTree1->hide();
+        pnl_NewPass->hide();
+        pnl_MasterPass->show();
+        return;
+    }
+    TLongJob job(Services_, [](bool) {});
+    job.Start();
+    List_->Load(Progress(job));
+}
+
+TSaveResult TAccountsPage::SaveAsking(bool atClose) {
+    // The window never waits for another program's lock on its event thread: it asks.
+    TSaveConsent consent;
+    while (true) {
+        TLongJob job(Services_, [](bool) {});
+        job.Start();
+        const TSaveResult result = atClose ? Vault_.SaveAtClose(consent, 0, Progress(job))
+                                           : Vault_.Save(consent, 0, Progress(job));
+        const auto ask = [this](const std::string& question) {
+            return Services_.Dialog->Ask(question, BoxTitle);
+        };
+        const TLanguage language = MessageLanguage();
+        switch (result.Outcome) {
+            case TSaveOutcome::ChangedElsewhere:
+                if (!ask(ExtraText(TExtraText::VaultChangedElsewhere, language))) {
+                    return result;
+                }
+                consent.OverChangedFile = true;
+                break;
+            case TSaveOutcome::Damaged:
+                if (!ask(FormatText(ExtraText(TExtraText::VaultDamagedQuestion, language),
+                                    {std::to_string(Vault_.DamagedLine().value_or(0)),
+                                     Utf8ToCp1251ForDisplay(VaultBackupPath(Vault_.Path()))}))) {
+                    return result;
+                }
+                consent.OverDamagedFile = true;
+                break;
+            case TSaveOutcome::InUse:
+                if (!ask(ExtraText(TExtraText::VaultInUseRetry, language))) {
+                    return result;
+                }
+                break;
+            case TSaveOutcome::Saved:
+            case TSaveOutcome::NothingToSave:
+            case TSaveOutcome::Failed:
+                return result;
+        }
+    }
+}
+
+bool TAccountsPage::SaveVault() {
+    if (!OwnEnabled(this)) {
+        return false;
+    }
+    const TSaveResult result = SaveAsking(false);
+    if (result.Outcome == TSaveOutcome::Failed) {
+        throw *result.Error;
+    }
+    return result.Outcome == TSaveOutcome::Saved;
+}
+
+bool TAccountsPage::SaveAtClose() {
+    if (!OwnEnabled(this)) {
+        return true;
+    }
+    const TSaveResult result = SaveAsking(true);
+    switch (result.Outcome) {
+        case TSaveOutcome::InUse:
+            // The user chose not to try again now: the accounts stay here, unsaved.
+            return false;
+        case TSaveOutcome::Failed:
+            return Services_.Dialog->Ask(
+                FormatText(ExtraText(TExtraText::CloseWithoutSaving, MessageLanguage()),
+                           {result.Error->Text(MessageLanguage())}),
+                BoxTitle);
+        default:
+            return true;
+    }
+}
+
+void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
+    // Nobody makes a strong vault with an empty master password: no derivation at every start.
+    if (Vault_.Format() == TVaultFormat::Strong && Vault_.FileExists() &&
+        choice.AutoSignInText->Empty()) {
+        return;
+    }
+    std::function<TSignInCheck()> work;
+    try {
+        work = Vault_.PrepareSignIn(*choice.AutoSignInText);
+    } catch (const VeltraneError& error) {
+        if (error.Id() != TTextId::Extra(TExtraText::PasswordNotInCodePage)) {
+            throw;
+        }
+        // The character is part of a password, so the message does not name it.
+        Services_.Dialog->Warn(ExtraText(TExtraText::PasswordNotInCodePage, MessageLanguage()),
+                               BoxTitle);
+        return;
+    }
+    if (!SignIn(work)) {
+        return;
+    }
+    ShowListView();
+    pnl_MasterPass->hide();
+    pnl_Login->hide();
+}
+
+bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
+    TSignInCheck check;
+    RunOffThread([&check, &work] { check = work(); });
+    if (!List_->SignIn(std::move(check))) {
+        return false;
+    }
+    // A compatible vault is read again, as it may have changed since the page first read it;
+    // a strong one's records were read just now.
+    if (Vault_.Format() == TVaultFormat::Compatible) {
+        LoadVault();
+    }
+    return true;
+}
+
+void TAccountsPage::RunOffThread(const std::function<void()>& work) {
+    TLongJob job(Services_, [this](bool busy) { SetBusy(busy); });
+    job.Start();
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        job.Step(false);
+    }
+    job.Finish();
+    done.get();
+}
+
+void TAccountsPage::SetBusy(bool busy) {
+    Busy_ = busy;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{pnl_Login, pnl_MasterPass, VirtualStringTree1, btn_OK,
+                                         btn_Cancel, btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
+        control->setEnabled(!busy);
+    }
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TAccountsPage::ShowListView() {
+    VirtualStringTree1->show();
+    pnl_NewPass->hide();
+    pnl_MasterPass->hide();
+    ShowRecordCommands(true);
+}
+
+void TAccountsPage::btn_OKClick() {
+    if (!pnl_MasterPass->isHidden()) {
+        if (Edit9->text().isEmpty() || Edit9->text() != Edit10->text()) {
+            return;
+        }
+        const TSecretText typed = Utf8SecretFromQString(Edit9->text());
+        std::optional<TVaultMaster> master;
+        RunOffThread([&master, &typed, format = Vault_.NewFormat(), limits = Vault_.Limits()] {
+            master = TVaultMaster::Make(typed, format, limits);
+        });
+        Vault_.Create(std::move(*master));
+        // Not written (another program holds the vault, and the user let it be): the view
+        // stays, and a later OK or the close tries again.
+        if (!SaveVault()) {
+            return;
+        }
+        Edit9->clear();
+        Edit10->clear();
+        ShowListView();
+        return;
+    }
+    if (!pnl_Login->isHidden()) {
+        if (!SignIn(Vault_.PrepareSignIn(Utf8SecretFromQString(Edit11->text())))) {
+            Label38->show();
+            Edit11->setFocus();
+            return;
+        }
+        Edit11->clear();
+        ShowListView();
+        pnl_Login->hide();
+        return;
+    }
+    if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
+        return;
+    }
+    const TEntry entry{Edit5->text().toStdString(), Edit6->text().toStdString(),
+                       Edit7->text().toStdString()};
+    if (const TRecordCheck check = Vault_.CheckRecord(entry);
+        check.Problem != TRecordProblem::None) {
+        // The editor stays open with the texts as typed.
+        RefuseRecord(check);
+        return;
+    }
+    AppendRecord(entry);
+    pnl_NewPass->hide();
+    VirtualStringTree1->show();
+    ShowRecordCommands(true);
+}
+
+void TAccountsPage::btn_CancelClick() {
+    if (!pnl_MasterPass->isHidden()) {
+        emit aboutPageWanted();
+        return;
+    }
+    pnl_NewPass->hide();
+    VirtualStringTree1->show();
+    ShowRecordCommands(true);
+}
+
+void TAccountsPage::ShowEditorView() {
+    pnl_NewPass->show();
+    VirtualStringTree1->hide();
+    ShowRecordCommands(false);
+    // Typing starts in the site box, unless a panel above the editor covers it.
+    if (pnl_MasterPass->isHidden() && pnl_Login->isHidden()) {
+        Edit5->setFocus();
+    }
+}
+
+void TAccountsPage::btn_AddRecordClick() {
+    Edit7->clear();
+    Edit5->clear();
+    Edit6->clear();
+    ShowEditorView();
+}
+
+void TAccountsPage::StartRecordWith(const QString& password) {
+    if (!Vault_.SignedIn()) {
+        if (!pnl_Login->isHidden()) {
+            Edit11->setFocus();
+        }
+        return;
+    }
+    Edit7->setText(password);
+    Edit5->clear();
+    Edit6->clear();
+    ShowEditorView();
+}
+
+int TAccountsPage::SelectedRow() const {
+    const QModelIndexList rows = VirtualStringTree1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int TAccountsPage::FocusedColumn() const {
+    const QModelIndex current = VirtualStringTree1->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+bool TAccountsPage::Editing() const {
+    return VirtualStringTree1->Editing();
+}
+
+void TAccountsPage::RunAfterEvent(std::function<void()> handler) {
+    QTimer::singleShot(0, this, [this, handler = std::move(handler)] { RunHandler_(handler); });
+}
+
+QString TAccountsPage::VirtualStringTree1GetText(int row, int column) const {
+    return QString::fromStdString(Field(List_->Entries()[static_cast<std::size_t>(row)], column));
+}
+
+int TAccountsPage::VirtualStringTree1GetImageIndex(int column) const {
+    return column == 0   ? Images::Website
+           : column == 1 ? Images::LoginColumn
+                         : Images::PasswordColumn;
+}
+
+void TAccountsPage::RefuseRecord(const TRecordCheck& check) {
+    switch (check.Problem) {
+        case TRecordProblem::SiteCharacter:
+        case TRecordProblem::LoginCharacter:
+        case TRecordProblem::PasswordCharacter:
+            // The character may be part of a password: the message names only where it is.
+            throw VeltraneError(RecordProblemText(check.Problem),
+                                {std::to_string(check.Position + 1)});
+        default:
+            Services_.Dialog->Warn(ExtraText(RecordProblemText(check.Problem), MessageLanguage()),
+                                   BoxTitle);
+    }
+}
+
+std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) const {
+    if (row % 2 == 0) {
+        return QColor(250, 250, 250);
+    }
+    return std::nullopt;
+}
+
+bool TAccountsPage::VirtualStringTree1NewText(int row, int column, const QString& text) {
+    TEntry entry = List_->Entries()[static_cast<std::size_t>(row)];
+    Field(entry, column) = text.toStdString();
+    // A text the vault could not store and read back as it is stays out of the list: the box
+    // comes once the editor has closed, and the cell keeps its text.
+    if (const TRecordCheck check = Vault_.CheckRecord(entry);
+        check.Problem != TRecordProblem::None) {
+        RunAfterEvent([this, check] { RefuseRecord(check); });
+        return false;
+    }
+    List_->Store(row, std::move(entry));
+    return true;
+}
+
+void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
+    const QModelIndex under = VirtualStringTree1->indexAt(position);
+    if (under.isValid()) {
+        VirtualStringTree1->setCurrentIndex(under);
+    }
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    const std::string& site = List_->Entries()[static_cast<std::size_t>(row)].Site;
+    N5->setVisible(!site.empty());
+    N4->setVisible(!site.empty());
+    if (!site.empty()) {
+        const std::string text = SiteMenuText(site);
+        N5->setText(LiteralCaption(Message(TMessageId::OpenWebsite)) +
+                    QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        N5->setData(QByteArray::fromStdString(text));
+    }
+    mnu_ProtectVault->setVisible(Vault_.Format() == TVaultFormat::Compatible);
+    mnu_ProtectSeparator->setVisible(mnu_ProtectVault->isVisible());
+    AdvPopupMenu2->popup(VirtualStringTree1->viewport()->mapToGlobal(position));
+}
+
+void TAccountsPage::N5Click() {
+    const std::string text = N5->data().toByteArray().toStdString();
+    Services_.OpenAddress(QString::fromStdString(SiteAddress(text)));
+}
+
+void TAccountsPage::mnu_ProtectVaultClick() {
+    if (Vault_.Format() != TVaultFormat::Compatible || !Vault_.SignedIn() ||
+        !Services_.Dialog->Confirm(ExtraText(TExtraText::ProtectVaultQuestion, MessageLanguage()),
+                                   BoxTitle)) {
+        return;
+    }
+    const TSecretText master = Vault_.CompatibleMaster();
+    std::optional<TVaultMaster> strong;
+    RunOffThread([&strong, &master, limits = Vault_.Limits()] {
+        strong = TVaultMaster::Make(master, TVaultFormat::Strong, limits);
+    });
+    Vault_.ChangeMaster(std::move(*strong));
+    SaveVault();
+}
+
+void TAccountsPage::N1Click() {
+    const int row = SelectedRow();
+    const int column = FocusedColumn();
+    if (row < 0 || column < 0 || Editing()) {
+        return;
+    }
+    Clipboard_.Copy(VirtualStringTree1GetText(row, column));
+}
+
+void TAccountsPage::btn_ChangeRecordClick() {
+    const int row = SelectedRow();
+    if (row < 0 || Editing()) {
+        return;
+    }
+    const int column = std::max(FocusedColumn(), 0);
+    VirtualStringTree1->setFocus();
+    VirtualStringTree1->edit(List_->index(row, column));
+}
+
+void TAccountsPage::N2Click() {
+    btn_ChangeRecordClick();
+}
+
+void TAccountsPage::btn_RemoveClick() {
+    N3Click();
+}
+
+void TAccountsPage::N3Click() {
+    const int row = SelectedRow();
+    if (row < 0 || Editing()) {
+        return;
+    }
+    const std::string site =
+        Utf8ToCp1251ForDisplay(List_->Entries()[static_cast<std::size_t>(row)].Site);
+    if (!Services_.Dialog->Confirm(FormatText(Message(TMessageId::DeleteRecord), {site}),
+                                   Message(TMessageId::DeleteRecordTitle))) {
+        return;
+    }
+    List_->Remove(row);
+}
+
+void TAccountsPage::btn_NewAddGenerateClick() {
+    if (const std::optional<QString> password = Host_.NewRecordPassword()) {
+        Edit7->setText(*password);
+    }
+}
+
+void TAccountsPage::btn_PasteURLClick() {
+    Edit5->paste();
+}
+
+void TAccountsPage::btn_PasteLoginClick() {
+    Edit6->paste();
+}
+
+void TAccountsPage::btn_PastePasswordClick() {
+    Edit7->paste();
+}
+
+void TAccountsPage::Edit9Change() {
+    Label31->setVisible(!Edit9->text().isEmpty() && Edit9->text() != Edit10->text());
+}
+
+void TAccountsPage::Edit11KeyDown() {
+    btn_OKClick();
+}
+
+bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VirtualStringTree1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The list's own Ctrl+C would put the cell on the clipboard in plain, for good.
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
+            const QModelIndex current = VirtualStringTree1->currentIndex();
+            if (current.isValid()) {
+                Clipboard_.Copy(VirtualStringTree1GetText(current.row(), current.column()));
+            }
+            return true;
+        }
+    }
+    if (watched == Edit11 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunHandler_([this] { Edit11KeyDown(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
+    List_->SetHeaders({text(43), text(44), text(45)});
+    Label22->setText(text(46));
+    Label23->setText(text(47));
+    Label24->setText(text(48));
+    Label35->setText(text(49));
+    Label29->setText(text(50));
+    Label30->setText(text(51));
+    Label31->setText(text(52));
+    Label32->setText(text(53));
+    Label33->setText(text(54));
+    Label34->setText(text(55));
+    Label38->setText(text(56));
+    btn_Remove->setText(LiteralCaption(c[68]));
+    btn_ChangeRecord->setText(LiteralCaption(c[69]));
+    btn_AddRecord->setText(LiteralCaption(c[70]));
+    btn_Cancel->setText(LiteralCaption(c[71]));
+    btn_OK->setText(LiteralCaption(c[72]));
+    N7->setText(LiteralCaption(c[74]));
+    N1->setText(LiteralCaption(c[75]));
+    N2->setText(LiteralCaption(c[76]));
+    N3->setText(LiteralCaption(c[77]));
+    mnu_ProtectVault->setText(
+        LiteralCaption(ExtraText(TExtraText::ProtectVault, MessageLanguage())));
+}

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The accounts page: the three-column list, the record editor, and the panels that create the
+// master password and sign in. The vault behind them is the session's; the page shows it and
+// asks the user what its saves need to know.
+
+#include <QAction>
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/text_tables.h"
+#include "gui/services/clipboard.h"
+#include "gui/services/services.h"
+#include "gui/widgets/widgets.h"
+#include "vault/vault_session.h"
+
+// What the accounts page asks of the window around it.
+class TAccountsHost {
+public:
+    // The text one Generate would put in the result box in the Generator page's chosen mode
+    // (the file mode: the box's whole text), never a list; nothing when the box would keep its
+    // text. An empty character pool has been warned of and gives an empty text.
+    virtual std::optional<QString> NewRecordPassword() = 0;
+
+protected:
+    ~TAccountsHost() = default;
+};
+
+class TAccountsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    TAccountsPage(Services& services, TVaultSession& vault, THandlerRunner runHandler,
+                  TClipboard& clipboard, TAccountsHost& host);
+
+    // Puts the record commands, OK and Cancel on the window's button bar, in their place among
+    // its buttons.
+    void PlaceCommands(QWidget* bar);
+    // Another page is in front: none of the page's commands shows.
+    void HideCommands();
+    // The page comes to the front: the record commands once signed in, OK and Cancel while the
+    // master password is created, signed in with or a record edited; and the vault read again
+    // while it has shown no records, unless the list holds records this run has not saved.
+    void PageEntered();
+
+    // The vault file into the list, and the panel of the create or sign-in view. A file that
+    // cannot be read throws entry 10 and changes nothing.
+    void LoadVault();
+    // The list and the master password into the vault file; throws entry 9 on failure. Asks
+    // first when another program has changed the file since this run read or wrote it, when
+    // the file was damaged, or when another program holds it; false when the user let it be.
+    bool SaveVault();
+    // A new last row.
+    void AppendRecord(const TEntry& entry);
+    // A password from the result box, once the page is in front: the editor with it, or, before
+    // sign-in, the focus in the sign-in box.
+    void StartRecordWith(const QString& password);
+    // The automatic sign-in at the end of the window's creation, with the "/auth_" text.
+    void SignInAutomatically(const TLanguageChoice& choice);
+    // The save at closing, only when this run changed the accounts. False when it failed, or
+    // another program holds the vault, and the user keeps the window open to try again.
+    bool SaveAtClose();
+    // A key is being derived: the window does not close meanwhile.
+    bool Busy() const { return Busy_; }
+    // The page's captions in the chosen language (the tab's own text is the window's).
+    void WriteCaptions(const TCaptionTexts& captions);
+
+signals:
+    // Cancel in the create view: the About page comes to the front.
+    void aboutPageWanted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void btn_OKClick();
+    void btn_CancelClick();
+    void btn_AddRecordClick();
+    void Edit9Change();
+    void Edit11KeyDown();
+    void btn_ChangeRecordClick();
+    void N2Click();
+    void btn_RemoveClick();
+    void N3Click();
+    void N1Click();
+    void N5Click();
+    void mnu_ProtectVaultClick();
+    void btn_NewAddGenerateClick();
+    void btn_PasteURLClick();
+    void btn_PasteLoginClick();
+    void btn_PastePasswordClick();
+    // The list's own questions and events.
+    QString VirtualStringTree1GetText(int row, int column) const;
+    int VirtualStringTree1GetImageIndex(int column) const;
+    std::optional<QColor> VirtualStringTree1BeforeItemErase(int row) const;
+    bool VirtualStringTree1NewText(int row, int column, const QString& text);
+    void VirtualStringTree1ContextPopup(const QPoint& position);
+
+    // The list in front, the record commands on the bar.
+    void ShowListView();
+    // The record editor in front, OK and Cancel on the bar.
+    void ShowEditorView();
+    // The selected row and the focused column, or -1.
+    int SelectedRow() const;
+    int FocusedColumn() const;
+    bool Editing() const;
+    // Runs a handler once the current event is over, so a box never opens while the list's
+    // editor is closing.
+    void RunAfterEvent(std::function<void()> handler);
+    // The record commands, or OK and Cancel.
+    void ShowRecordCommands(bool records);
+    // A save through the session, with the questions its outcomes ask until one ends it.
+    TSaveResult SaveAsking(bool atClose);
+    // Tells the user why the vault's format cannot store a record.
+    void RefuseRecord(const TRecordCheck& check);
+    // Signs in with the sign-in's slow half run off the event thread; false for a wrong
+    // master password.
+    bool SignIn(const std::function<TSignInCheck()>& work);
+    // Slow work (a key's derivation) on another thread while the window stays alive and the
+    // page waits, busy, under the wait cursor; what the work threw is thrown here.
+    void RunOffThread(const std::function<void()>& work);
+    void SetBusy(bool busy);
+    // The vault cipher's progress: events go through at its fixed points only.
+    TCipherProgress Progress(class TLongJob& job) const;
+
+    TEditableTable* VirtualStringTree1 = nullptr;  // the accounts list: site, login, password
+    QFrame* pnl_NewPass = nullptr;                 // record editor panel
+    QLabel* Label22 = nullptr;                     // "Website/account:"
+    QLineEdit* Edit5 = nullptr;                    // the site
+    TButton* btn_PasteURL = nullptr;               // paste into the site
+    QLabel* Label23 = nullptr;                     // "Login:"
+    QLineEdit* Edit6 = nullptr;                    // the login
+    TButton* btn_PasteLogin = nullptr;             // paste into the login
+    QLabel* Label24 = nullptr;                     // "Password:"
+    QLineEdit* Edit7 = nullptr;                    // the password
+    TButton* btn_NewAddGenerate = nullptr;         // generate a password into the editor
+    TButton* btn_PastePassword = nullptr;          // paste into the password
+    QLabel* Label35 = nullptr;                     // advice on different passwords
+    QFrame* pnl_MasterPass = nullptr;              // creating the master password
+    QLabel* Label32 = nullptr;                     // heading: enter the new master password
+    QLabel* Label29 = nullptr;                     // "Password:"
+    QLineEdit* Edit9 = nullptr;                    // new master password
+    QLabel* Label30 = nullptr;                     // "Repeat the password:"
+    QLineEdit* Edit10 = nullptr;                   // new master password again
+    QLabel* Label31 = nullptr;                     // "Passwords do not match"
+    QFrame* pnl_Login = nullptr;                   // signing in
+    QLabel* Label34 = nullptr;                     // heading: enter the master password
+    QLabel* Image6 = nullptr;                      // lock picture
+    QLabel* Label33 = nullptr;                     // "Password:"
+    QLabel* Label38 = nullptr;                     // "Wrong password", red
+    QLineEdit* Edit11 = nullptr;                   // master password for signing in
+    QMenu* AdvPopupMenu2 = nullptr;                // the list's menu
+    QAction* N7 = nullptr;                         // "Add new record..."
+    QAction* N6 = nullptr;                         // separator
+    QAction* N5 = nullptr;                         // open the site
+    QAction* N4 = nullptr;                         // separator
+    QAction* N1 = nullptr;                         // "Copy"
+    QAction* N2 = nullptr;                         // "Edit"
+    QAction* N3 = nullptr;                         // "Remove"
+    QAction* mnu_ProtectSeparator = nullptr;       // separator
+    QAction* mnu_ProtectVault = nullptr;           // convert a compatible vault to strong
+    TButton* btn_AddRecord = nullptr;              // "Add", on the button bar
+    TButton* btn_ChangeRecord = nullptr;           // "Edit", on the button bar
+    TButton* btn_Remove = nullptr;                 // "Remove", on the button bar
+    TButton* btn_OK = nullptr;                     // "OK", on the button bar
+    TButton* btn_Cancel = nullptr;                 // "Cancel", on the button bar
+
+    Services& Services_;
+    TVaultSession& Vault_;
+    THandlerRunner RunHandler_;
+    TClipboard& Clipboard_;
+    TAccountsHost& Host_;
+    // The records behind the list, one row each, in order.
+    class TListModel;
+    TListModel* List_ = nullptr;
+    bool Busy_ = false;
+};

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/pages/encryption_page.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/extra_texts.h"
+#include "core/scope_exit.h"
+#include "core/secret_text.h"
+#include "crypto/file_request.h"
+#include "gui/services/qt_text.h"
+#include "gui/widgets/image_list.h"
+
+namespace {
+
+constexpr int ProgressWidth = 433;
+
+}  // namespace
+
+TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler)
+    : Services_(services), State_(state), RunHandler_(std::move(runHandler)) {
+    setObjectName(QStringLiteral("TabSheet2"));
+    QWidget* page = this;
+    PLACE(FileLbl, QLabel, page, 8, 12, 100, 16);
+    PLACE(FileEdit, TClickEdit, page, 112, 8, 325, 22);
+    PLACE(KeyLbl, QLabel, page, 8, 40, 100, 16);
+    PLACE(KeyEdit, QLineEdit, page, 112, 36, 325, 22);
+    PLACE(TypeLbl, QLabel, page, 8, 67, 100, 16);
+    PLACE(FastOption, QRadioButton, page, 112, 66, 104, 18);
+    PLACE(SecureOption, QRadioButton, page, 220, 66, 120, 18);
+    // The third mode takes a row of its own under the two the note below speaks of.
+    PLACE(StrongOption, QRadioButton, page, 112, 86, 325, 18);
+    // Strong unless the user chooses otherwise: the other modes take a wrong password at
+    // decryption for a right one and scramble the file further.
+    StrongOption->setChecked(true);
+    PLACE(InfoLbl, QLabel, page, 8, 108, 429, 32);
+    InfoLbl->setWordWrap(true);
+    InfoLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(FileEdit, &TClickEdit::clicked, this,
+            [this] { RunHandler_([this] { FileEditClick(); }); });
+}
+
+void TEncryptionPage::PlaceCommands(QWidget* bar, TFileProgressView progress) {
+    Progress_ = progress;
+    constexpr int Top = 243;
+    constexpr int Height = 25;
+    PLACE(Button4, TButton, bar, 8, Top, 130, Height);
+    PLACE(Button3, TButton, bar, 142, Top, 130, Height);
+    SetTag(Button4, 1);
+    SetTag(Button3, 2);
+    Button4->SetImageIndex(Images::Encrypt);
+    Button3->SetImageIndex(Images::Decrypt);
+
+    for (TButton* button : {Button4, Button3}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { RunHandler_([this, button] { Button4Click(button); }); });
+    }
+}
+
+void TEncryptionPage::ShowCommands(bool shown) {
+    Button4->setVisible(shown);
+    Button3->setVisible(shown);
+}
+
+void TEncryptionPage::OfferKey(const QString& key) {
+    if (KeyEdit->text().isEmpty()) {
+        KeyEdit->setText(key);
+    }
+}
+
+void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
+    FileLbl->setText(text(35));
+    KeyLbl->setText(text(36));
+    TypeLbl->setText(text(37));
+    InfoLbl->setText(text(38));
+    FileEdit->setText(text(39));
+    FastOption->setText(LiteralCaption(c[40]));
+    SecureOption->setText(LiteralCaption(c[41]));
+    StrongOption->setText(ToQString(ExtraText(TExtraText::StrongOption, MessageLanguage())));
+    Button3->setText(LiteralCaption(c[65]));
+    Button4->setText(LiteralCaption(c[67]));
+    OpenDlgFilter_ = c[73];
+}
+
+void TEncryptionPage::FileEditClick() {
+    const std::optional<std::string> path = Services_.Dialog->OpenFile(OpenDlgFilter_);
+    if (path) {
+        ChooseFile(*path);
+    }
+}
+
+void TEncryptionPage::ChooseFile(const std::string& path) {
+    SourceFile_ = path;
+    FileEdit->setText(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName());
+    FileEdit->SetPromptLook(false);
+}
+
+void TEncryptionPage::Button4Click(QObject* sender) {
+    if (SourceFile_.empty() ||
+        !QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(SourceFile_)))) {
+        Services_.Dialog->Warn(Message(TMessageId::SelectSourceFile),
+                               Message(TMessageId::NothingToEncrypt));
+        return;
+    }
+    const int direction = Tag(sender);
+    TFileRequest request;
+    // The file is read when the job starts; it may be chosen again while it runs.
+    request.Path = SourceFile_;
+    request.Encrypt = direction == 1;
+    request.Mode = StrongOption->isChecked()   ? TFileMode::Strong
+                   : SecureOption->isChecked() ? TFileMode::Secure
+                                               : TFileMode::Fast;
+    // The password becomes the key: it must reach it whole, or nothing starts. Strong takes
+    // any character; the other modes, as the original program, only the code page's.
+    request.Password = [this](TFileMode mode) {
+        return mode == TFileMode::Strong ? Utf8SecretFromQString(KeyEdit->text())
+                                         : SecretFromQString(KeyEdit->text());
+    };
+    const TLanguage language = MessageLanguage();
+    TFileOutcome outcome;
+    for (;;) {
+        outcome = RunRequest(request, direction);
+        // A Strong file is encrypted again, and a file without room for a copy beside it is
+        // changed in place, only when the user accepts; nothing has been written yet.
+        if (outcome.Verdict == TFileVerdict::AskForce && !request.Force) {
+            if (!Services_.Dialog->Ask(ExtraText(TExtraText::EncryptAgainQuestion, language),
+                                       ExtraText(TExtraText::EncryptAgainTitle, language))) {
+                return;
+            }
+            request.Force = true;
+        } else if (outcome.Verdict == TFileVerdict::AskInPlace && !request.InPlaceAllowed) {
+            if (!Services_.Dialog->Ask(FormatText(ExtraText(TExtraText::InPlaceQuestion, language),
+                                                  {FileProblemText(outcome.Problem).In(language)}),
+                                       ExtraText(TExtraText::InPlaceTitle, language))) {
+                return;
+            }
+            request.InPlaceAllowed = true;
+        } else {
+            break;
+        }
+    }
+
+    if (outcome.Verdict == TFileVerdict::StrongNeedsCopy) {
+        // What to do instead, then why no copy could be made.
+        throw VeltraneError(TText{TTextId::Extra(TExtraText::StrongNeedsCopy), {}},
+                            FileProblemText(outcome.Problem));
+    }
+    if (outcome.Verdict != TFileVerdict::Done) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::FileJobFailed), {}},
+                            FileProblemText(outcome.Problem));
+    }
+    if (direction == 1) {
+        Services_.Dialog->Inform(Message(TMessageId::FileEncrypted),
+                                 Message(TMessageId::EncryptionComplete));
+    } else {
+        Services_.Dialog->Inform(Message(TMessageId::FileDecrypted),
+                                 Message(TMessageId::DecryptionComplete));
+    }
+}
+
+TFileOutcome TEncryptionPage::RunRequest(TFileRequest& request, int direction) {
+    Services_.Taskbar->SetState(TaskbarProgress::Normal);
+    SetTag(Progress_.Bar, direction);
+    // Busy: both buttons off and the job's flag up, for the close question.
+    TLongJob job(Services_, [this](bool busy) {
+        Button4->setEnabled(!busy);
+        Button3->setEnabled(!busy);
+        State_.FileJobActive = busy;
+    });
+    job.Start();
+    // The page comes back from the job whichever way it ends, an error included.
+    const TScopeExit restore([this, &job] {
+        Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+        Progress_.Bar->setPosition(0);
+        Progress_.Fill->resize(0, Progress_.Fill->height());
+        job.Finish();
+        Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
+    });
+    request.Progress = [this, &job](std::uint64_t done, std::uint64_t total) {
+        FileJobProgress(job, done, total);
+    };
+    return RunFileRequest(request);
+}
+
+void TEncryptionPage::FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total) {
+    if (done % CipherProgressStep != 0 && done != total) {
+        return;
+    }
+    Progress_.Bar->setMaximum(ProgressWidth);
+    // Halves go to the even neighbour: half of 433 is 216.
+    const auto position = static_cast<int>(
+        std::nearbyint(static_cast<double>(done) / static_cast<double>(total) * ProgressWidth));
+    Progress_.Bar->setPosition(position);
+    Progress_.Fill->resize(position, Progress_.Fill->height());
+    Services_.Taskbar->SetValue(static_cast<std::uint64_t>(position), ProgressWidth);
+    Progress_.Label->setText(
+        ToQString(FormatText(Message(Tag(Progress_.Bar) == 1 ? TMessageId::EncryptedBlocks
+                                                             : TMessageId::DecryptedBlocks),
+                             {std::to_string(done), std::to_string(total)})));
+    job.Step(done == total);
+}

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The Encryption page: the file, the password and the speed of the job, and the Encrypt and
+// Decrypt commands of the button bar, which run the file cipher over the chosen file.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/text_tables.h"
+#include "crypto/file_request.h"
+#include "gui/services/long_job.h"
+#include "gui/services/services.h"
+#include "gui/shell/run_state.h"
+#include "gui/widgets/block_bar.h"
+#include "gui/widgets/widgets.h"
+
+// Where a file job shows its progress: the hidden bar that holds the position and direction,
+// the fill picture over the track, and the label of the strip.
+struct TFileProgressView {
+    TBlockBar* Bar = nullptr;
+    QLabel* Fill = nullptr;
+    QLabel* Label = nullptr;
+};
+
+class TEncryptionPage : public QWidget {
+    Q_OBJECT
+
+public:
+    TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler);
+
+    // Puts Encrypt and Decrypt on the window's button bar, in their place among its buttons,
+    // and names where a job shows its progress.
+    void PlaceCommands(QWidget* bar, TFileProgressView progress);
+    // Shows or hides Encrypt and Decrypt on the button bar.
+    void ShowCommands(bool shown);
+    // Whether the running or last file job encrypts (else it decrypts).
+    bool Encrypting() const { return Tag(Progress_.Bar) == 1; }
+    // The file the next job works on, as the open dialog or a drop names it.
+    void ChooseFile(const std::string& path);
+    // Takes the key from the result strip when the user has typed none.
+    void OfferKey(const QString& key);
+    void WriteCaptions(const TCaptionTexts& captions);
+
+private:
+    void FileEditClick();
+    // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
+    void Button4Click(QObject* sender);
+    // One run of the request with the page busy and its progress shown.
+    TFileOutcome RunRequest(TFileRequest& request, int direction);
+    void FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total);
+
+    QLabel* FileLbl = nullptr;             // "Source file:"
+    TClickEdit* FileEdit = nullptr;        // the chosen file's name; a click opens the dialog
+    QLabel* KeyLbl = nullptr;              // "Password:"
+    QLineEdit* KeyEdit = nullptr;          // the password the key is made from
+    QLabel* TypeLbl = nullptr;             // "Type:"
+    QRadioButton* FastOption = nullptr;    // "Quickly"
+    QRadioButton* SecureOption = nullptr;  // "Securely", chosen at the start
+    QRadioButton* StrongOption = nullptr;  // "Strong (recommended)": Argon2id and XChaCha20
+    QLabel* InfoLbl = nullptr;             // advice to copy the file first
+    TButton* Button4 = nullptr;            // Encrypt, on the button bar
+    TButton* Button3 = nullptr;            // Decrypt, on the button bar
+
+    Services& Services_;
+    TRunState& State_;
+    THandlerRunner RunHandler_;
+    TFileProgressView Progress_;
+    std::string SourceFile_;     // the file as the system spells its path
+    std::string OpenDlgFilter_;  // the open dialog's file types, code page 1251
+};

@@ -1,0 +1,501 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/pages/result_strip.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextBlock>
+
+#include "core/errors.h"
+#include "core/extra_texts.h"
+#include "gui/services/qt_text.h"
+#include "gui/shell/look.h"
+#include "gui/widgets/image_list.h"
+#include "strength/pattern_estimate.h"
+#include "strength/rating.h"
+
+namespace {
+
+constexpr const char* ExportHeader =
+    "===================== Veltrane Viriroza =====================";
+
+// Texts the program itself puts into the result box; none of them is ever a sensible key.
+constexpr TMessageId ResultBoxMessages[] = {
+    TMessageId::CreatingPassword,    TMessageId::SelectFileForPassword, TMessageId::TypeWords,
+    TMessageId::EnterMoreWords,      TMessageId::SelectTheFile,         TMessageId::PasswordCopied,
+    TMessageId::ClickGenerateForList};
+
+QColor ColourOf(TRatingColour colour) {
+    switch (colour) {
+        case TRatingColour::Red:
+            return {224, 46, 1};
+        case TRatingColour::Orange:
+            return {225, 113, 0};
+        case TRatingColour::Green:
+            break;
+    }
+    return {0, 145, 0};
+}
+
+}  // namespace
+
+TResultStrip::TResultStrip(QWidget* window, Services& services, TRunState& state,
+                           const TVaultSession& vault, TClipboard& clipboard,
+                           THandlerRunner runHandler)
+    : QObject(window),
+      Window_(window),
+      Services_(services),
+      State_(state),
+      Vault_(vault),
+      Clipboard_(clipboard),
+      RunHandler_(std::move(runHandler)) {
+    setObjectName(QStringLiteral("ResultStrip"));
+}
+
+void TResultStrip::PlaceControls() {
+    QWidget* window = Window_;
+    PLACE(img_Anim, QLabel, window, 8, 172, 16, 16);
+    img_Anim->hide();
+    SetTag(img_Anim, 0);
+    for (std::size_t k = 0; k < img_Anim_Frames.size(); ++k) {
+        const QString name = QStringLiteral("img_Anim_%1").arg(k);
+        img_Anim_Frames[k] = Place<QLabel>(window, name.toLatin1().constData(), 8, 172, 16, 16);
+        img_Anim_Frames[k]->hide();
+        img_Anim_Frames[k]->setPixmap(AnimationFrame(static_cast<int>(k)));
+    }
+    img_Anim->setPixmap(AnimationFrame(0));
+
+    // A size smaller than the window's, so the longest crack time and the longest level fit
+    // side by side in both languages.
+    PLACE(Label2, QLabel, window, 8, 173, 295, 16);
+    PLACE(Label3, QLabel, window, 305, 173, 136, 16);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* label : {Label2, Label3}) {
+        QFont small = label->font();
+        small.setPixelSize(10);
+        label->setFont(small);
+        label->setText(QStringLiteral("---"));
+    }
+    PLACE(Label5, QLabel, window, 8, 180, 433, 16);
+    Label5->setAlignment(Qt::AlignCenter);
+
+    PLACE(Image4, QLabel, window, 8, 205, 433, 20);
+    PLACE(Image3, QLabel, window, 8, 205, 0, 20);
+    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image4->setPixmap(ProgressTrackPicture(Image4->size()));
+    Image3->setPixmap(ProgressFillPicture(Image4->size()));
+
+    PLACE(GeneredPassText, TResultBox, window, 8, 192, 433, 23);
+    GeneredPassText->setFont(FixedPitchFont());
+    GeneredPassText->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PLACE(StrengthBar, TBlockBar, window, 6, 215, 438, 12);
+    PLACE(FileProgressBar, TBlockBar, window, 8, 205, 433, 20);
+    FileProgressBar->setMaximum(433);
+    FileProgressBar->hide();
+
+    PLACE(BitBtn1, TButton, window, 8, 243, 150, 25);
+    BitBtn1->SetImageIndex(Images::Copy);
+
+    PopupMenu1 = new QMenu(window);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](const char* name, int image) {
+        return AddNamedItem(PopupMenu1, name, ImageListIcon(image));
+    };
+    const auto separator = [this](const char* name) { return AddNamedSeparator(PopupMenu1, name); };
+    N13 = item("N13", Images::NotSignedIn);
+    N12 = separator("N12");
+    N8 = item("N8", Images::Copy);
+    N16 = item("N16", Images::Paste);
+    N15 = item("N15", Images::Remove);
+    N14 = separator("N14");
+    N11 = item("N11", Images::SelectAll);
+    N9 = separator("N9");
+    N10 = item("N10", Images::Save);
+
+    Label3->setAutoFillBackground(true);
+    Label3->installEventFilter(this);
+    // Every real change of the box is rated, unless the copy notice has detached the handler.
+    connect(GeneredPassText, &QPlainTextEdit::textChanged, this, [this] {
+        if (RatingAttached_) {
+            RunHandler_([this] { GeneredPassTextChange(); });
+        }
+    });
+    // The copy notice detaches this handler for its second, so a second click does nothing.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        if (CopyAttached_) {
+            RunHandler_([this] { BitBtn1Click(); });
+        }
+    });
+    ConnectHandler(GeneredPassText, &TResultBox::copyRequested, this, RunHandler_,
+                   &TResultStrip::CopySelection);
+    connect(GeneredPassText, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(GeneredPassText->mapToGlobal(at)); });
+    // The menu's items follow the box each time, just before it opens.
+    ConnectHandler(PopupMenu1, &QMenu::aboutToShow, this, RunHandler_,
+                   &TResultStrip::PopupMenu1Popup);
+    ConnectHandler(N13, &QAction::triggered, this, RunHandler_, &TResultStrip::N13Click);
+    ConnectHandler(N8, &QAction::triggered, this, RunHandler_, &TResultStrip::N8Click);
+    ConnectHandler(N16, &QAction::triggered, this, RunHandler_, &TResultStrip::N16Click);
+    ConnectHandler(N15, &QAction::triggered, this, RunHandler_, &TResultStrip::N15Click);
+    ConnectHandler(N11, &QAction::triggered, this, RunHandler_, &TResultStrip::N11Click);
+    ConnectHandler(N10, &QAction::triggered, this, RunHandler_, &TResultStrip::N10Click);
+}
+
+void TResultStrip::WriteCaptions(const TCaptionTexts& c) {
+    Label5->setText(ToQString(c[0]));
+    BitBtn1->setText(LiteralCaption(c[66]));
+    N13->setText(LiteralCaption(c[78]));
+    N8->setText(LiteralCaption(c[79]));
+    N16->setText(LiteralCaption(c[80]));
+    N15->setText(LiteralCaption(c[81]));
+    N11->setText(LiteralCaption(c[82]));
+    N10->setText(LiteralCaption(c[83]));
+    SaveDialog1Filter_ = c[84];
+}
+
+void TResultStrip::ResetBars() {
+    StrengthBar->backgroundColor = Qt::white;
+    StrengthBar->setGeometry(6, 215, 438, 12);
+    ApplyStrengthLook(*StrengthBar);
+    StrengthBar->show();
+    FileProgressBar->setPosition(0);
+    FileProgressBar->hide();
+}
+
+void TResultStrip::ShowView(TStripView view) {
+    const bool result = view == TStripView::Result;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{Label2, Label3, GeneredPassText, StrengthBar, BitBtn1}) {
+        widget->setVisible(result);
+    }
+    Label5->setVisible(view == TStripView::FileProgress);
+    FileProgressBar->hide();
+    img_Anim->setVisible(result && Busy_);
+}
+
+void TResultStrip::FitHeight(int extra) {
+    GeneredPassText->resize(GeneredPassText->width(), 23 + extra);
+    StrengthBar->move(StrengthBar->x(), 215 + extra);
+    GeneredPassText->setVerticalScrollBarPolicy(extra > 0 ? Qt::ScrollBarAlwaysOn
+                                                          : Qt::ScrollBarAlwaysOff);
+    // Lines never wrap; in the taller list layout a line wider than the box can be scrolled to.
+    GeneredPassText->setHorizontalScrollBarPolicy(extra > 0 ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
+}
+
+void TResultStrip::ShowResult(const QString& text) {
+    GeneredPassText->SetText(text);
+}
+
+QString TResultStrip::Key() const {
+    const QString selected = GeneredPassText->SelectedText();
+    if (!selected.isEmpty()) {
+        return selected;
+    }
+    const QString whole = GeneredPassText->Text();
+    for (const TMessageId entry : ResultBoxMessages) {
+        if (whole == MessageText(entry)) {
+            return {};
+        }
+    }
+    return GeneredPassText->FirstLine();
+}
+
+void TResultStrip::ShowCalculating() {
+    StrengthBar->setMaximum(14);
+    StrengthBar->setPosition(0);
+    Label2->setText(MessageText(TMessageId::Calculating));
+    Label3->setText(QString());
+}
+
+void TResultStrip::WarnEmptyPool() {
+    SetLabel3Colour(QColor(224, 46, 1));
+    Label3->setText(MessageText(TMessageId::PasswordTooShort));
+    Services_.Dialog->Warn(Message(TMessageId::SelectCharacters),
+                           Message(TMessageId::PasswordGenerator));
+}
+
+void TResultStrip::SetBusy(bool busy) {
+    Busy_ = busy;
+    // A copy now would cut the list short at its first line.
+    BitBtn1->setEnabled(!busy);
+    Label2->move(busy ? 28 : 8, Label2->y());
+    img_Anim->setVisible(busy);
+}
+
+void TResultStrip::NextAnimationFrame() {
+    const int frame = Tag(img_Anim);
+    img_Anim->setPixmap(img_Anim_Frames[static_cast<std::size_t>(frame)]->pixmap());
+    SetTag(img_Anim, frame >= 5 ? 0 : frame + 1);
+}
+
+void TResultStrip::BeginList(int total) {
+    StrengthBar->setMaximum(total);
+    ApplyListLook(*StrengthBar);
+    PendingLines_.clear();
+    PendingCount_ = 0;
+    ListLines_ = 0;
+    // A list is put in place as a single result is: its batches are no steps to undo, and
+    // keeping one for each of its lines would cost as much as the lines themselves.
+    GeneredPassText->document()->setUndoRedoEnabled(false);
+}
+
+void TResultStrip::AddListLine(const QString& line) {
+    // The break before a line goes with it, so a batch is inserted as it stands.
+    if (PendingCount_ > 0 || ListLines_ > 0) {
+        PendingLines_ += QLatin1Char('\n');
+    }
+    PendingLines_ += line;
+    ++PendingCount_;
+    if (GeneratedLinePending_) {
+        GeneratedLine_ = line;
+        GeneratedLinePending_ = false;
+    }
+}
+
+void TResultStrip::FlushListLines() {
+    if (PendingCount_ == 0) {
+        return;
+    }
+    // One insertion for the whole batch: one change for the rating, one layout for the box.
+    QTextCursor cursor(GeneredPassText->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(PendingLines_);
+    ListLines_ += PendingCount_;
+    PendingLines_.clear();
+    PendingCount_ = 0;
+}
+
+void TResultStrip::EndList() {
+    FlushListLines();
+    GeneredPassText->document()->setUndoRedoEnabled(true);
+    ApplyStrengthLook(*StrengthBar);
+}
+
+void TResultStrip::EndCopyNotice() {
+    // The text goes back before the handlers are attached again, so it is not rated. A result
+    // made during the notice's second stays, and is rated now that rating is back.
+    const bool noticeShown = GeneredPassText->Text() == MessageText(TMessageId::PasswordCopied);
+    if (noticeShown) {
+        GeneredPassText->SetText(State_.LastCopiedText);
+    }
+    RatingAttached_ = true;
+    CopyAttached_ = true;
+    if (!noticeShown) {
+        GeneredPassTextChange();
+    }
+}
+
+void TResultStrip::SetLabel3Colour(const QColor& colour) {
+    QPalette p = Label3->palette();
+    p.setColor(QPalette::WindowText, colour);
+    Label3->setPalette(p);
+}
+
+void TResultStrip::GeneredPassTextChange() {
+    // The rating only reads: a character the code page cannot hold counts as a symbol. The
+    // whole text matters only when it could be one of the two prompts, so a long list is never
+    // copied out just to be compared.
+    const TLanguage language = MessageLanguage();
+    const qsizetype length = GeneredPassText->TextLength();
+    const bool couldBePrompt =
+        length ==
+            static_cast<qsizetype>(MessageOf(TMessageId::ClickGenerateForList, language).size()) ||
+        length ==
+            static_cast<qsizetype>(MessageOf(TMessageId::SelectFileForPassword, language).size());
+    const bool prompt =
+        couldBePrompt && IsNoResultPrompt(FromQStringForDisplay(GeneredPassText->Text()), language);
+    const std::string first = FromQStringForDisplay(GeneredPassText->FirstLine());
+    const TRating rating = RatePassword(first, prompt, State_.ListJobActive, language);
+    Label2->setText(ToQString(rating.CrackTimeText));
+    if (rating.Kind == TRating::ListRunning) {
+        return;
+    }
+    Label3->setText(ToQString(rating.LevelText));
+    StrengthBar->setMaximum(rating.BarMaximum);
+    StrengthBar->setPosition(rating.BarPosition);
+    if (rating.Kind != TRating::Empty) {
+        SetLabel3Colour(ColourOf(rating.Colour));
+    }
+    ShowEstimates(first, rating);
+}
+
+void TResultStrip::ShowGenerated(const QString& text, std::optional<double> bits) {
+    GeneratedBits_ = bits;
+    GeneratedLine_ = text.section(QLatin1Char('\n'), 0, 0);
+    GeneratedLinePending_ = false;
+    const bool same = GeneredPassText->Text() == text;
+    ShowResult(text);
+    // The same text again is no change and is not rated again; only its figure is new.
+    if (same && LastRating_) {
+        ShowEstimates(FromQStringForDisplay(GeneredPassText->FirstLine()), *LastRating_);
+    }
+}
+
+void TResultStrip::ExpectGeneratedList(std::optional<double> bits) {
+    GeneratedBits_ = bits;
+    GeneratedLine_.reset();
+    GeneratedLinePending_ = true;
+}
+
+void TResultStrip::ShowEstimates(const std::string& firstLine, const TRating& rating) {
+    LastRating_ = rating;
+    QString tip;
+    QString warning;
+    if (rating.Kind == TRating::Scored || rating.Kind == TRating::Common) {
+        const TLanguage language = MessageLanguage();
+        const TPatternEstimate estimate = EstimatePattern(firstLine);
+        tip = ToQString(
+            FormatText(ExtraText(TExtraText::PatternEstimateTip, language),
+                       {FormatBits(estimate.Bits), std::to_string(estimate.GuessesPowerOfTen)}));
+        if (GeneratedBits_ && GeneratedLine_ == GeneredPassText->FirstLine()) {
+            tip += QLatin1Char('\n') +
+                   ToQString(FormatText(ExtraText(TExtraText::GeneratorEntropyTip, language),
+                                        {FormatBits(*GeneratedBits_)}));
+        }
+        tip += QLatin1Char('\n') + ToQString(ExtraText(TExtraText::PatternEstimateKnows, language));
+        if (rating.High && estimate.Bits < 40) {
+            warning =
+                ToQString(ExtraText(TExtraText::PatternWarning, language)) + QLatin1Char('\n');
+        }
+    }
+    StrengthBar->setToolTip(tip);
+    Label3->setToolTip(tip);
+    Label2->setToolTip(warning + tip);
+}
+
+void TResultStrip::Label3MouseEnter() {
+    QPalette p = Label3->palette();
+    p.setColor(QPalette::Window, QColor(128, 128, 128));
+    Label3->setPalette(p);
+}
+
+void TResultStrip::Label3MouseLeave() {
+    QPalette p = Label3->palette();
+    p.setColor(QPalette::Window, Window_->palette().color(QPalette::Button));
+    Label3->setPalette(p);
+}
+
+bool TResultStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label3 && event->type() == QEvent::Enter) {
+        RunHandler_([this] { Label3MouseEnter(); });
+    } else if (watched == Label3 && event->type() == QEvent::Leave) {
+        RunHandler_([this] { Label3MouseLeave(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TResultStrip::BitBtn1Click() {
+    const QString selected = GeneredPassText->SelectedText();
+    State_.LastCopiedText = selected.isEmpty() ? GeneredPassText->FirstLine() : selected;
+    Clipboard_.Copy(State_.LastCopiedText);
+    RatingAttached_ = false;
+    CopyAttached_ = false;
+    GeneredPassText->SetText(MessageText(TMessageId::PasswordCopied));
+    emit copyNoticeShown();
+}
+
+void TResultStrip::PopupMenu1Popup() {
+    QAction* const items[] = {N13, N8, N16, N15, N11, N10};
+    const QString text = GeneredPassText->Text();
+    if (text == MessageText(TMessageId::SelectFileForPassword) ||
+        text == MessageText(TMessageId::ClickGenerateForList)) {
+        for (QAction* item : items) {
+            item->setEnabled(false);
+        }
+        return;
+    }
+    for (QAction* item : items) {
+        item->setEnabled(true);
+    }
+    N13->setVisible(AccountsReachable_);
+    N12->setVisible(AccountsReachable_);
+    if (Vault_.SignedIn()) {
+        N13->setText(ToQString(CaptionOf(TCaptionId::SignInToAddItem, MessageLanguage())));
+        N13->setIcon(ImageListIcon(Images::Add));
+    } else {
+        N13->setText(MessageText(TMessageId::SignInToAdd));
+        N13->setIcon(ImageListIcon(Images::NotSignedIn));
+    }
+    // While a list or a derivation runs, only the accounts item can be chosen.
+    for (QAction* item : {N8, N16, N15, N11, N10}) {
+        item->setEnabled(!Busy_);
+    }
+}
+
+void TResultStrip::N13Click() {
+    const QString selected = GeneredPassText->SelectedText();
+    emit addToAccountsChosen(selected.isEmpty() ? GeneredPassText->FirstLine() : selected);
+}
+
+void TResultStrip::N8Click() {
+    const QString selected = GeneredPassText->SelectedText();
+    Clipboard_.Copy(selected.isEmpty() ? GeneredPassText->Text() : selected);
+}
+
+void TResultStrip::CopySelection() {
+    const QString selected = GeneredPassText->SelectedText();
+    if (!selected.isEmpty()) {
+        Clipboard_.Copy(selected);
+    }
+}
+
+void TResultStrip::N16Click() {
+    GeneredPassText->paste();
+}
+
+void TResultStrip::N15Click() {
+    if (GeneredPassText->textCursor().hasSelection()) {
+        GeneredPassText->textCursor().removeSelectedText();
+    } else {
+        GeneredPassText->clear();
+    }
+}
+
+void TResultStrip::N11Click() {
+    GeneredPassText->selectAll();
+}
+
+void TResultStrip::N10Click() {
+    // Built and checked before anything is written: a character the code page cannot hold is
+    // reported and nothing is saved.
+    std::string text = std::string(ExportHeader) + "\r\n\r\n";
+    for (QTextBlock block = GeneredPassText->document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        text += FromQStringOrThrow(block.text()) + "\r\n";
+    }
+    const std::optional<TSaveChoice> choice = Services_.Dialog->SaveFile(SaveDialog1Filter_);
+    if (!choice) {
+        return;
+    }
+    const std::string path = choice->FilterIndex == 1 ? choice->Path + ".txt" : choice->Path;
+    const QString qtPath = QFile::decodeName(QByteArray::fromStdString(path));
+    // The dialog asked about the name the user confirmed; a different file behind the added
+    // ".txt" is only replaced when the user says so.
+    if (path != choice->Path && QFileInfo::exists(qtPath)) {
+        const TLanguage language = MessageLanguage();
+        if (!Services_.Dialog->Ask(
+                FormatText(ExtraText(TExtraText::ReplaceFileQuestion, language),
+                           {FromQStringForDisplay(QFileInfo(qtPath).fileName())}),
+                ExtraText(TExtraText::ReplaceFileTitle, language))) {
+            return;
+        }
+    }
+    // Written beside the target and moved over it at the end, so a failure never leaves a
+    // half-written file in its place.
+    QSaveFile file(qtPath);
+    // A list of passwords is for its owner's eyes only.
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(text.data(), static_cast<qint64>(text.size())) ==
+                           static_cast<qint64>(text.size()) &&
+                       file.commit();
+    if (!saved) {
+        throw VeltraneError(TExtraText::FileNotSaved, {Utf8ToCp1251ForDisplay(path),
+                                                       FromQStringForDisplay(file.errorString())});
+    }
+}

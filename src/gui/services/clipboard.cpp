@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/services/clipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <memory>
+
+const char* const TClipboard::SecretHint = "x-kde-passwordManagerHint";
+
+namespace {
+
+// Marks a box whose copies and selection go through the service.
+constexpr const char* GuardedProperty = "copiesThroughService";
+
+QMimeData* SecretData(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QString::fromLatin1(TClipboard::SecretHint), QByteArrayLiteral("secret"));
+#ifdef Q_OS_WIN
+    // Windows keeps copies out of its history and cloud clipboard, and monitors leave them, by
+    // these formats.
+    const QByteArray no(4, '\0');
+    data->setData(
+        QStringLiteral("application/x-qt-windows-mime;value=\"CanIncludeInClipboardHistory\""), no);
+    data->setData(
+        QStringLiteral("application/x-qt-windows-mime;value=\"CanUploadToCloudClipboard\""), no);
+    data->setData(
+        QStringLiteral(
+            "application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\""),
+        QByteArray(1, '\1'));
+#endif
+    return data;
+}
+
+}  // namespace
+
+TClipboard::TClipboard(int clearSeconds, TRunLater later, QObject* parent)
+    : QObject(parent), ClearSeconds_(clearSeconds), Later_(std::move(later)) {
+    // Qt's text boxes offer their selection as the primary selection by themselves, with no
+    // hook before it; what a guarded box has just offered there is withdrawn at once.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::selectionChanged, this, [clipboard] {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus->property(GuardedProperty).toBool() &&
+            clipboard->ownsSelection()) {
+            clipboard->clear(QClipboard::Selection);
+        }
+    });
+}
+
+TClipboard::~TClipboard() {
+    ClearIfUnchanged();
+}
+
+void TClipboard::Copy(const QString& text) {
+    QGuiApplication::clipboard()->setMimeData(SecretData(text));
+    Copied_ = text;
+    HoldsCopy_ = true;
+    const std::uint64_t generation = ++Generation_;
+    if (ClearSeconds_ <= 0 || !Later_) {
+        return;
+    }
+    Later_(ClearSeconds_ * 1000, [self = std::weak_ptr<TClipboard*>(Self_), generation] {
+        const std::shared_ptr<TClipboard*> alive = self.lock();
+        if (alive && (*alive)->Generation_ == generation) {
+            (*alive)->ClearIfUnchanged();
+        }
+    });
+}
+
+void TClipboard::ClearIfUnchanged() {
+    if (!HoldsCopy_) {
+        return;
+    }
+    HoldsCopy_ = false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard->mimeData();
+    // Something the user copied since, even the same text from elsewhere, is theirs to keep.
+    if (data != nullptr && data->hasFormat(QString::fromLatin1(SecretHint)) &&
+        data->text() == Copied_) {
+        clipboard->clear();
+    }
+    Copied_.fill(QLatin1Char('\0'));
+    Copied_.clear();
+}
+
+void TClipboard::GuardBox(QLineEdit* box) {
+    box->setProperty(GuardedProperty, true);
+    box->installEventFilter(this);
+}
+
+void TClipboard::CopyFromBox(QLineEdit* box, bool cut) {
+    if (box->echoMode() != QLineEdit::Normal || !box->hasSelectedText()) {
+        return;
+    }
+    Copy(box->selectedText());
+    if (cut && !box->isReadOnly()) {
+        box->del();
+    }
+}
+
+bool TClipboard::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == nullptr) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
+            CopyFromBox(box, key->matches(QKeySequence::Cut));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        // The box's own menu, with its Copy and Cut leading here.
+        // Its items are known by Qt's own texts for them, in whatever language Qt speaks.
+        const auto is = [](const QAction* action, const char* text) {
+            const QString caption = QCoreApplication::translate("QLineEdit", text);
+            return action->text() == caption || action->text().startsWith(caption + u'\t');
+        };
+        const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        for (QAction* action : menu->actions()) {
+            const bool copy = is(action, "&Copy");
+            const bool cut = is(action, "Cu&t");
+            if (copy || cut) {
+                disconnect(action, &QAction::triggered, nullptr, nullptr);
+                connect(action, &QAction::triggered, this,
+                        [this, box, cut] { CopyFromBox(box, cut); });
+            }
+        }
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/services/long_job.h"
+
+#include <QApplication>
+
+TLongJob::TLongJob(const Services& services, std::function<void(bool)> setBusy, const bool* cancel)
+    : Services_(services), SetBusy_(std::move(setBusy)), Cancel_(cancel) {}
+
+TLongJob::~TLongJob() {
+    Finish();
+}
+
+void TLongJob::Start() {
+    LastEventsMs_ = Services_.NowMs() - Services_.TimeSliceMs;
+    if (SetBusy_) {
+        SetBusy_(true);
+    }
+    Busy_ = true;
+}
+
+void TLongJob::Finish() {
+    if (!Busy_) {
+        return;
+    }
+    Busy_ = false;
+    if (SetBusy_) {
+        SetBusy_(false);
+    }
+}
+
+bool TLongJob::Step(bool last, const std::function<void()>& show) {
+    if (last || Services_.NowMs() - LastEventsMs_ >= Services_.TimeSliceMs) {
+        if (show) {
+            show();
+        }
+        QApplication::processEvents();
+        LastEventsMs_ = Services_.NowMs();
+    }
+    return Cancel_ != nullptr && *Cancel_;
+}

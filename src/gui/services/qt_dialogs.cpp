@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/services/qt_dialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+
+#include "gui/services/qt_text.h"
+
+QString DisplayText(const std::string& cp1251) {
+    // The texts break lines with "\n\r" pairs, a few with a lone "\r"; each is one line break.
+    QString text = ToQString(cp1251);
+    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QString QtFileFilter(const std::string& cp1251) {
+    const QStringList parts = ToQString(cp1251).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString pattern = parts[i + 1];
+        // "Text files (*.txt)" names its pattern already; "All files" does not.
+        filters << (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')'))
+                        ? description
+                        : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+// Widens the columns of Qt's own file dialog to their headers and its side bar to its places,
+// which are longer in Russian. A dialog of the desktop's own has neither and is left as it is.
+void FitColumnsToHeaders(const QFileDialog& dialog) {
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (sidebar != nullptr && splitter != nullptr && splitter->count() == 2) {
+        const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                           sidebar->verticalScrollBar()->sizeHint().width();
+        const QList<int> sizes = splitter->sizes();
+        if (sizes[0] < needed) {
+            splitter->setSizes({needed, sizes[0] + sizes[1] - needed});
+        }
+    }
+    for (QHeaderView* header : dialog.findChildren<QHeaderView*>()) {
+        const QAbstractItemModel* model = header->model();
+        if (model == nullptr) {
+            continue;
+        }
+        const int margins =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+            header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            const QString title = model->headerData(section, header->orientation()).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(title) + margins;
+            if (header->sectionSize(section) < needed) {
+                header->resizeSection(section, needed);
+            }
+        }
+    }
+}
+
+// Runs the dialog; the chosen file as the system spells it and the chosen filter, or nothing.
+std::optional<std::pair<std::string, QString>> RunFileDialog(QFileDialog& dialog) {
+    // Once shown, so the dialog's own restored column widths are in place first.
+    QTimer::singleShot(0, &dialog, [&dialog] { FitColumnsToHeaders(dialog); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return std::pair{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+                     dialog.selectedNameFilter()};
+}
+
+}  // namespace
+
+std::optional<std::string> TQtDialogs::OpenFile(const std::string& filter) {
+    QFileDialog dialog(Owner_.data(), QString(), QString(), QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const auto chosen = RunFileDialog(dialog);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return chosen->first;
+}
+
+std::optional<TSaveChoice> TQtDialogs::SaveFile(const std::string& filter) {
+    const QString filters = QtFileFilter(filter);
+    // The dialog asks before it replaces an existing file.
+    QFileDialog dialog(Owner_.data(), QString(), QString(), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const auto chosen = RunFileDialog(dialog);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    const int index =
+        static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(chosen->second)) + 1;
+    return TSaveChoice{chosen->first, index > 0 ? index : 1};
+}
+
+TDialogAnswer TQtDialogs::Show(TDialogKind kind, const std::string& text,
+                               const std::string& title) {
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+        case TDialogKind::Question:
+        case TDialogKind::Confirm:
+            icon = QMessageBox::Question;
+            break;
+        case TDialogKind::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case TDialogKind::Information:
+            icon = QMessageBox::Information;
+            break;
+        case TDialogKind::Error:
+            icon = QMessageBox::Critical;
+            break;
+    }
+    const bool question = kind == TDialogKind::Question;
+    QMessageBox box(icon, DisplayText(title), DisplayText(text),
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Owner_.data());
+    box.setTextFormat(Qt::PlainText);
+    if (kind == TDialogKind::Confirm) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok ? TDialogAnswer::Ok : TDialogAnswer::Cancel;
+    }
+    if (question) {
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? TDialogAnswer::Yes : TDialogAnswer::No;
+    }
+    box.exec();
+    return TDialogAnswer::Ok;
+}

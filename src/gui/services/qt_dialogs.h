@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "gui/services/dialogs.h"
+
+// Code page text as it shows on screen: "\n\r" pairs become plain line breaks.
+QString DisplayText(const std::string& cp1251);
+
+// A filter of the form "Description|pattern|..." as Qt's file dialogs take it.
+QString QtFileFilter(const std::string& cp1251);
+
+// The real boxes, owned by the main window once it exists (by none before).
+class TQtDialogs : public Dialogs {
+public:
+    void SetOwner(QWidget* owner) { Owner_ = owner; }
+    TDialogAnswer Show(TDialogKind kind, const std::string& text,
+                       const std::string& title) override;
+    std::optional<std::string> OpenFile(const std::string& filter) override;
+    std::optional<TSaveChoice> SaveFile(const std::string& filter) override;
+
+private:
+    QPointer<QWidget> Owner_;
+};

@@ -1,0 +1,592 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/shell/main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLinearGradient>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QUrl>
+
+#include "core/errors.h"
+#include "generate/entropy.h"
+#include "gui/services/qt_text.h"
+#include "gui/services/work_area.h"
+#include "gui/shell/look.h"
+#include "gui/widgets/image_list.h"
+#include "platform/files.h"
+#include "platform/version_block.h"
+
+namespace {
+
+constexpr int FormWidth = 449;
+constexpr int PageHeightSmall = 169;
+constexpr int PageHeightLarge = 235;
+constexpr const char* ApplicationName = "Veltrane Viriroza";
+
+// The first local file of a drop, with its full path as the system spells it; nothing for a drop
+// of web addresses or text.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            return QFile::encodeName(url.toLocalFile()).toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(Services services, QWidget* parent)
+    : QWidget(parent), Services_(std::move(services)) {
+    setObjectName(QStringLiteral("MainForm"));
+    // A fixed border with a minimise button but no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromLatin1(ApplicationName));
+    BuildWindow();
+    RunHandler([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() {
+    // The pages go while the vault session they work on still exists: an in-cell edit still
+    // open then ends through the page, which stores it in the session. The page-change handler
+    // no longer runs for pages that are going.
+    PageControl1->blockSignals(true);
+    delete PageControl1;
+}
+
+void TMainForm::BuildWindow() {
+    PLACE(PageControl1, QTabWidget, this, 0, 0, FormWidth, PageHeightSmall);
+    PageControl1->setIconSize(QSize(16, 16));
+    Clipboard = new TClipboard(Services_.Settings.ClipboardClearSeconds, Services_.Later, this);
+    Vault_ = std::make_unique<TVaultSession>(
+        Services_.VaultPath,
+        TVaultKeys{Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase},
+        Services_.Settings.CompatibleVaults ? TVaultFormat::Compatible : TVaultFormat::Strong);
+    ResultStrip = new TResultStrip(this, Services_, State_, *Vault_, *Clipboard, Runner());
+    TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
+    TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
+    TabSheet4 = new TAccountsPage(Services_, *Vault_, Runner(), *Clipboard, *this);
+    TabSheet3 = new TAboutPage(Services_, Runner());
+    const std::pair<QWidget*, int> pages[] = {{TabSheet1, Images::TabGenerator},
+                                              {TabSheet2, Images::TabEncryption},
+                                              {TabSheet4, Images::TabAccounts},
+                                              {TabSheet3, Images::TabAbout}};
+    for (const auto& [page, image] : pages) {
+        PageControl1->addTab(page, ImageListIcon(image), QString());
+    }
+
+    // The strip's controls lie on the window, under the pages; its Copy button leads the bar.
+    ResultStrip->PlaceControls();
+    // The bar's buttons, in the order Tab walks them.
+    constexpr int Top = 243;
+    constexpr int Height = 25;
+    PLACE(Button1, TButton, this, 162, Top, 130, Height);
+    Button1->SetImageIndex(Images::Generate);
+    TabSheet2->PlaceCommands(this, ResultStrip->FileProgress());
+    TabSheet4->PlaceCommands(this);
+    PLACE(rkGlassButton5, TButton, this, 346, Top, 95, Height);
+    rkGlassButton5->SetImageIndex(Images::Exit);
+
+    setWindowIcon(ProgramIcon());
+    setStyleSheet(WindowStyleSheet());
+    // A file dropped anywhere on the window is the window's, even over a box that takes text.
+    setAcceptDrops(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops()) {
+            child->installEventFilter(this);
+        }
+    }
+    // The pages lie above the strip, so the tall pages cover it.
+    PageControl1->raise();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(600);
+    tmr_Animate = new QTimer(this);
+    tmr_Animate->setObjectName(QStringLiteral("tmr_Animate"));
+    tmr_Animate->setInterval(150);
+    Handle(Timer1, &QTimer::timeout, &TMainForm::Timer1Timer);
+    Handle(Timer2, &QTimer::timeout, &TMainForm::Timer2Timer);
+    Handle(tmr_Animate, &QTimer::timeout, &TMainForm::tmr_AnimateTimer);
+    PlacementTimer = new QTimer(this);
+    PlacementTimer->setObjectName(QStringLiteral("PlacementTimer"));
+    PlacementTimer->setSingleShot(true);
+    PlacementTimer->setInterval(400);
+    Handle(PlacementTimer, &QTimer::timeout, &TMainForm::KeepWindowInWorkArea);
+    // Timer2 counts from the window's creation; the animation timer runs from the start too.
+    Timer2->start();
+    tmr_Animate->start();
+    connect(ResultStrip, &TResultStrip::copyNoticeShown, Timer1, qOverload<>(&QTimer::start));
+
+    // The window carries the Russian captions until ApplyCaptions writes the chosen ones; they
+    // are its built-in texts, so writing them starts no handler.
+    WriteCaptions(CaptionTexts(TLanguage::Russian));
+
+    Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
+    Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
+    // Cancel in the create view: the About page, whose change handler then runs.
+    connect(TabSheet4, &TAccountsPage::aboutPageWanted, PageControl1,
+            [this] { PageControl1->setCurrentWidget(TabSheet3); });
+    Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
+    connect(ResultStrip, &TResultStrip::addToAccountsChosen, this,
+            [this](const QString& password) { RunHandler([&] { AddToAccounts(password); }); });
+    SetClientHeight(SingleLayoutHeight);
+}
+
+void TMainForm::WriteCaptions(const TCaptionTexts& c) {
+    const auto tab = [this, &c](QWidget* page, std::size_t index) {
+        PageControl1->setTabText(PageControl1->indexOf(page), LiteralCaption(c[index]));
+    };
+    tab(TabSheet1, 1);
+    tab(TabSheet2, 34);
+    tab(TabSheet4, 42);
+    tab(TabSheet3, 57);
+    TabSheet1->WriteCaptions(c);
+    TabSheet2->WriteCaptions(c);
+    TabSheet4->WriteCaptions(c);
+    TabSheet3->WriteCaptions(c);
+    ResultStrip->WriteCaptions(c);
+    rkGlassButton5->setText(LiteralCaption(c[63]));
+    Button1->setText(LiteralCaption(c[64]));
+}
+
+void TMainForm::ApplyCaptions() {
+    TLanguage language = Services_.SystemLanguage;
+    if (language == TLanguage::English) {
+        TabSheet1->TrimForNonCyrillicSystem();
+    }
+    // The switches change the texts only; they never trim or restore the window.
+    for (const std::string& argument : Services_.Arguments) {
+        if (argument == "/eng") {
+            language = TLanguage::English;
+        } else if (argument == "/rus") {
+            language = TLanguage::Russian;
+        }
+    }
+    WriteCaptions(CaptionTexts(language));
+}
+
+void TMainForm::paintEvent(QPaintEvent*) {
+    // Where the glass frame would be on other systems (a band behind the tabs and one behind
+    // the buttons), a soft gradient with a hairline edge.
+    QPainter painter(this);
+    const QRect top(0, 0, width(), 25);
+    QLinearGradient topShade(top.topLeft(), top.bottomLeft());
+    topShade.setColorAt(0, QColor(246, 248, 251));
+    topShade.setColorAt(1, QColor(232, 237, 243));
+    painter.fillRect(top, topShade);
+    const QRect bottom(0, height() - 40, width(), 40);
+    QLinearGradient bottomShade(bottom.topLeft(), bottom.bottomLeft());
+    bottomShade.setColorAt(0, QColor(234, 239, 245));
+    bottomShade.setColorAt(1, QColor(219, 227, 236));
+    painter.fillRect(bottom, bottomShade);
+    painter.setPen(QColor(201, 210, 220));
+    painter.drawLine(bottom.topLeft(), bottom.topRight());
+}
+
+void TMainForm::RunHandler(const std::function<void()>& handler) {
+    const std::string title = ApplicationName;
+    try {
+        handler();
+    } catch (const VeltraneError& error) {
+        Services_.Dialog->Fail(error.Text(Services_.Language.Language), title);
+    } catch (const std::exception& error) {
+        Services_.Dialog->Fail(error.what(), title);
+    } catch (...) {
+        Services_.Dialog->Fail("?", title);
+    }
+}
+
+void TMainForm::ActivateFromOtherCopy() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void TMainForm::FormCreate() {
+    State_.CancelRequested = false;
+
+    if (IsReadOnlyFile(Services_.VaultPath)) {
+        // The start routine has warned already; the accounts stay out of reach for the run.
+        const int index = PageControl1->indexOf(TabSheet4);
+        TabSheet4->setEnabled(false);
+        PageControl1->setTabEnabled(index, false);
+        PageControl1->setTabVisible(index, false);
+        ResultStrip->SetAccountsReachable(false);
+    }
+    TabSheet1->SelectFirstItems();
+
+    Services_.Taskbar->Create();
+
+    std::vector<std::string> versionInfo;
+    ReadVersionInfo(Services_.ExecutablePath, versionInfo);
+    const QString version = QString::fromStdString(VersionValue(versionInfo, "ProductVersion"));
+    const QString title = QString::fromLatin1(ApplicationName) + QStringLiteral(" v") + version;
+    QGuiApplication::setApplicationDisplayName(title);
+    setWindowTitle(title);
+    TabSheet3->ShowProduct(QString::fromLatin1(ApplicationName), version);
+
+    ResultStrip->ResetBars();
+
+    ApplyCaptions();
+    // A vault that cannot be read ends the creation here: the window opens all the same.
+    TabSheet4->LoadVault();
+    TabSheet4->SignInAutomatically(Services_.Language);
+    // The first generation; its result is rated at once.
+    Button1Click();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    if (!Shown_) {
+        Shown_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - rect().center());
+        }
+        KeepWindowInWorkArea();
+    }
+    RunHandler([this] { FormShow(); });
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (Shown_) {
+        PlacementTimer->start();
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (Shown_) {
+        PlacementTimer->start();
+    }
+}
+
+void TMainForm::KeepWindowInWorkArea() {
+    // Wayland leaves the place of a window to the compositor alone.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr ||
+        QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QPoint place = KeepInWorkArea(screen->availableGeometry(), frame);
+    if (place != frame.topLeft()) {
+        move(place);
+    }
+}
+
+void TMainForm::FormShow() {
+    PageControl1Change();
+}
+
+void TMainForm::SetClientHeight(int height) {
+    setFixedSize(FormWidth, height);
+    const int delta = height - SingleLayoutHeight;
+    // Every button of the bar, the pages' own among them, sits just above the bottom edge.
+    for (TButton* button : findChildren<TButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        button->move(button->x(), 243 + delta);
+    }
+    ResultStrip->FitHeight(delta);
+}
+
+void TMainForm::PageControl1Change() {
+    QWidget* page = PageControl1->currentWidget();
+    const bool generator = page == TabSheet1;
+    const bool encryption = page == TabSheet2;
+    const bool accounts = page == TabSheet4 && OwnEnabled(TabSheet4);
+    ResultStrip->ShowView(generator    ? TStripView::Result
+                          : encryption ? TStripView::FileProgress
+                                       : TStripView::Nothing);
+    // The file and inversion modes make their result without the Generate button.
+    Button1->setVisible(generator && ModeMakesLists(TabSheet1->Mode()));
+    TabSheet2->ShowCommands(encryption);
+    if (!accounts) {
+        TabSheet4->HideCommands();
+    }
+    PageControl1->resize(FormWidth, generator || encryption ? PageHeightSmall : PageHeightLarge);
+    if (encryption) {
+        // The Encryption page's key, taken from the result strip when the user has typed none.
+        if (const QString key = ResultStrip->Key(); !key.isEmpty()) {
+            TabSheet2->OfferKey(key);
+        }
+    }
+    SetClientHeight(generator && TabSheet1->ShowsList() ? ListLayoutHeight : SingleLayoutHeight);
+    if (accounts) {
+        // Last: reading the vault may fail, and the page is laid out all the same.
+        TabSheet4->PageEntered();
+    }
+}
+
+void TMainForm::Button1Click() {
+    // A list already running keeps its own pace; another Generate waits for it to end.
+    if (State_.ListJobActive) {
+        return;
+    }
+    const TGenerationRequest request = TabSheet1->Request();
+    if (request.Mode != ModeInversion && TabSheet1->MakesList()) {
+        RunList(request);
+        return;
+    }
+    if (const std::optional<QString> text = SingleResult(request)) {
+        ResultStrip->ShowGenerated(*text, GeneratorEntropy(request));
+    }
+}
+
+std::optional<QString> TMainForm::SingleResult(const TGenerationRequest& request) {
+    const TGenerationOutcome outcome = GenerateOne(request);
+    switch (outcome.Stop) {
+        case TGenerationStop::None:
+            return ToQString(outcome.Text);
+        case TGenerationStop::EmptyPool:
+            ResultStrip->WarnEmptyPool();
+            return QString();
+        case TGenerationStop::NoMemorableResult:
+            return std::nullopt;
+        default:
+            return MessageText(*StopMessage(outcome.Stop));
+    }
+}
+
+std::optional<QString> TMainForm::NewRecordPassword() {
+    const TGenerationRequest request = TabSheet1->Request();
+    // The file mode's password is the one the result box holds, or its prompt.
+    if (request.Mode == ModeFile) {
+        return ResultStrip->Text();
+    }
+    return SingleResult(request);
+}
+
+void TMainForm::AddToAccounts(const QString& password) {
+    // The page-change handler runs once, whether or not the page was in front.
+    if (PageControl1->currentWidget() == TabSheet4) {
+        PageControl1Change();
+    } else {
+        PageControl1->setCurrentWidget(TabSheet4);
+    }
+    TabSheet4->StartRecordWith(password);
+}
+
+void TMainForm::SetGeneratorBusy(bool busy) {
+    TabSheet1->setEnabled(!busy);
+    if (busy) {
+        tmr_Animate->start();
+    } else {
+        tmr_Animate->stop();
+    }
+    ResultStrip->SetBusy(busy);
+}
+
+void TMainForm::RunList(const TGenerationRequest& request) {
+    QApplication::processEvents();
+    Services_.Taskbar->SetState(TaskbarProgress::Normal);
+    ResultStrip->ShowResult(QString());
+    TLongJob job(
+        Services_, [this](bool busy) { SetGeneratorBusy(busy); }, &State_.CancelRequested);
+    job.Start();
+    State_.ListJobActive = true;
+    const int total = TabSheet1->ListSize();
+    ResultStrip->ExpectGeneratedList(GeneratorEntropy(request));
+    ResultStrip->BeginList(total);
+    rkGlassButton5->setText(MessageText(TMessageId::Cancel));
+    rkGlassButton5->SetImageIndex(Images::Cancel);
+    int item = 0;
+    // The box, the bar and the taskbar catch up whenever events go through; made once, so no
+    // step pays for wrapping it.
+    const std::function<void()> show = [this, &item, total] {
+        ResultStrip->FlushListLines();
+        ResultStrip->SetListPosition(item);
+        Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(item, 0)),
+                                    static_cast<std::uint64_t>(std::max(total, 0)));
+    };
+
+    // Whatever happens inside, the window comes back from the busy state.
+    try {
+        for (int i = 1; i <= total; ++i) {
+            if (job.Step(false, show)) {
+                State_.CancelRequested = false;
+                break;
+            }
+            item = i;
+            ResultStrip->SetListPosition(i);
+            const TGenerationOutcome outcome = GenerateOne(request);
+            if (outcome.Stop == TGenerationStop::EmptyPool) {
+                // One warning for the whole list, not one per item.
+                ResultStrip->FlushListLines();
+                ResultStrip->WarnEmptyPool();
+                break;
+            }
+            if (const std::optional<TMessageId> message = StopMessage(outcome.Stop)) {
+                ResultStrip->ShowResult(MessageText(*message));
+                if (!ListGoesOnAfter(outcome.Stop)) {
+                    break;
+                }
+                continue;
+            }
+            // An item with no result is an empty line, so the list keeps its length.
+            ResultStrip->AddListLine(ToQString(outcome.Text));
+        }
+        job.Step(true, show);
+    } catch (...) {
+        RestoreAfterList(job);
+        throw;
+    }
+    RestoreAfterList(job);
+}
+
+void TMainForm::RestoreAfterList(TLongJob& job) {
+    ResultStrip->EndList();
+    State_.CancelRequested = false;
+    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+    rkGlassButton5->setText(MessageText(TMessageId::Exit));
+    rkGlassButton5->SetImageIndex(Images::Exit);
+    job.Finish();
+    State_.ListJobActive = false;
+    ResultStrip->Rate();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    if (const std::optional<std::string> path = DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        TakeDrop(*path);
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (const std::optional<std::string> path = DroppedFile(drag->mimeData())) {
+            drag->acceptProposedAction();
+            if (type == QEvent::Drop) {
+                TakeDrop(*path);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::TakeDrop(const std::string& path) {
+    // Once the drop is over, so the program that dragged the file is not kept waiting through a
+    // derivation or a box.
+    QTimer::singleShot(0, this, [this, path] { HandleDroppedFiles(path); });
+}
+
+void TMainForm::HandleDroppedFiles(const std::string& path) {
+    QWidget* page = PageControl1->currentWidget();
+    try {
+        if (page == TabSheet1) {
+            TabSheet1->TakeDroppedFile(path);
+        } else if (page == TabSheet2) {
+            QApplication::processEvents();
+            TabSheet2->ChooseFile(path);
+        }
+    } catch (...) {
+        // A drop that goes wrong otherwise than the file mode reports is let go without a word.
+    }
+}
+
+void TMainForm::rkGlassButton5Click() {
+    if (rkGlassButton5->ImageIndex() == 10) {
+        if (Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
+                                  Message(TMessageId::InterruptGenerationTitle))) {
+            State_.CancelRequested = true;
+        }
+        return;
+    }
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    RunHandler([this, &canClose] { FormCloseQuery(canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    bool keepOpen = false;
+    RunHandler([this, &keepOpen] { FormClose(keepOpen); });
+    if (keepOpen) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TMainForm::FormCloseQuery(bool& canClose) {
+    // A master password's key is being derived, for half a second: the close waits for it.
+    if (TabSheet4->Busy()) {
+        canClose = false;
+        return;
+    }
+    if (rkGlassButton5->ImageIndex() == 10 &&
+        Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
+                              Message(TMessageId::InterruptGenerationTitle))) {
+        State_.CancelRequested = true;
+    }
+    if (State_.FileJobActive) {
+        const bool encrypting = TabSheet2->Encrypting();
+        const std::string& text =
+            Message(encrypting ? TMessageId::CancelEncryption : TMessageId::CancelDecryption);
+        const std::string& title = Message(encrypting ? TMessageId::CancelEncryptionTitle
+                                                      : TMessageId::CancelDecryptionTitle);
+        if (Services_.Dialog->Ask(text, title)) {
+            // Nothing else runs: no close handler, no vault save; the file stays as far as the
+            // job got, which is what the user has just agreed to.
+            Services_.EndProgram(0);
+        }
+        canClose = false;
+    }
+}
+
+void TMainForm::FormClose(bool& keepOpen) {
+    // Only what this run changed is written; a failed save keeps the window open unless the
+    // user chooses to close without it.
+    keepOpen = !TabSheet4->SaveAtClose();
+}
+
+void TMainForm::Timer1Timer() {
+    ResultStrip->EndCopyNotice();
+    Timer1->stop();
+}
+
+void TMainForm::Timer2Timer() {
+    if (Services_.RemoveSplash) {
+        Services_.RemoveSplash();
+        Services_.RemoveSplash = nullptr;
+    }
+    Timer2->stop();
+}
+
+void TMainForm::tmr_AnimateTimer() {
+    ResultStrip->NextAnimationFrame();
+}

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/widgets/widgets.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include "gui/widgets/image_list.h"
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+}
+
+void TButton::SetImageIndex(int index) {
+    ImageIndex_ = index;
+    setIcon(index >= 0 ? ImageListIcon(index) : QIcon());
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TClickEdit::TClickEdit(QWidget* parent) : QLineEdit(parent) {
+    setReadOnly(true);
+    setCursor(Qt::PointingHandCursor);
+    SetPromptLook(true);
+}
+
+void TClickEdit::SetPromptLook(bool prompt) {
+    Prompt_ = prompt;
+    QFont f = font();
+    f.setItalic(prompt);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, prompt ? palette().color(QPalette::Dark).darker(130)
+                                      : palette().color(QPalette::WindowText));
+    setPalette(p);
+}
+
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    // A click is a press and a release on the link; letting go elsewhere takes it back.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+void TClickEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit clicked();
+    }
+}
+
+void TClickEdit::keyPressEvent(QKeyEvent* event) {
+    // The keyboard chooses a file too: Enter or Space on the focused field.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        emit clicked();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+TResultBox::TResultBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    document()->setDefaultTextOption(option);
+    connect(this, &QPlainTextEdit::textChanged, this, &TResultBox::FitAlignment);
+}
+
+void TResultBox::SetText(const QString& text) {
+    if (toPlainText() != text) {
+        setPlainText(text);
+    }
+}
+
+void TResultBox::FitAlignment() {
+    // Centred while the first line fits; a wider line starts at the left edge, where it can be
+    // read and scrolled, instead of being cut at both ends. The whole document is laid out
+    // again only when the alignment really changes.
+    const int room = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+    const QString first = FirstLine();
+    const bool fits = fontMetrics().horizontalAdvance(first) <= room;
+    // A line wider than the box is shown whole on hovering.
+    setToolTip(fits ? QString() : first);
+    const Qt::Alignment wanted = fits ? Qt::AlignHCenter : Qt::AlignLeft;
+    QTextOption option = document()->defaultTextOption();
+    if (option.alignment() != wanted) {
+        option.setAlignment(wanted);
+        document()->setDefaultTextOption(option);
+    }
+}
+
+void TResultBox::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    FitAlignment();
+}
+
+QString TResultBox::FirstLine() const {
+    return document()->firstBlock().text();
+}
+
+void TResultBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        emit copyRequested();
+        if (!isReadOnly()) {
+            textCursor().removeSelectedText();
+        }
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TResultBox::wheelEvent(QWheelEvent* event) {
+    QScrollBar* sideways = horizontalScrollBar();
+    // The single layout has no vertical scroll bar; there the wheel has nothing else to move.
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && sideways->maximum() > 0) {
+        const QPoint delta = event->angleDelta();
+        const int steps =
+            (delta.x() != 0 ? delta.x() : delta.y()) / QWheelEvent::DefaultDeltasPerStep;
+        sideways->setValue(sideways->value() - steps * 3 * sideways->singleStep());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
+}
+
+QMimeData* TResultBox::createMimeDataFromSelection() const {
+    // Qt offers a selection to other programs as the primary selection and as a drag; a
+    // password is offered only when the user copies it.
+    return new QMimeData;
+}
+
+int Tag(const QObject* object) {
+    return object->property("Tag").toInt();
+}
+
+void SetTag(QObject* object, int tag) {
+    object->setProperty("Tag", tag);
+}
+
+bool OwnEnabled(const QWidget* widget) {
+    return !widget->testAttribute(Qt::WA_ForceDisabled);
+}
+
+QAction* AddNamedItem(QMenu* menu, const char* name, const QIcon& icon) {
+    QAction* action = menu->addAction(icon, QString());
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QAction* AddNamedSeparator(QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}

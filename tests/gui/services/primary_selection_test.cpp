@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// On a real X11 display: selecting text in the window never offers it to other programs as the
+// primary selection, which any program could read without the user copying anything.
+#include <QtTest>
+
+#include <QClipboard>
+
+#include "gui/shell/main_form.h"
+#include "support/accounts.h"
+#include "support/controls.h"
+#include "support/test_services.h"
+
+class PrimarySelectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void selectingOffersNothing() {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        QVERIFY2(clipboard->supportsSelection(), "run on an X11 display");
+        {
+            // Without the window, Qt itself offers a box's selection.
+            QLineEdit plain;
+            plain.setText(QStringLiteral("plain"));
+            plain.show();
+            QTest::keyClick(&plain, Qt::Key_A, Qt::ControlModifier);
+            QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("plain"));
+            clipboard->clear(QClipboard::Selection);
+        }
+        TTestServices test;
+        SaveOneAccount(test.VaultPath(), {"site", "l", "pw1"});
+        TMainForm form(test.Make());
+        OpenAccounts(form);
+
+        // The list's in-cell editor, by keyboard.
+        auto* list = Control<QTableView>(form, "VirtualStringTree1");
+        list->setFocus();
+        list->edit(list->model()->index(0, 2));
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell != nullptr);
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(cell->hasSelectedText());
+        QTest::qWait(100);
+        QCOMPARE(clipboard->text(QClipboard::Selection), QString());
+        QTest::keyClick(cell, Qt::Key_Escape);
+
+        // The record editor's password box, by mouse.
+        Control<TButton>(form, "btn_AddRecord")->click();
+        QLineEdit* password = Control<QLineEdit>(form, "Edit7");
+        password->setText(QStringLiteral("secret"));
+        QTest::mousePress(password, Qt::LeftButton, {}, QPoint(2, password->height() / 2));
+        QTest::mouseMove(password, QPoint(password->width() - 2, password->height() / 2));
+        QTest::mouseRelease(password, Qt::LeftButton, {},
+                            QPoint(password->width() - 2, password->height() / 2));
+        QVERIFY(password->hasSelectedText());
+        QTest::qWait(100);
+        QCOMPARE(clipboard->text(QClipboard::Selection), QString());
+    }
+};
+
+QTEST_MAIN(PrimarySelectionTest)
+#include "primary_selection_test.moc"
