@@ -8,8 +8,9 @@
 #include <QWidget>
 
 #include "core/text_tables.h"
-#include "gui/services/services.h"
 #include "gui/widgets/widgets.h"
+
+struct Services;
 
 class TAboutPage : public QWidget {
     Q_OBJECT

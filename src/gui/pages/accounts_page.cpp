@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/accounts_page.h"
 
+#include "gui/services/clipboard.h"
+#include "gui/services/services.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHash>

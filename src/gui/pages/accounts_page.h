@@ -18,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "core/language.h"
 #include "core/text_tables.h"
-#include "gui/services/clipboard.h"
-#include "gui/services/services.h"
 #include "gui/widgets/widgets.h"
 #include "vault/vault_session.h"
+
+class TClipboard;
+class TLongJob;
+struct Services;
 
 // What the accounts page asks of the window around it.
 class TAccountsHost {
@@ -131,7 +134,7 @@ private:
     void RunOffThread(const std::function<void()>& work);
     void SetBusy(bool busy);
     // The vault cipher's progress: events go through at its fixed points only.
-    TCipherProgress Progress(class TLongJob& job) const;
+    TCipherProgress Progress(TLongJob& job) const;
 
     TEditableTable* VirtualStringTree1 = nullptr;  // the accounts list: site, login, password
     QFrame* pnl_NewPass = nullptr;                 // record editor panel

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/encryption_page.h"
 
+#include "gui/services/long_job.h"
+#include "gui/services/services.h"
+#include "gui/shell/run_state.h"
+#include "gui/widgets/block_bar.h"
+
 #include <QFileInfo>
 
 #include <cmath>

@@ -15,19 +15,13 @@
 
 #include "core/text_tables.h"
 #include "crypto/file_request.h"
-#include "gui/services/long_job.h"
-#include "gui/services/services.h"
-#include "gui/shell/run_state.h"
+#include "gui/pages/file_progress_view.h"
 #include "gui/widgets/block_bar.h"
 #include "gui/widgets/widgets.h"
 
-// Where a file job shows its progress: the hidden bar that holds the position and direction,
-// the fill picture over the track, and the label of the strip.
-struct TFileProgressView {
-    TBlockBar* Bar = nullptr;
-    QLabel* Fill = nullptr;
-    QLabel* Label = nullptr;
-};
+class TLongJob;
+struct Services;
+struct TRunState;
 
 class TEncryptionPage : public QWidget {
     Q_OBJECT

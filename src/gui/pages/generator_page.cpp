@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/generator_page.h"
 
+#include "gui/pages/result_strip.h"
+#include "gui/services/services.h"
+#include "gui/shell/run_state.h"
+
 #include <QApplication>
 #include <QFileInfo>
 

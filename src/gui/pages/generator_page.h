@@ -18,10 +18,11 @@
 
 #include "core/text_tables.h"
 #include "generate/generation.h"
-#include "gui/pages/result_strip.h"
-#include "gui/services/services.h"
-#include "gui/shell/run_state.h"
 #include "gui/widgets/widgets.h"
+
+class TResultStrip;
+struct Services;
+struct TRunState;
 
 // What the Generator page asks of the window around it.
 class TGeneratorHost {

@@ -11,11 +11,16 @@
 
 #include "core/errors.h"
 #include "core/extra_texts.h"
+#include "gui/services/clipboard.h"
 #include "gui/services/qt_text.h"
+#include "gui/services/services.h"
 #include "gui/shell/look.h"
+#include "gui/shell/run_state.h"
+#include "gui/widgets/block_bar.h"
 #include "gui/widgets/image_list.h"
 #include "strength/pattern_estimate.h"
 #include "strength/rating.h"
+#include "vault/vault_session.h"
 
 namespace {
 

@@ -15,14 +15,15 @@
 #include <string>
 
 #include "core/text_tables.h"
-#include "gui/pages/encryption_page.h"
-#include "gui/services/clipboard.h"
-#include "gui/services/services.h"
-#include "gui/shell/run_state.h"
+#include "gui/pages/file_progress_view.h"
 #include "gui/widgets/block_bar.h"
 #include "gui/widgets/widgets.h"
 #include "strength/rating.h"
-#include "vault/vault_session.h"
+
+class TClipboard;
+class TVaultSession;
+struct Services;
+struct TRunState;
 
 // What the strip shows for the page in front.
 enum class TStripView {

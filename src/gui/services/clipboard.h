@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gui/services/services.h"
+#include "gui/services/run_later.h"
 
 class TClipboard : public QObject {
     Q_OBJECT

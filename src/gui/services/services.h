@@ -15,15 +15,13 @@
 #include "core/settings.h"
 #include "core/text_tables.h"
 #include "gui/services/dialogs.h"
+#include "gui/services/run_later.h"
 #include "gui/services/taskbar_progress.h"
 #include "platform/paths.h"
 
 #include <QDesktopServices>
 #include <QTimer>
 #include <QUrl>
-
-// Runs an action once, `ms` milliseconds from now, on the event loop.
-using TRunLater = std::function<void(int ms, std::function<void()> action)>;
 
 struct Services {
     std::shared_ptr<Dialogs> Dialog;
