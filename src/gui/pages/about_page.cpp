@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/about_page.h"
 
-#include "gui/services/services.h"
-
 #include "gui/services/qt_text.h"
+#include "gui/services/services.h"
 #include "gui/widgets/image_list.h"
 #include "gui/widgets/widgets.h"
 

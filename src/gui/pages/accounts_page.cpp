@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/accounts_page.h"
 
-#include "gui/services/clipboard.h"
-#include "gui/services/services.h"
-
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHash>
@@ -19,13 +16,15 @@
 #include "core/errors.h"
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
+#include "gui/services/clipboard.h"
 #include "gui/services/long_job.h"
+#include "gui/services/qt_text.h"
+#include "gui/services/services.h"
+#include "gui/shell/look.h"
+#include "gui/widgets/button_bar.h"
+#include "gui/widgets/image_list.h"
 #include "vault/site_address.h"
 #include "vault/vault_file.h"
-
-#include "gui/services/qt_text.h"
-#include "gui/shell/look.h"
-#include "gui/widgets/image_list.h"
 
 namespace {
 
@@ -343,14 +342,12 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     }
 }
 
-void TAccountsPage::PlaceCommands(QWidget* bar) {
-    constexpr int Top = 243;
-    constexpr int Height = 25;
-    PLACE(btn_AddRecord, TButton, bar, 8, Top, 100, Height);
-    PLACE(btn_ChangeRecord, TButton, bar, 112, Top, 100, Height);
-    PLACE(btn_Remove, TButton, bar, 216, Top, 100, Height);
-    PLACE(btn_OK, TButton, bar, 8, Top, 100, Height);
-    PLACE(btn_Cancel, TButton, bar, 112, Top, 100, Height);
+void TAccountsPage::PlaceCommands(TButtonBar& bar) {
+    BAR_BUTTON(btn_AddRecord, bar, 8, 100);
+    BAR_BUTTON(btn_ChangeRecord, bar, 112, 100);
+    BAR_BUTTON(btn_Remove, bar, 216, 100);
+    BAR_BUTTON(btn_OK, bar, 8, 100);
+    BAR_BUTTON(btn_Cancel, bar, 112, 100);
     btn_AddRecord->SetImageIndex(Images::Add);
     btn_ChangeRecord->SetImageIndex(Images::Edit);
     btn_Remove->SetImageIndex(Images::Remove);

@@ -23,6 +23,7 @@
 #include "gui/widgets/widgets.h"
 #include "vault/vault_session.h"
 
+class TButtonBar;
 class TClipboard;
 class TLongJob;
 struct Services;
@@ -48,7 +49,7 @@ public:
 
     // Puts the record commands, OK and Cancel on the window's button bar, in their place among
     // its buttons.
-    void PlaceCommands(QWidget* bar);
+    void PlaceCommands(TButtonBar& bar);
     // Another page is in front: none of the page's commands shows.
     void HideCommands();
     // The page comes to the front: the record commands once signed in, OK and Cancel while the

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/encryption_page.h"
 
-#include "gui/services/long_job.h"
-#include "gui/services/services.h"
-#include "gui/shell/run_state.h"
-#include "gui/widgets/block_bar.h"
-
 #include <QFileInfo>
 
 #include <cmath>
@@ -15,7 +10,12 @@
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
 #include "crypto/file_request.h"
+#include "gui/services/long_job.h"
 #include "gui/services/qt_text.h"
+#include "gui/services/services.h"
+#include "gui/shell/run_state.h"
+#include "gui/widgets/block_bar.h"
+#include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
 
 namespace {
@@ -47,12 +47,10 @@ TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerR
             [this] { RunHandler_([this] { FileEditClick(); }); });
 }
 
-void TEncryptionPage::PlaceCommands(QWidget* bar, TFileProgressView progress) {
+void TEncryptionPage::PlaceCommands(TButtonBar& bar, TFileProgressView progress) {
     Progress_ = progress;
-    constexpr int Top = 243;
-    constexpr int Height = 25;
-    PLACE(Button4, TButton, bar, 8, Top, 130, Height);
-    PLACE(Button3, TButton, bar, 142, Top, 130, Height);
+    BAR_BUTTON(Button4, bar, 8, 130);
+    BAR_BUTTON(Button3, bar, 142, 130);
     SetTag(Button4, 1);
     SetTag(Button3, 2);
     Button4->SetImageIndex(Images::Encrypt);

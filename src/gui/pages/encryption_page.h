@@ -19,6 +19,7 @@
 #include "gui/widgets/block_bar.h"
 #include "gui/widgets/widgets.h"
 
+class TButtonBar;
 class TLongJob;
 struct Services;
 struct TRunState;
@@ -31,7 +32,7 @@ public:
 
     // Puts Encrypt and Decrypt on the window's button bar, in their place among its buttons,
     // and names where a job shows its progress.
-    void PlaceCommands(QWidget* bar, TFileProgressView progress);
+    void PlaceCommands(TButtonBar& bar, TFileProgressView progress);
     // Shows or hides Encrypt and Decrypt on the button bar.
     void ShowCommands(bool shown);
     // Whether the running or last file job encrypts (else it decrypts).

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/generator_page.h"
 
-#include "gui/pages/result_strip.h"
-#include "gui/services/services.h"
-#include "gui/shell/run_state.h"
-
 #include <QApplication>
 #include <QFileInfo>
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
 #include "generate/file_password.h"
+#include "gui/pages/result_strip.h"
 #include "gui/services/long_job.h"
 #include "gui/services/qt_text.h"
+#include "gui/services/services.h"
+#include "gui/shell/run_state.h"
 #include "gui/widgets/image_list.h"
 
 namespace {

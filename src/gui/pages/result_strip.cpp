@@ -17,6 +17,7 @@
 #include "gui/shell/look.h"
 #include "gui/shell/run_state.h"
 #include "gui/widgets/block_bar.h"
+#include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
 #include "strength/pattern_estimate.h"
 #include "strength/rating.h"
@@ -60,7 +61,7 @@ TResultStrip::TResultStrip(QWidget* window, Services& services, TRunState& state
     setObjectName(QStringLiteral("ResultStrip"));
 }
 
-void TResultStrip::PlaceControls() {
+void TResultStrip::PlaceControls(TButtonBar& bar) {
     QWidget* window = Window_;
     PLACE(img_Anim, QLabel, window, 8, 172, 16, 16);
     img_Anim->hide();
@@ -102,7 +103,7 @@ void TResultStrip::PlaceControls() {
     FileProgressBar->setMaximum(433);
     FileProgressBar->hide();
 
-    PLACE(BitBtn1, TButton, window, 8, 243, 150, 25);
+    BAR_BUTTON(BitBtn1, bar, 8, 150);
     BitBtn1->SetImageIndex(Images::Copy);
 
     PopupMenu1 = new QMenu(window);

@@ -20,6 +20,7 @@
 #include "gui/widgets/widgets.h"
 #include "strength/rating.h"
 
+class TButtonBar;
 class TClipboard;
 class TVaultSession;
 struct Services;
@@ -42,7 +43,7 @@ public:
 
     // Places the strip's controls on the window, Copy password on its button bar; after the
     // pages, so Tab reaches the box after a page's controls.
-    void PlaceControls();
+    void PlaceControls(TButtonBar& bar);
 
     void WriteCaptions(const TCaptionTexts& captions);
     // The rating's look on the bar, and the file job's bar at rest.

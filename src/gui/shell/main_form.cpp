@@ -73,6 +73,7 @@ void TMainForm::BuildWindow() {
         Services_.VaultPath,
         TVaultKeys{Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase},
         Services_.Settings.CompatibleVaults ? TVaultFormat::Compatible : TVaultFormat::Strong);
+    Bar_ = std::make_unique<TButtonBar>(this);
     ResultStrip = new TResultStrip(this, Services_, State_, *Vault_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
     TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
@@ -87,15 +88,13 @@ void TMainForm::BuildWindow() {
     }
 
     // The strip's controls lie on the window, under the pages; its Copy button leads the bar.
-    ResultStrip->PlaceControls();
+    ResultStrip->PlaceControls(*Bar_);
     // The bar's buttons, in the order Tab walks them.
-    constexpr int Top = 243;
-    constexpr int Height = 25;
-    PLACE(Button1, TButton, this, 162, Top, 130, Height);
+    BAR_BUTTON(Button1, *Bar_, 162, 130);
     Button1->SetImageIndex(Images::Generate);
-    TabSheet2->PlaceCommands(this, ResultStrip->FileProgress());
-    TabSheet4->PlaceCommands(this);
-    PLACE(rkGlassButton5, TButton, this, 346, Top, 95, Height);
+    TabSheet2->PlaceCommands(*Bar_, ResultStrip->FileProgress());
+    TabSheet4->PlaceCommands(*Bar_);
+    BAR_BUTTON(rkGlassButton5, *Bar_, 346, 95);
     rkGlassButton5->SetImageIndex(Images::Exit);
 
     setWindowIcon(ProgramIcon());
@@ -306,9 +305,7 @@ void TMainForm::SetClientHeight(int height) {
     setFixedSize(FormWidth, height);
     const int delta = height - SingleLayoutHeight;
     // Every button of the bar, the pages' own among them, sits just above the bottom edge.
-    for (TButton* button : findChildren<TButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-        button->move(button->x(), 243 + delta);
-    }
+    Bar_->Follow(delta);
     ResultStrip->FitHeight(delta);
 }
 

@@ -22,6 +22,7 @@
 #include "gui/services/long_job.h"
 #include "gui/services/services.h"
 #include "gui/shell/run_state.h"
+#include "gui/widgets/button_bar.h"
 #include "gui/widgets/widgets.h"
 
 class TMainForm : public QWidget, private TGeneratorHost, private TAccountsHost {
@@ -131,5 +132,7 @@ private:
     Services Services_;
     TRunState State_;
     std::unique_ptr<TVaultSession> Vault_;
+    // The buttons along the bottom edge, the pages' own among them.
+    std::unique_ptr<TButtonBar> Bar_;
     bool Shown_ = false;
 };
