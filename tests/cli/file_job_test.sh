@@ -21,7 +21,9 @@ work=$dir/work
 mkdir "$work"
 printf 'kill-test\n' > "$dir/password"
 
-head -c $((96 << 20)) /dev/urandom > "$dir/original"
+# Kill times follow the measured length of a job, so a modest file reaches every phase of one,
+# and the scalar build, whose cipher is several times slower, stays well within its time limit.
+head -c $((24 << 20)) /dev/urandom > "$dir/original"
 cp "$dir/original" "$dir/encrypted"
 "$cli" encrypt --secure "$dir/encrypted" --password-file "$dir/password"
 
