@@ -380,11 +380,7 @@ bool CipherFile(const std::string& path, const Digest128& key, unsigned flags,
         return false;
     }
     TCompatTransform transform(flags, [&key] { return key; });
-    const TFileJobResult result = RunFileJob(path, transform, writing, progress);
-    if (!result.Done && problem != nullptr) {
-        *problem = result.Problem;
-    }
-    return result.Done;
+    return FileJobDone(path, transform, writing, progress, problem);
 }
 
 bool CipherBufferReference(std::uint8_t* buffer, std::uint32_t length, const Digest128& key,

@@ -176,3 +176,12 @@ TFileJobResult RunFileJob(const std::string& path, TFileTransform& transform, TF
                           const TCipherProgress& progress) {
     return TFileJob(transform, progress).Run(path, writing);
 }
+
+bool FileJobDone(const std::string& path, TFileTransform& transform, TFileWriting writing,
+                 const TCipherProgress& progress, TFileProblem* problem) {
+    const TFileJobResult result = RunFileJob(path, transform, writing, progress);
+    if (!result.Done && problem != nullptr) {
+        *problem = result.Problem;
+    }
+    return result.Done;
+}

@@ -75,3 +75,7 @@ struct TFileJobResult {
 TFileJobResult RunFileJob(const std::string& path, TFileTransform& transform,
                           TFileWriting writing = TFileWriting::Beside,
                           const TCipherProgress& progress = {});
+
+// The same job for callers that want only whether it was done, and the problem when it was not.
+bool FileJobDone(const std::string& path, TFileTransform& transform, TFileWriting writing,
+                 const TCipherProgress& progress, TFileProblem* problem);

@@ -15,9 +15,8 @@ TFileOutcome RunFileRequest(const TFileRequest& request) {
     };
     std::unique_ptr<TFileTransform> transform;
     if (mode == TFileMode::Strong) {
-        transform = request.Encrypt ? StrongEncryption([password] { return password(); },
-                                                       request.Force, request.Limits)
-                                    : StrongDecryption([password] { return password(); });
+        transform = request.Encrypt ? StrongEncryption(password, request.Force, request.Limits)
+                                    : StrongDecryption(password);
     } else {
         const unsigned flags = (request.Encrypt ? CipherEncrypt : CipherDecrypt) |
                                CipherSpeeds[mode == TFileMode::Fast ? 0 : 1];

@@ -35,7 +35,6 @@ public:
             return TFileFailure::AlreadyStrong;
         }
         Size_ = size;
-        Chunks_ = std::max<std::uint64_t>(1, (size + StrongChunkSize - 1) / StrongChunkSize);
         return TFileFailure::None;
     }
     TFileFailure Unlock(std::string_view) override {
@@ -60,10 +59,10 @@ public:
         return StrongHeaderSize + StrongTagSize +
                ChunksPerBlock * (StrongChunkSize + StrongTagSize);
     }
-    std::optional<std::size_t> Transform(std::uint8_t* in, std::size_t count, std::uint64_t, bool,
-                                         std::uint8_t* out, TFileFailure&) override {
+    std::optional<std::size_t> Transform(std::uint8_t* in, std::size_t count, std::uint64_t at,
+                                         bool last, std::uint8_t* out, TFileFailure&) override {
         std::size_t used = 0;
-        if (Chunk_ == 0) {
+        if (at == 0) {
             used = static_cast<std::size_t>(
                 std::copy(HeaderBytes_.begin(), HeaderBytes_.end(), out) - out);
             Sealer_->Proof(HeaderBytes_, out + used);
@@ -73,7 +72,7 @@ public:
         std::size_t from = 0;
         do {
             const std::size_t piece = std::min<std::size_t>(StrongChunkSize, count - from);
-            Sealer_->Seal(in + from, piece, ++Chunk_ == Chunks_, out + used);
+            Sealer_->Seal(in + from, piece, last && from + piece == count, out + used);
             used += piece + StrongTagSize;
             from += piece;
         } while (from < count);
@@ -85,8 +84,6 @@ private:
     bool Force_;
     TStrongLimits Limits_;
     std::uint64_t Size_ = 0;
-    std::uint64_t Chunks_ = 0;
-    std::uint64_t Chunk_ = 0;
     std::unique_ptr<TStrongKey> Key_;
     std::unique_ptr<TStrongSealer> Sealer_;
     TStrongHeaderBytes HeaderBytes_{};
@@ -146,14 +143,14 @@ public:
     std::uint64_t FirstByte() const override { return StrongHeaderSize + StrongTagSize; }
     std::size_t BlockIn() const override { return ChunksPerBlock * Full(); }
     std::size_t BlockOut() const override { return ChunksPerBlock * Header_->ChunkSize; }
-    std::optional<std::size_t> Transform(std::uint8_t* in, std::size_t count, std::uint64_t, bool,
-                                         std::uint8_t* out, TFileFailure& why) override {
+    std::optional<std::size_t> Transform(std::uint8_t* in, std::size_t count, std::uint64_t,
+                                         bool last, std::uint8_t* out, TFileFailure& why) override {
         std::size_t used = 0;
-        for (std::size_t from = 0; from < count; ++Chunk_) {
+        for (std::size_t from = 0; from < count;) {
             const std::size_t piece = std::min(Full(), count - from);
             // A chunk changed, missing or moved fails its tag; a file cut at a chunk's end
             // lacks the final one.
-            if (!Opener_->Open(in + from, piece, Chunk_ + 1 == Layout_.Chunks, out + used)) {
+            if (!Opener_->Open(in + from, piece, last && from + piece == count, out + used)) {
                 why = TFileFailure::StrongDamaged;
                 return std::nullopt;
             }
@@ -170,19 +167,9 @@ private:
     TStrongHeaderBytes HeaderBytes_{};
     std::optional<TStrongHeader> Header_;
     TStrongLayout Layout_;
-    std::uint64_t Chunk_ = 0;
     std::unique_ptr<TStrongKey> Key_;
     std::unique_ptr<TStrongOpener> Opener_;
 };
-
-bool Finished(TFileTransform& transform, const std::string& path, const TCipherProgress& progress,
-              TFileProblem* problem) {
-    const TFileJobResult result = RunFileJob(path, transform, TFileWriting::Beside, progress);
-    if (!result.Done && problem != nullptr) {
-        *problem = result.Problem;
-    }
-    return result.Done;
-}
 
 TPasswordSource Given(std::string_view password) {
     return [password] { return TSecretText(std::string(password)); };
@@ -207,11 +194,11 @@ bool StrongEncryptFile(const std::string& path, std::string_view password,
                        const TCipherProgress& progress, TFileProblem* problem, bool force,
                        TStrongLimits limits) {
     TStrongEncryption transform(Given(password), force, limits);
-    return Finished(transform, path, progress, problem);
+    return FileJobDone(path, transform, TFileWriting::Beside, progress, problem);
 }
 
 bool StrongDecryptFile(const std::string& path, std::string_view password,
                        const TCipherProgress& progress, TFileProblem* problem) {
     TStrongDecryption transform(Given(password));
-    return Finished(transform, path, progress, problem);
+    return FileJobDone(path, transform, TFileWriting::Beside, progress, problem);
 }

@@ -108,11 +108,10 @@ void TEncryptionPage::Button4Click(QObject* sender) {
                                Message(TMessageId::NothingToEncrypt));
         return;
     }
-    const int direction = Tag(sender);
     TFileRequest request;
     // The file is read when the job starts; it may be chosen again while it runs.
     request.Path = SourceFile_;
-    request.Encrypt = direction == 1;
+    request.Encrypt = Tag(sender) == 1;
     request.Mode = StrongOption->isChecked()   ? TFileMode::Strong
                    : SecureOption->isChecked() ? TFileMode::Secure
                                                : TFileMode::Fast;
@@ -125,7 +124,7 @@ void TEncryptionPage::Button4Click(QObject* sender) {
     const TLanguage language = MessageLanguage();
     TFileOutcome outcome;
     for (;;) {
-        outcome = RunRequest(request, direction);
+        outcome = RunRequest(request);
         // A Strong file is encrypted again, and a file without room for a copy beside it is
         // changed in place, only when the user accepts; nothing has been written yet.
         if (outcome.Verdict == TFileVerdict::AskForce && !request.Force) {
@@ -155,7 +154,7 @@ void TEncryptionPage::Button4Click(QObject* sender) {
         throw VeltraneError(TText{TTextId::Message(TMessageId::FileJobFailed), {}},
                             FileProblemText(outcome.Problem));
     }
-    if (direction == 1) {
+    if (request.Encrypt) {
         Services_.Dialog->Inform(Message(TMessageId::FileEncrypted),
                                  Message(TMessageId::EncryptionComplete));
     } else {
@@ -164,9 +163,10 @@ void TEncryptionPage::Button4Click(QObject* sender) {
     }
 }
 
-TFileOutcome TEncryptionPage::RunRequest(TFileRequest& request, int direction) {
+TFileOutcome TEncryptionPage::RunRequest(TFileRequest& request) {
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
-    SetTag(Progress_.Bar, direction);
+    // The progress text says which way the blocks go.
+    SetTag(Progress_.Bar, request.Encrypt ? 1 : 2);
     // Busy: both buttons off and the job's flag up, for the close question.
     TLongJob job(Services_, [this](bool busy) {
         Button4->setEnabled(!busy);

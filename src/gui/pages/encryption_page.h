@@ -48,7 +48,7 @@ private:
     // The click handler of Encrypt (tag 1) and Decrypt (tag 2).
     void Button4Click(QObject* sender);
     // One run of the request with the page busy and its progress shown.
-    TFileOutcome RunRequest(TFileRequest& request, int direction);
+    TFileOutcome RunRequest(TFileRequest& request);
     void FileJobProgress(TLongJob& job, std::uint64_t done, std::uint64_t total);
 
     QLabel* FileLbl = nullptr;             // "Source file:"
