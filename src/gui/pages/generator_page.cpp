@@ -6,12 +6,15 @@
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
+#include "generate/entropy.h"
 #include "generate/file_password.h"
 #include "gui/pages/result_strip.h"
 #include "gui/services/long_job.h"
 #include "gui/services/qt_text.h"
 #include "gui/services/services.h"
+#include "gui/services/taskbar_progress.h"
 #include "gui/shell/run_state.h"
+#include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
 
 namespace {
@@ -166,6 +169,129 @@ TGeneratorPage::TGeneratorPage(Services& services, TRunState& state, THandlerRun
     handle(Edit1, &TClickEdit::clicked, &TGeneratorPage::Edit1Click);
 }
 
+void TGeneratorPage::PlaceCommands(TButtonBar& bar) {
+    BAR_BUTTON(Button1, bar, 162, 130);
+    Button1->SetImageIndex(Images::Generate);
+    ConnectHandler(Button1, &QPushButton::clicked, this, RunHandler_,
+                   &TGeneratorPage::Button1Click);
+}
+
+void TGeneratorPage::ShowCommands(bool shown) {
+    // The file and inversion modes make their result without the Generate button.
+    Button1->setVisible(shown && ModeMakesLists(Mode()));
+}
+
+void TGeneratorPage::Button1Click() {
+    // A list already running keeps its own pace; another Generate waits for it to end.
+    if (State_.ListJobActive) {
+        return;
+    }
+    const TGenerationRequest request = Request();
+    if (request.Mode != ModeInversion && MakesList()) {
+        RunList(request);
+        return;
+    }
+    if (const std::optional<QString> text = SingleResult(request)) {
+        Strip_.ShowGenerated(*text, GeneratorEntropy(request));
+    }
+}
+
+std::optional<QString> TGeneratorPage::SingleResult(const TGenerationRequest& request) {
+    const TGenerationOutcome outcome = GenerateOne(request);
+    switch (outcome.Stop) {
+        case TGenerationStop::None:
+            return ToQString(outcome.Text);
+        case TGenerationStop::EmptyPool:
+            Strip_.WarnEmptyPool();
+            return QString();
+        case TGenerationStop::NoMemorableResult:
+            return std::nullopt;
+        default:
+            return MessageText(*StopMessage(outcome.Stop));
+    }
+}
+
+std::optional<QString> TGeneratorPage::NewRecordPassword() {
+    const TGenerationRequest request = Request();
+    if (request.Mode == ModeFile) {
+        return Strip_.Text();
+    }
+    return SingleResult(request);
+}
+
+void TGeneratorPage::AskToStopList() {
+    if (Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
+                              Message(TMessageId::InterruptGenerationTitle))) {
+        State_.CancelRequested = true;
+    }
+}
+
+void TGeneratorPage::RunList(const TGenerationRequest& request) {
+    QApplication::processEvents();
+    Services_.Taskbar->SetState(TaskbarProgress::Normal);
+    Strip_.ShowResult(QString());
+    TLongJob job(
+        Services_, [this](bool busy) { Host_.SetGeneratorBusy(busy); }, &State_.CancelRequested);
+    job.Start();
+    State_.ListJobActive = true;
+    const int total = ListSize();
+    Strip_.ExpectGeneratedList(GeneratorEntropy(request));
+    Strip_.BeginList(total);
+    Host_.ShowListCancel(true);
+    int item = 0;
+    // The box, the bar and the taskbar catch up whenever events go through; made once, so no
+    // step pays for wrapping it.
+    const std::function<void()> show = [this, &item, total] {
+        Strip_.FlushListLines();
+        Strip_.SetListPosition(item);
+        Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(item, 0)),
+                                    static_cast<std::uint64_t>(std::max(total, 0)));
+    };
+
+    // Whatever happens inside, the window comes back from the busy state.
+    try {
+        for (int i = 1; i <= total; ++i) {
+            if (job.Step(false, show)) {
+                State_.CancelRequested = false;
+                break;
+            }
+            item = i;
+            Strip_.SetListPosition(i);
+            const TGenerationOutcome outcome = GenerateOne(request);
+            if (outcome.Stop == TGenerationStop::EmptyPool) {
+                // One warning for the whole list, not one per item.
+                Strip_.FlushListLines();
+                Strip_.WarnEmptyPool();
+                break;
+            }
+            if (const std::optional<TMessageId> message = StopMessage(outcome.Stop)) {
+                Strip_.ShowResult(MessageText(*message));
+                if (!ListGoesOnAfter(outcome.Stop)) {
+                    break;
+                }
+                continue;
+            }
+            // An item with no result is an empty line, so the list keeps its length.
+            Strip_.AddListLine(ToQString(outcome.Text));
+        }
+        job.Step(true, show);
+    } catch (...) {
+        RestoreAfterList(job);
+        throw;
+    }
+    RestoreAfterList(job);
+}
+
+void TGeneratorPage::RestoreAfterList(TLongJob& job) {
+    Strip_.EndList();
+    State_.CancelRequested = false;
+    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
+    Host_.ShowListCancel(false);
+    job.Finish();
+    State_.ListJobActive = false;
+    Strip_.Rate();
+}
+
 void TGeneratorPage::ShowModeGroup(int mode) {
     const std::initializer_list<QWidget*> groups[] = {
         {GroupBox1},
@@ -240,18 +366,18 @@ void TGeneratorPage::cb_ModeSelect() {
     }
     ShowModeGroup(mode);
     if (ModeMakesLists(mode)) {
-        Host_.ShowGenerateCommand(true);
+        Button1->setVisible(true);
         CheckBox10->setEnabled(true);
         Strip_.ShowResult(QString());
         CheckBox10Click();
         if (CheckBox10->isChecked()) {
             Strip_.ShowResult(MessageText(TMessageId::ClickGenerateForList));
         } else {
-            Host_.Generate();
+            Button1Click();
         }
         return;
     }
-    Host_.ShowGenerateCommand(false);
+    Button1->setVisible(false);
     Host_.SetListLayout(false);
     CheckBox10->setEnabled(false);
     SpinEdit4->setEnabled(false);
@@ -260,7 +386,7 @@ void TGeneratorPage::cb_ModeSelect() {
                               ? MessageText(TMessageId::SelectFileForPassword)
                               : ToQString(State_.LastFilePassword));
     } else {
-        Host_.Generate();
+        Button1Click();
     }
 }
 
@@ -275,7 +401,7 @@ void TGeneratorPage::CheckBox10Click() {
     }
     Host_.SetListLayout(false);
     if (Strip_.Text() == MessageText(TMessageId::ClickGenerateForList)) {
-        Host_.Generate();
+        Button1Click();
     }
 }
 
@@ -284,7 +410,7 @@ void TGeneratorPage::CheckBox9Click() {
 }
 
 void TGeneratorPage::Edit8Change() {
-    Host_.Generate();
+    Button1Click();
 }
 
 void TGeneratorPage::CheckBox7Click() {
@@ -399,4 +525,8 @@ void TGeneratorPage::WriteCaptions(const TCaptionTexts& c) {
     CheckBox10->setText(LiteralCaption(c[32]));
     CheckBox11->setText(LiteralCaption(c[33]));
     OpenDlgFilter_ = c[73];
+    // Generate joins the button bar after the page is built.
+    if (Button1 != nullptr) {
+        Button1->setText(LiteralCaption(c[64]));
+    }
 }

@@ -14,12 +14,15 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 #include "core/text_tables.h"
 #include "generate/generation.h"
 #include "gui/widgets/widgets.h"
 
+class TButtonBar;
+class TLongJob;
 class TResultStrip;
 struct Services;
 struct TRunState;
@@ -27,14 +30,12 @@ struct TRunState;
 // What the Generator page asks of the window around it.
 class TGeneratorHost {
 public:
-    // Generate, as the button bar's Generate button does.
-    virtual void Generate() = 0;
-    // Shows or hides Generate on the button bar.
-    virtual void ShowGenerateCommand(bool shown) = 0;
     // The taller layout, with room for a list, or the single-result layout.
     virtual void SetListLayout(bool list) = 0;
     // The page's busy state while a list is made or a file password derived.
     virtual void SetGeneratorBusy(bool busy) = 0;
+    // Exit becomes Cancel while a list is made, and Exit again after it.
+    virtual void ShowListCancel(bool running) = 0;
 
 protected:
     ~TGeneratorHost() = default;
@@ -46,6 +47,18 @@ class TGeneratorPage : public QWidget {
 public:
     TGeneratorPage(Services& services, TRunState& state, THandlerRunner runHandler,
                    TResultStrip& strip, TGeneratorHost& host);
+
+    // Places Generate on the window's button bar.
+    void PlaceCommands(TButtonBar& bar);
+    // Generate shows with the page, in the modes that make their result with it.
+    void ShowCommands(bool shown);
+    // Generate, as its button does: one result into the box, or a list.
+    void Generate() { Button1Click(); }
+    // Asks whether to stop the list being made; a yes stops it at its next item.
+    void AskToStopList();
+    // A password for a new record: the file mode's is the one the box holds (or its prompt),
+    // the other modes make one. Nothing when the mode gives none.
+    std::optional<QString> NewRecordPassword();
 
     // The generation request of the chosen mode, as the controls hold it now.
     TGenerationRequest Request() const;
@@ -65,6 +78,13 @@ public:
     void WriteCaptions(const TCaptionTexts& captions);
 
 private:
+    void Button1Click();
+    // What one result of the request puts in a box: the result, the message of a stop, an empty
+    // text after the empty-pool warning; nothing when the box keeps its text.
+    std::optional<QString> SingleResult(const TGenerationRequest& request);
+    // A list run: items one after another, events let through once per time slice.
+    void RunList(const TGenerationRequest& request);
+    void RestoreAfterList(TLongJob& job);
     void cb_ModeSelect();
     void CheckBox10Click();
     void CheckBox9Click();
@@ -118,6 +138,7 @@ private:
     QLabel* Label20 = nullptr;             // help on own masks (mode 7)
     QLabel* Label21 = nullptr;             // "Mask:"
     QLineEdit* Edit4 = nullptr;            // the own mask
+    TButton* Button1 = nullptr;            // "Generate!", on the window's button bar
 
     Services& Services_;
     TRunState& State_;

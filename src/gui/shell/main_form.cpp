@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include "core/errors.h"
-#include "generate/entropy.h"
 #include "gui/services/qt_text.h"
 #include "gui/services/work_area.h"
 #include "gui/shell/look.h"
@@ -90,8 +89,7 @@ void TMainForm::BuildWindow() {
     // The strip's controls lie on the window, under the pages; its Copy button leads the bar.
     ResultStrip->PlaceControls(*Bar_);
     // The bar's buttons, in the order Tab walks them.
-    BAR_BUTTON(Button1, *Bar_, 162, 130);
-    Button1->SetImageIndex(Images::Generate);
+    TabSheet1->PlaceCommands(*Bar_);
     TabSheet2->PlaceCommands(*Bar_, ResultStrip->FileProgress());
     TabSheet4->PlaceCommands(*Bar_);
     BAR_BUTTON(rkGlassButton5, *Bar_, 346, 95);
@@ -135,7 +133,6 @@ void TMainForm::BuildWindow() {
     // are its built-in texts, so writing them starts no handler.
     WriteCaptions(CaptionTexts(TLanguage::Russian));
 
-    Handle(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
     Handle(PageControl1, &QTabWidget::currentChanged, &TMainForm::PageControl1Change);
     // Cancel in the create view: the About page, whose change handler then runs.
     connect(TabSheet4, &TAccountsPage::aboutPageWanted, PageControl1,
@@ -160,7 +157,6 @@ void TMainForm::WriteCaptions(const TCaptionTexts& c) {
     TabSheet3->WriteCaptions(c);
     ResultStrip->WriteCaptions(c);
     rkGlassButton5->setText(LiteralCaption(c[63]));
-    Button1->setText(LiteralCaption(c[64]));
 }
 
 void TMainForm::ApplyCaptions() {
@@ -250,7 +246,7 @@ void TMainForm::FormCreate() {
     TabSheet4->LoadVault();
     TabSheet4->SignInAutomatically(Services_.Language);
     // The first generation; its result is rated at once.
-    Button1Click();
+    TabSheet1->Generate();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -317,8 +313,7 @@ void TMainForm::PageControl1Change() {
     ResultStrip->ShowView(generator    ? TStripView::Result
                           : encryption ? TStripView::FileProgress
                                        : TStripView::Nothing);
-    // The file and inversion modes make their result without the Generate button.
-    Button1->setVisible(generator && ModeMakesLists(TabSheet1->Mode()));
+    TabSheet1->ShowCommands(generator);
     TabSheet2->ShowCommands(encryption);
     if (!accounts) {
         TabSheet4->HideCommands();
@@ -337,43 +332,8 @@ void TMainForm::PageControl1Change() {
     }
 }
 
-void TMainForm::Button1Click() {
-    // A list already running keeps its own pace; another Generate waits for it to end.
-    if (State_.ListJobActive) {
-        return;
-    }
-    const TGenerationRequest request = TabSheet1->Request();
-    if (request.Mode != ModeInversion && TabSheet1->MakesList()) {
-        RunList(request);
-        return;
-    }
-    if (const std::optional<QString> text = SingleResult(request)) {
-        ResultStrip->ShowGenerated(*text, GeneratorEntropy(request));
-    }
-}
-
-std::optional<QString> TMainForm::SingleResult(const TGenerationRequest& request) {
-    const TGenerationOutcome outcome = GenerateOne(request);
-    switch (outcome.Stop) {
-        case TGenerationStop::None:
-            return ToQString(outcome.Text);
-        case TGenerationStop::EmptyPool:
-            ResultStrip->WarnEmptyPool();
-            return QString();
-        case TGenerationStop::NoMemorableResult:
-            return std::nullopt;
-        default:
-            return MessageText(*StopMessage(outcome.Stop));
-    }
-}
-
 std::optional<QString> TMainForm::NewRecordPassword() {
-    const TGenerationRequest request = TabSheet1->Request();
-    // The file mode's password is the one the result box holds, or its prompt.
-    if (request.Mode == ModeFile) {
-        return ResultStrip->Text();
-    }
-    return SingleResult(request);
+    return TabSheet1->NewRecordPassword();
 }
 
 void TMainForm::AddToAccounts(const QString& password) {
@@ -396,72 +356,9 @@ void TMainForm::SetGeneratorBusy(bool busy) {
     ResultStrip->SetBusy(busy);
 }
 
-void TMainForm::RunList(const TGenerationRequest& request) {
-    QApplication::processEvents();
-    Services_.Taskbar->SetState(TaskbarProgress::Normal);
-    ResultStrip->ShowResult(QString());
-    TLongJob job(
-        Services_, [this](bool busy) { SetGeneratorBusy(busy); }, &State_.CancelRequested);
-    job.Start();
-    State_.ListJobActive = true;
-    const int total = TabSheet1->ListSize();
-    ResultStrip->ExpectGeneratedList(GeneratorEntropy(request));
-    ResultStrip->BeginList(total);
-    rkGlassButton5->setText(MessageText(TMessageId::Cancel));
-    rkGlassButton5->SetImageIndex(Images::Cancel);
-    int item = 0;
-    // The box, the bar and the taskbar catch up whenever events go through; made once, so no
-    // step pays for wrapping it.
-    const std::function<void()> show = [this, &item, total] {
-        ResultStrip->FlushListLines();
-        ResultStrip->SetListPosition(item);
-        Services_.Taskbar->SetValue(static_cast<std::uint64_t>(std::max(item, 0)),
-                                    static_cast<std::uint64_t>(std::max(total, 0)));
-    };
-
-    // Whatever happens inside, the window comes back from the busy state.
-    try {
-        for (int i = 1; i <= total; ++i) {
-            if (job.Step(false, show)) {
-                State_.CancelRequested = false;
-                break;
-            }
-            item = i;
-            ResultStrip->SetListPosition(i);
-            const TGenerationOutcome outcome = GenerateOne(request);
-            if (outcome.Stop == TGenerationStop::EmptyPool) {
-                // One warning for the whole list, not one per item.
-                ResultStrip->FlushListLines();
-                ResultStrip->WarnEmptyPool();
-                break;
-            }
-            if (const std::optional<TMessageId> message = StopMessage(outcome.Stop)) {
-                ResultStrip->ShowResult(MessageText(*message));
-                if (!ListGoesOnAfter(outcome.Stop)) {
-                    break;
-                }
-                continue;
-            }
-            // An item with no result is an empty line, so the list keeps its length.
-            ResultStrip->AddListLine(ToQString(outcome.Text));
-        }
-        job.Step(true, show);
-    } catch (...) {
-        RestoreAfterList(job);
-        throw;
-    }
-    RestoreAfterList(job);
-}
-
-void TMainForm::RestoreAfterList(TLongJob& job) {
-    ResultStrip->EndList();
-    State_.CancelRequested = false;
-    Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-    rkGlassButton5->setText(MessageText(TMessageId::Exit));
-    rkGlassButton5->SetImageIndex(Images::Exit);
-    job.Finish();
-    State_.ListJobActive = false;
-    ResultStrip->Rate();
+void TMainForm::ShowListCancel(bool running) {
+    rkGlassButton5->setText(MessageText(running ? TMessageId::Cancel : TMessageId::Exit));
+    rkGlassButton5->SetImageIndex(running ? Images::Cancel : Images::Exit);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -513,11 +410,9 @@ void TMainForm::HandleDroppedFiles(const std::string& path) {
 }
 
 void TMainForm::rkGlassButton5Click() {
-    if (rkGlassButton5->ImageIndex() == 10) {
-        if (Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
-                                  Message(TMessageId::InterruptGenerationTitle))) {
-            State_.CancelRequested = true;
-        }
+    // While a list is made the button is Cancel.
+    if (State_.ListJobActive) {
+        TabSheet1->AskToStopList();
         return;
     }
     close();
@@ -545,10 +440,9 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
-    if (rkGlassButton5->ImageIndex() == 10 &&
-        Services_.Dialog->Ask(Message(TMessageId::InterruptGeneration),
-                              Message(TMessageId::InterruptGenerationTitle))) {
-        State_.CancelRequested = true;
+    // A list being made is stopped, if the user agrees, and the window closes either way.
+    if (State_.ListJobActive) {
+        TabSheet1->AskToStopList();
     }
     if (State_.FileJobActive) {
         const bool encrypting = TabSheet2->Encrypting();

@@ -12,14 +12,12 @@
 #include <functional>
 #include <memory>
 
-#include "generate/generation.h"
 #include "gui/pages/about_page.h"
 #include "gui/pages/accounts_page.h"
 #include "gui/pages/encryption_page.h"
 #include "gui/pages/generator_page.h"
 #include "gui/pages/result_strip.h"
 #include "gui/services/clipboard.h"
-#include "gui/services/long_job.h"
 #include "gui/services/services.h"
 #include "gui/shell/run_state.h"
 #include "gui/widgets/button_bar.h"
@@ -66,7 +64,6 @@ private:
     void FormCloseQuery(bool& canClose);
     void FormClose(bool& keepOpen);
     void PageControl1Change();
-    void Button1Click();
     void rkGlassButton5Click();
     // A file dropped anywhere on the window, as the system names it.
     void HandleDroppedFiles(const std::string& path);
@@ -77,21 +74,17 @@ private:
     void ApplyCaptions();
 
     // What the Generator page asks of the window.
-    void Generate() override { Button1Click(); }
-    void ShowGenerateCommand(bool shown) override { Button1->setVisible(shown); }
     void SetListLayout(bool list) override {
         SetClientHeight(list ? ListLayoutHeight : SingleLayoutHeight);
     }
     void SetGeneratorBusy(bool busy) override;
+    void ShowListCancel(bool running) override;
 
     // What the accounts page asks of the window.
     std::optional<QString> NewRecordPassword() override;
 
     // The result box's accounts item: the accounts page, then a new record with the password.
     void AddToAccounts(const QString& password);
-    // What one result of the request puts in a box: the result, the message of a stop, an empty
-    // text after the empty-pool warning; nothing when the box keeps its text.
-    std::optional<QString> SingleResult(const TGenerationRequest& request);
 
     void BuildWindow();
     // Moves the window back into the primary screen's work area, where the platform lets a
@@ -101,9 +94,6 @@ private:
     void WriteCaptions(const TCaptionTexts& captions);
     // Sets the client height and moves what is anchored to the bottom with it.
     void SetClientHeight(int height);
-    // A list run: items one after another, events let through once per time slice.
-    void RunList(const TGenerationRequest& request);
-    void RestoreAfterList(TLongJob& job);
 
     // Connects a Qt signal to a handler through RunHandler.
     template <typename Sender, typename Signal>
@@ -121,7 +111,6 @@ private:
     TAboutPage* TabSheet3 = nullptr;       // About
     TClipboard* Clipboard = nullptr;       // every copy the window makes
     TResultStrip* ResultStrip = nullptr;   // the result box, rating and progress under the pages
-    TButton* Button1 = nullptr;            // "Generate!", on the button bar
     TButton* rkGlassButton5 = nullptr;     // "Exit", or "Cancel" while a list is made
     QTimer* Timer1 = nullptr;              // ends the copy notice after one second
     QTimer* Timer2 = nullptr;              // runs once, 600 ms after creation

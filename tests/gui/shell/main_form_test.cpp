@@ -280,7 +280,7 @@ private slots:
         TMainForm form(test.Make());
         form.show();
         // While a list runs the button asks first, and the window stays either way.
-        Control<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
+        form.State().ListJobActive = true;
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
         Control<TButton>(form, "rkGlassButton5")->click();
         QVERIFY(!form.State().CancelRequested);
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text), Message(45));
         QCOMPARE(ToQString(test.Dialog->Shown.at(0).Title), Message(46));
 
-        Control<TButton>(form, "rkGlassButton5")->SetImageIndex(11);
+        form.State().ListJobActive = false;
         Control<TButton>(form, "rkGlassButton5")->click();
         QVERIFY(!form.isVisible());
         QVERIFY(test.Dialog->AllShown());
@@ -301,7 +301,7 @@ private slots:
         TTestServices test;
         TMainForm form(test.Make());
         form.show();
-        Control<TButton>(form, "rkGlassButton5")->SetImageIndex(10);
+        form.State().ListJobActive = true;
         test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
         QVERIFY(form.close());
         QVERIFY(form.State().CancelRequested);
