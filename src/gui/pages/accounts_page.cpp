@@ -415,15 +415,10 @@ void TAccountsPage::LoadVault() {
     }
     const bool exists = Vault_.FileExists();
     if (exists && !Vault_.SignedIn()) {
-        pnl_Login->show();
-        VirtualStringTree1->hide();
-        pnl_NewPass->hide();
-        pnl_MasterPass->hide();
+        ShowView(TView::SignIn);
     }
     if (!exists) {
-        VirtualStringTree1->hide();
-        pnl_NewPass->hide();
-        pnl_MasterPass->show();
+        ShowView(TView::Create);
         return;
     }
     TLongJob job(Services_, [](bool) {});
@@ -522,9 +517,7 @@ void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
     if (!SignIn(work)) {
         return;
     }
-    ShowListView();
-    pnl_MasterPass->hide();
-    pnl_Login->hide();
+    ShowView(TView::List);
 }
 
 bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
@@ -566,11 +559,31 @@ void TAccountsPage::SetBusy(bool busy) {
     }
 }
 
-void TAccountsPage::ShowListView() {
-    VirtualStringTree1->show();
-    pnl_NewPass->hide();
-    pnl_MasterPass->hide();
-    ShowRecordCommands(true);
+void TAccountsPage::ShowView(TView view) {
+    VirtualStringTree1->setVisible(view == TView::List);
+    pnl_NewPass->setVisible(view == TView::Editor);
+    switch (view) {
+        case TView::SignIn:
+        case TView::Create:
+            pnl_Login->setVisible(view == TView::SignIn);
+            pnl_MasterPass->setVisible(view == TView::Create);
+            break;
+        case TView::List:
+            pnl_MasterPass->hide();
+            // Until the user signs in, the sign-in panel stays over the list.
+            if (Vault_.SignedIn()) {
+                pnl_Login->hide();
+            }
+            ShowRecordCommands(true);
+            break;
+        case TView::Editor:
+            ShowRecordCommands(false);
+            // Typing starts in the site box, unless a panel above the editor covers it.
+            if (pnl_MasterPass->isHidden() && pnl_Login->isHidden()) {
+                Edit5->setFocus();
+            }
+            break;
+    }
 }
 
 void TAccountsPage::btn_OKClick() {
@@ -591,7 +604,7 @@ void TAccountsPage::btn_OKClick() {
         }
         Edit9->clear();
         Edit10->clear();
-        ShowListView();
+        ShowView(TView::List);
         return;
     }
     if (!pnl_Login->isHidden()) {
@@ -601,8 +614,7 @@ void TAccountsPage::btn_OKClick() {
             return;
         }
         Edit11->clear();
-        ShowListView();
-        pnl_Login->hide();
+        ShowView(TView::List);
         return;
     }
     if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
@@ -617,9 +629,7 @@ void TAccountsPage::btn_OKClick() {
         return;
     }
     AppendRecord(entry);
-    pnl_NewPass->hide();
-    VirtualStringTree1->show();
-    ShowRecordCommands(true);
+    ShowView(TView::List);
 }
 
 void TAccountsPage::btn_CancelClick() {
@@ -627,26 +637,14 @@ void TAccountsPage::btn_CancelClick() {
         emit aboutPageWanted();
         return;
     }
-    pnl_NewPass->hide();
-    VirtualStringTree1->show();
-    ShowRecordCommands(true);
-}
-
-void TAccountsPage::ShowEditorView() {
-    pnl_NewPass->show();
-    VirtualStringTree1->hide();
-    ShowRecordCommands(false);
-    // Typing starts in the site box, unless a panel above the editor covers it.
-    if (pnl_MasterPass->isHidden() && pnl_Login->isHidden()) {
-        Edit5->setFocus();
-    }
+    ShowView(TView::List);
 }
 
 void TAccountsPage::btn_AddRecordClick() {
     Edit7->clear();
     Edit5->clear();
     Edit6->clear();
-    ShowEditorView();
+    ShowView(TView::Editor);
 }
 
 void TAccountsPage::StartRecordWith(const QString& password) {
@@ -659,7 +657,7 @@ void TAccountsPage::StartRecordWith(const QString& password) {
     Edit7->setText(password);
     Edit5->clear();
     Edit6->clear();
-    ShowEditorView();
+    ShowView(TView::Editor);
 }
 
 int TAccountsPage::SelectedRow() const {

@@ -110,10 +110,16 @@ private:
     bool VirtualStringTree1NewText(int row, int column, const QString& text);
     void VirtualStringTree1ContextPopup(const QPoint& position);
 
-    // The list in front, the record commands on the bar.
-    void ShowListView();
-    // The record editor in front, OK and Cancel on the bar.
-    void ShowEditorView();
+    // The page's views, one in front at a time.
+    enum class TView {
+        SignIn,  // the master password asked for an existing vault
+        Create,  // a master password chosen for a new vault
+        List,    // the records, with the record commands on the bar
+        Editor,  // a new record, with OK and Cancel on the bar
+    };
+    // Brings the view to the front and hides the others. A sign-in panel still needed stays
+    // over the list, and a panel that is up stays over the editor, until the user deals with it.
+    void ShowView(TView view);
     // The selected row and the focused column, or -1.
     int SelectedRow() const;
     int FocusedColumn() const;
