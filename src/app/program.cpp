@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/paths.h"
+#include "platform/program_title.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -53,7 +54,7 @@ void TProgramSteps::SelectLanguage() {
     try {
         Services_.Settings = LoadSettings();
     } catch (const VeltraneError& error) {
-        Services_.Dialog->Fail(error.Text(Services_.Language.Language), ApplicationTitle);
+        Services_.Dialog->Fail(error.Text(Services_.Language.Language), ProgramTitle);
         Services_.EndProgram(1);
         return;
     }
@@ -88,7 +89,7 @@ void TProgramSteps::ActivateOtherInstance() {
 }
 
 void TProgramSteps::SetApplicationTitle() {
-    QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    QApplication::setApplicationName(QString::fromLatin1(ProgramTitle));
     // The desktop entry that docks and Wayland compositors match the window with.
     QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
 }

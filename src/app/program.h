@@ -15,8 +15,6 @@
 #include "gui/services/splash_form.h"
 #include "gui/shell/main_form.h"
 
-inline constexpr const char* ApplicationTitle = "Veltrane Viriroza";
-
 class TProgramSteps : public TStartSteps {
 public:
     // `base` brings the arguments, dialogs, vault path and how the program ends.

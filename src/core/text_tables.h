@@ -77,10 +77,94 @@ enum class TMessageId {
     VaultUnavailable = 57,
 };
 
-// The caption entries that code reads outside the caption writer.
+// The entries of the caption table by name; the value is the entry's fixed index. The eight mode
+// names follow each other in the mode box's order.
 enum class TCaptionId {
+    AwaitingAction = 0,
+    GeneratorTab = 1,
+    TemplateLabel = 2,
+    FileLabel = 3,
+    FileModeHelp = 4,
+    MemorableHelp = 5,
+    WordsLabel = 6,
+    LengthLabel = 7,
+    OwnMaskHelp = 8,
+    MaskLabel = 9,
+    InversionHelp = 10,
+    WordLabel = 11,
+    SerialHelp = 12,
+    SymbolsGroup = 13,
+    SymbolsHint = 14,
+    OtherCharacters = 15,
+    LeaveOutLookAlikes = 16,
+    ModeNormal = 17,
+    ModeLogins = 18,
+    ModeMemorable = 19,
+    ModeFile = 20,
+    ModeWifi = 21,
+    ModeSerial = 22,
+    ModeInversion = 23,
+    ModeOwnMask = 24,
+    ChooseFilePrompt = 25,
     InversionWord = 26,
-    SignInToAddItem = 78,
+    LoginGroup = 27,
+    LoginHelp = 28,
+    AddNumber = 29,
+    LatinLogins = 30,
+    CyrillicLogins = 31,
+    ListSwitch = 32,
+    MirrorWords = 33,
+    EncryptionTab = 34,
+    SourceFileLabel = 35,
+    KeyLabel = 36,
+    TypeLabel = 37,
+    EncryptionNote = 38,
+    ChooseSourcePrompt = 39,
+    FastOption = 40,
+    SecureOption = 41,
+    AccountsTab = 42,
+    SiteColumn = 43,
+    LoginColumn = 44,
+    PasswordColumn = 45,
+    SiteLabel = 46,
+    LoginLabel = 47,
+    PasswordLabel = 48,
+    PasswordsAdvice = 49,
+    NewMasterLabel = 50,
+    RepeatMasterLabel = 51,
+    MasterMismatch = 52,
+    NewMasterHelp = 53,
+    MasterLabel = 54,
+    MasterHelp = 55,
+    WrongPassword = 56,
+    AboutTab = 57,
+    VersionLabel = 58,
+    DeveloperLabel = 59,
+    Warranty = 60,
+    DeveloperLink = 61,
+    DeveloperName = 62,
+    ExitButton = 63,
+    GenerateButton = 64,
+    DecryptButton = 65,
+    CopyPasswordButton = 66,
+    EncryptButton = 67,
+    RemoveButton = 68,
+    EditButton = 69,
+    AddButton = 70,
+    CancelButton = 71,
+    OkButton = 72,
+    OpenFilter = 73,
+    AddRecordItem = 74,
+    CopyRecordItem = 75,
+    EditRecordItem = 76,
+    RemoveRecordItem = 77,
+    AddToAccountsItem = 78,
+    CopyItem = 79,
+    PasteItem = 80,
+    DeleteItem = 81,
+    SelectAllItem = 82,
+    SaveToFileItem = 83,
+    SaveFilter = 84,
 };
 
 using TMessageTexts = std::array<std::string, MessageCount>;
@@ -96,6 +180,10 @@ const TMessageTexts& MessageTable();
 const std::string& Message(TMessageId id);
 const std::string& MessageOf(TMessageId id, TLanguage language);
 const std::string& CaptionOf(TCaptionId id, TLanguage language);
+// One entry of a caption table.
+inline const std::string& CaptionIn(const TCaptionTexts& captions, TCaptionId id) {
+    return captions[static_cast<std::size_t>(id)];
+}
 TLanguage MessageLanguage();
 void SetMessageLanguage(TLanguage language);
 

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/program_title.h"
+
 inline constexpr std::string_view VersionSectionName = ".veltrane.version";
 inline constexpr std::string_view VersionBlockMagic = "VLTVERS1";
 inline constexpr std::uint32_t FixedVersionSignature = 0xFEEF04BDu;
@@ -102,7 +104,7 @@ consteval std::array<char, ProgramVersionBlockSize> ProgramVersionBlock(
         TVersionString{"InternalName", fileName},
         TVersionString{"LegalCopyright", "Copyright (C) 2026 Orlenby. GPL-3.0-or-later"},
         TVersionString{"OriginalFilename", fileName},
-        TVersionString{"ProductName", "Veltrane Viriroza"},
+        TVersionString{"ProductName", ProgramTitle},
     };
     // No operating system the format names (0), an application (1); US English, Unicode.
     return BuildVersionBlock<ProgramVersionBlockSize>(

@@ -33,7 +33,7 @@ struct TRating {
 };
 
 // True when the box's whole text is one of the two prompts that mean nothing was generated
-// (message entries 19 and 2).
+// (the Generate-for-a-list and choose-a-file prompts).
 bool IsNoResultPrompt(std::string_view wholeText, TLanguage language);
 
 // `firstLine` is the box's text up to the first line break; `wholeTextIsPrompt` as above.

@@ -29,7 +29,8 @@ enum class TVaultFormat {
 TVaultFormat VaultFormatOf(std::string_view bytes);
 
 // The header of a strong vault's bytes. One that cannot be used throws a VeltraneError with
-// entry 10 and the reason (the vault damaged, or its limits beyond this program's).
+// the decryption-failed message and the reason (the vault damaged, or its limits beyond this
+// program's).
 TStrongHeader ReadStrongVaultHeader(std::string_view bytes);
 
 // A new vault's bytes: the key's salt and limits, a fresh stream header, the records.

@@ -18,28 +18,28 @@ std::string ChooseVaultPath(const std::string& setting, const std::string& execu
                             const std::string& userDataDirectory);
 
 // The vault file's bytes; a file that cannot be read, is empty or too large throws a
-// VeltraneError with entry 10 and the reason.
+// VeltraneError with the decryption-failed message and the reason.
 std::string ReadVaultBytes(const std::string& path);
 
 // Reads and deciphers a compatible vault; a file that cannot be read, or is empty, throws a
-// VeltraneError with entry 10 and the reason.
+// VeltraneError with the decryption-failed message and the reason.
 TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
                             const TCipherProgress& progress = {});
 
 // Takes the vault's writer lock before a read-modify-write, making the vault's folder first
 // when there is none, waiting up to `waitMs`. False when another program still holds it; a
-// lock file that cannot be made throws a VeltraneError with entry 9.
+// lock file that cannot be made throws a VeltraneError with the encryption-failed message.
 bool LockVault(TWriterLock& lock, const std::string& path, int waitMs);
 
 // Where a damaged vault is kept before a save replaces it.
 std::string VaultBackupPath(const std::string& path);
 // Copies the vault file as it is to its backup, replacing an older backup; throws a
-// VeltraneError with entry 9 and the reason when it cannot.
+// VeltraneError with the encryption-failed message and the reason when it cannot.
 void BackUpVaultFile(const std::string& path);
 
 // Enciphers and writes the vault, creating its folder when needed; a new vault is readable by
 // its owner only and a saved one keeps its permissions. Any failure throws a VeltraneError with
-// entry 9 and the reason, and leaves the old file as it was.
+// the encryption-failed message and the reason, and leaves the old file as it was.
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
                    const TCipherProgress& progress = {});
 void SaveVaultFile(const std::string& path, std::string_view masterPassword,

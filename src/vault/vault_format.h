@@ -77,14 +77,14 @@ struct TVaultContent {
 };
 
 // The file's bytes for a master password and records. A record the format cannot carry throws
-// a VeltraneError (entry 9, with the reason) before anything is enciphered.
+// a VeltraneError (the encryption-failed message, with the reason) before anything is enciphered.
 std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
                         const TCipherProgress& progress = {});
 std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntry>& entries,
                         const TVaultKeys& keys, const TCipherProgress& progress = {});
 
-// A vault that cannot be read for its damage: entry 10, with the damage as its cause (a
-// deciphered text without a single line, or a strong vault's damaged chunks). Nothing of
+// A vault that cannot be read for its damage: the decryption-failed message, with the damage as its
+// cause (a deciphered text without a single line, or a strong vault's damaged chunks). Nothing of
 // such a vault can be read, and nothing may be written over it unasked.
 class TVaultDamagedError : public VeltraneError {
 public:
@@ -99,8 +99,8 @@ using TRecordVisitor =
     std::function<void(std::string_view site, std::string_view login, std::string_view password)>;
 class TVaultText {
 public:
-    // Deciphers the file's bytes. Empty bytes throw a VeltraneError with entry 10, a text
-    // without a single line a TVaultDamagedError.
+    // Deciphers the file's bytes. Empty bytes throw a VeltraneError with the decryption-failed
+    // message, a text without a single line a TVaultDamagedError.
     static TVaultText Decipher(std::string bytes, const TVaultKeys& keys,
                                const TCipherProgress& progress = {});
     ~TVaultText();
@@ -130,8 +130,9 @@ private:
 };
 
 // The master password and records from the file's bytes. Empty bytes, or a deciphered text
-// without a single line, throw a VeltraneError with entry 10. Damaged lines are read as the
-// format reads them: no separator gives an empty site and the line less six bytes as the rest,
-// a rest without a separator an empty login and the rest less six bytes as the password.
+// without a single line, throw a VeltraneError with the decryption-failed message. Damaged lines
+// are read as the format reads them: no separator gives an empty site and the line less six bytes
+// as the rest, a rest without a separator an empty login and the rest less six bytes as the
+// password.
 TVaultContent DecodeVault(std::string bytes, const TVaultKeys& keys,
                           const TCipherProgress& progress = {});

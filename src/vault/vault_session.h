@@ -47,8 +47,8 @@ class TVaultMaster {
 public:
     // The master password typed (UTF-8) made ready for a format: converted to the code page (a
     // character it lacks throws a VeltraneError, PasswordNotInCodePage), or a key derived with
-    // a fresh salt, which takes about half a second at StrongLimits (entry 9 when the derivation
-    // cannot get its memory).
+    // a fresh salt, which takes about half a second at StrongLimits (the encryption-failed message
+    // when the derivation cannot get its memory).
     static TVaultMaster Make(const TSecretText& typed, TVaultFormat format,
                              TStrongLimits limits = StrongLimits);
     static TVaultMaster Compatible(std::string_view cp1251);
@@ -104,8 +104,8 @@ public:
     // Reads the whole file and recognises its format; this run's changes are gone. A compatible
     // vault gives its master password, records and damage; a strong one only its header until
     // the sign-in (or, signed in already, opens at once with the key this run derived). A file
-    // that cannot be read throws entry 10 and changes nothing; one that is damaged throws a
-    // TVaultDamagedError.
+    // that cannot be read throws the decryption-failed message and changes nothing; one that is
+    // damaged throws a TVaultDamagedError.
     void Load(const TCipherProgress& progress = {});
 
     // Signing in, in two halves. The first, slow for a strong vault, returns work that holds its

@@ -70,10 +70,10 @@ void TAboutPage::ShowProduct(const QString& name, const QString& version) {
 }
 
 void TAboutPage::WriteCaptions(const TCaptionTexts& c) {
-    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
-    Label7->setText(text(58));
-    Label8->setText(text(59));
-    Label9->setText(text(60));
-    Label12->setText(text(61));
-    Label27->setText(text(62));
+    const auto text = [&c](TCaptionId id) { return ToQString(CaptionIn(c, id)); };
+    Label7->setText(text(TCaptionId::VersionLabel));
+    Label8->setText(text(TCaptionId::DeveloperLabel));
+    Label9->setText(text(TCaptionId::Warranty));
+    Label12->setText(text(TCaptionId::DeveloperLink));
+    Label27->setText(text(TCaptionId::DeveloperName));
 }

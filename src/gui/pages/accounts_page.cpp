@@ -23,13 +23,11 @@
 #include "gui/shell/look.h"
 #include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
+#include "platform/program_title.h"
 #include "vault/site_address.h"
 #include "vault/vault_file.h"
 
 namespace {
-
-// The title of the page's own boxes.
-constexpr const char* BoxTitle = "Veltrane Viriroza";
 
 constexpr int PageWidth = 445;
 constexpr int PageHeight = 207;
@@ -435,7 +433,7 @@ TSaveResult TAccountsPage::SaveAsking(bool atClose) {
         const TSaveResult result = atClose ? Vault_.SaveAtClose(consent, 0, Progress(job))
                                            : Vault_.Save(consent, 0, Progress(job));
         const auto ask = [this](const std::string& question) {
-            return Services_.Dialog->Ask(question, BoxTitle);
+            return Services_.Dialog->Ask(question, ProgramTitle);
         };
         const TLanguage language = MessageLanguage();
         switch (result.Outcome) {
@@ -490,7 +488,7 @@ bool TAccountsPage::SaveAtClose() {
             return Services_.Dialog->Ask(
                 FormatText(ExtraText(TExtraText::CloseWithoutSaving, MessageLanguage()),
                            {result.Error->Text(MessageLanguage())}),
-                BoxTitle);
+                ProgramTitle);
         default:
             return true;
     }
@@ -511,7 +509,7 @@ void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
         }
         // The character is part of a password, so the message does not name it.
         Services_.Dialog->Warn(ExtraText(TExtraText::PasswordNotInCodePage, MessageLanguage()),
-                               BoxTitle);
+                               ProgramTitle);
         return;
     }
     if (!SignIn(work)) {
@@ -698,7 +696,7 @@ void TAccountsPage::RefuseRecord(const TRecordCheck& check) {
                                 {std::to_string(check.Position + 1)});
         default:
             Services_.Dialog->Warn(ExtraText(RecordProblemText(check.Problem), MessageLanguage()),
-                                   BoxTitle);
+                                   ProgramTitle);
     }
 }
 
@@ -754,7 +752,7 @@ void TAccountsPage::N5Click() {
 void TAccountsPage::mnu_ProtectVaultClick() {
     if (Vault_.Format() != TVaultFormat::Compatible || !Vault_.SignedIn() ||
         !Services_.Dialog->Confirm(ExtraText(TExtraText::ProtectVaultQuestion, MessageLanguage()),
-                                   BoxTitle)) {
+                                   ProgramTitle)) {
         return;
     }
     const TSecretText master = Vault_.CompatibleMaster();
@@ -856,28 +854,30 @@ bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
-    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
-    List_->SetHeaders({text(43), text(44), text(45)});
-    Label22->setText(text(46));
-    Label23->setText(text(47));
-    Label24->setText(text(48));
-    Label35->setText(text(49));
-    Label29->setText(text(50));
-    Label30->setText(text(51));
-    Label31->setText(text(52));
-    Label32->setText(text(53));
-    Label33->setText(text(54));
-    Label34->setText(text(55));
-    Label38->setText(text(56));
-    btn_Remove->setText(LiteralCaption(c[68]));
-    btn_ChangeRecord->setText(LiteralCaption(c[69]));
-    btn_AddRecord->setText(LiteralCaption(c[70]));
-    btn_Cancel->setText(LiteralCaption(c[71]));
-    btn_OK->setText(LiteralCaption(c[72]));
-    N7->setText(LiteralCaption(c[74]));
-    N1->setText(LiteralCaption(c[75]));
-    N2->setText(LiteralCaption(c[76]));
-    N3->setText(LiteralCaption(c[77]));
+    const auto text = [&c](TCaptionId id) { return ToQString(CaptionIn(c, id)); };
+    const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
+    List_->SetHeaders({text(TCaptionId::SiteColumn), text(TCaptionId::LoginColumn),
+                       text(TCaptionId::PasswordColumn)});
+    Label22->setText(text(TCaptionId::SiteLabel));
+    Label23->setText(text(TCaptionId::LoginLabel));
+    Label24->setText(text(TCaptionId::PasswordLabel));
+    Label35->setText(text(TCaptionId::PasswordsAdvice));
+    Label29->setText(text(TCaptionId::NewMasterLabel));
+    Label30->setText(text(TCaptionId::RepeatMasterLabel));
+    Label31->setText(text(TCaptionId::MasterMismatch));
+    Label32->setText(text(TCaptionId::NewMasterHelp));
+    Label33->setText(text(TCaptionId::MasterLabel));
+    Label34->setText(text(TCaptionId::MasterHelp));
+    Label38->setText(text(TCaptionId::WrongPassword));
+    btn_Remove->setText(literal(TCaptionId::RemoveButton));
+    btn_ChangeRecord->setText(literal(TCaptionId::EditButton));
+    btn_AddRecord->setText(literal(TCaptionId::AddButton));
+    btn_Cancel->setText(literal(TCaptionId::CancelButton));
+    btn_OK->setText(literal(TCaptionId::OkButton));
+    N7->setText(literal(TCaptionId::AddRecordItem));
+    N1->setText(literal(TCaptionId::CopyRecordItem));
+    N2->setText(literal(TCaptionId::EditRecordItem));
+    N3->setText(literal(TCaptionId::RemoveRecordItem));
     mnu_ProtectVault->setText(
         LiteralCaption(ExtraText(TExtraText::ProtectVault, MessageLanguage())));
 }

@@ -58,11 +58,12 @@ public:
     void PageEntered();
 
     // The vault file into the list, and the panel of the create or sign-in view. A file that
-    // cannot be read throws entry 10 and changes nothing.
+    // cannot be read throws the decryption-failed message and changes nothing.
     void LoadVault();
-    // The list and the master password into the vault file; throws entry 9 on failure. Asks
-    // first when another program has changed the file since this run read or wrote it, when
-    // the file was damaged, or when another program holds it; false when the user let it be.
+    // The list and the master password into the vault file; throws the encryption-failed message on
+    // failure. Asks first when another program has changed the file since this run read or wrote
+    // it, when the file was damaged, or when another program holds it; false when the user let it
+    // be.
     bool SaveVault();
     // A new last row.
     void AppendRecord(const TEntry& entry);

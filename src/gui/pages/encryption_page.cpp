@@ -74,18 +74,19 @@ void TEncryptionPage::OfferKey(const QString& key) {
 }
 
 void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
-    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
-    FileLbl->setText(text(35));
-    KeyLbl->setText(text(36));
-    TypeLbl->setText(text(37));
-    InfoLbl->setText(text(38));
-    FileEdit->setText(text(39));
-    FastOption->setText(LiteralCaption(c[40]));
-    SecureOption->setText(LiteralCaption(c[41]));
+    const auto text = [&c](TCaptionId id) { return ToQString(CaptionIn(c, id)); };
+    const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
+    FileLbl->setText(text(TCaptionId::SourceFileLabel));
+    KeyLbl->setText(text(TCaptionId::KeyLabel));
+    TypeLbl->setText(text(TCaptionId::TypeLabel));
+    InfoLbl->setText(text(TCaptionId::EncryptionNote));
+    FileEdit->setText(text(TCaptionId::ChooseSourcePrompt));
+    FastOption->setText(literal(TCaptionId::FastOption));
+    SecureOption->setText(literal(TCaptionId::SecureOption));
     StrongOption->setText(ToQString(ExtraText(TExtraText::StrongOption, MessageLanguage())));
-    Button3->setText(LiteralCaption(c[65]));
-    Button4->setText(LiteralCaption(c[67]));
-    OpenDlgFilter_ = c[73];
+    Button3->setText(literal(TCaptionId::DecryptButton));
+    Button4->setText(literal(TCaptionId::EncryptButton));
+    OpenDlgFilter_ = CaptionIn(c, TCaptionId::OpenFilter);
 }
 
 void TEncryptionPage::FileEditClick() {

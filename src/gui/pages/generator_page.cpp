@@ -43,7 +43,7 @@ TGeneratorPage::TGeneratorPage(Services& services, TRunState& state, THandlerRun
     QWidget* page = this;
     PLACE(Label14, QLabel, page, 8, 9, 60, 16);
     PLACE(cb_Mode, QComboBox, page, 70, 6, 214, 22);
-    for (int mode = 0; mode < 8; ++mode) {
+    for (int mode = 0; mode < ModeCount; ++mode) {
         cb_Mode->addItem(ImageListIcon(ModeImage(mode)), QString());
     }
     PLACE(CheckBox10, QCheckBox, page, 296, 8, 72, 18);
@@ -152,7 +152,7 @@ TGeneratorPage::TGeneratorPage(Services& services, TRunState& state, THandlerRun
     Edit4->setMaxLength(MaskMaxLength);
     Edit4->setText(ToQString(DefaultOwnMask));
 
-    ShowModeGroup(0);
+    ShowModeGroup(ModeNormal);
     // The built-in texts, written before any handler is attached, so writing them starts none.
     WriteCaptions(CaptionTexts(TLanguage::Russian));
 
@@ -292,8 +292,8 @@ void TGeneratorPage::RestoreAfterList(TLongJob& job) {
     Strip_.Rate();
 }
 
-void TGeneratorPage::ShowModeGroup(int mode) {
-    const std::initializer_list<QWidget*> groups[] = {
+void TGeneratorPage::ShowModeGroup(TGeneratorMode mode) {
+    const std::initializer_list<QWidget*> groups[ModeCount] = {
         {GroupBox1},
         {GroupBox2},
         {Label17, Label18, ComboBox1, Label19, SpinEdit2, CheckBox11},
@@ -303,8 +303,8 @@ void TGeneratorPage::ShowModeGroup(int mode) {
         {Label25, Label26, Edit8},
         {Label20, Label21, Edit4},
     };
-    for (int m = 0; m < 8; ++m) {
-        for (QWidget* w : groups[m]) {
+    for (const std::initializer_list<QWidget*>& group : groups) {
+        for (QWidget* w : group) {
             w->hide();
         }
     }
@@ -317,7 +317,7 @@ TGenerationRequest TGeneratorPage::Request() const {
     // Only the controls of the chosen mode are read: a character the code page cannot hold in
     // another mode's box must not stop this one.
     TGenerationRequest request;
-    request.Mode = static_cast<TGeneratorMode>(cb_Mode->currentIndex());
+    request.Mode = Mode();
     switch (request.Mode) {
         case ModeNormal:
         case ModeWifi: {
@@ -358,7 +358,7 @@ TGenerationRequest TGeneratorPage::Request() const {
 }
 
 void TGeneratorPage::cb_ModeSelect() {
-    const int mode = cb_Mode->currentIndex();
+    const TGeneratorMode mode = Mode();
     if (const std::optional<TModeLength> length = ModeLength(mode)) {
         // The range comes first, so the value always fits it.
         SpinEdit1->setRange(length->Range.Min, length->Range.Max);
@@ -393,7 +393,7 @@ void TGeneratorPage::cb_ModeSelect() {
 void TGeneratorPage::CheckBox10Click() {
     SpinEdit4->setEnabled(CheckBox10->isChecked());
     if (CheckBox10->isChecked()) {
-        if (ModeMakesLists(cb_Mode->currentIndex())) {
+        if (ModeMakesLists(Mode())) {
             Strip_.ShowResult(MessageText(TMessageId::ClickGenerateForList));
         }
         Host_.SetListLayout(true);
@@ -435,7 +435,7 @@ void TGeneratorPage::TakeDroppedFile(const std::string& path) {
     Deriving_ = true;
     const TScopeExit done([this] { Deriving_ = false; });
     QApplication::processEvents();
-    if (cb_Mode->currentIndex() != ModeFile) {
+    if (Mode() != ModeFile) {
         cb_Mode->setCurrentIndex(ModeFile);
         cb_ModeSelect();
     }
@@ -494,39 +494,42 @@ void TGeneratorPage::TrimForNonCyrillicSystem() {
 }
 
 void TGeneratorPage::WriteCaptions(const TCaptionTexts& c) {
-    const auto text = [&c](std::size_t index) { return ToQString(c[index]); };
-    Label14->setText(text(2));
-    Label15->setText(text(3));
-    Label16->setText(text(4));
-    Label17->setText(text(5));
-    Label18->setText(text(6));
-    Label1->setText(text(7));
-    Label19->setText(text(7));
-    Label20->setText(text(8));
-    Label21->setText(text(9));
-    Label37->setText(text(9));
-    Label25->setText(text(10));
-    Label26->setText(text(11));
-    Label36->setText(text(12));
-    GroupBox1->setTitle(LiteralCaption(c[13]));
-    // Entry 14 has no control.
-    CheckBox7->setText(LiteralCaption(c[15]));
-    CheckBox8->setText(LiteralCaption(c[16]));
-    for (int item = 0; item < 8; ++item) {
-        cb_Mode->setItemText(item, text(17 + static_cast<std::size_t>(item)));
+    const auto text = [&c](TCaptionId id) { return ToQString(CaptionIn(c, id)); };
+    const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
+    Label14->setText(text(TCaptionId::TemplateLabel));
+    Label15->setText(text(TCaptionId::FileLabel));
+    Label16->setText(text(TCaptionId::FileModeHelp));
+    Label17->setText(text(TCaptionId::MemorableHelp));
+    Label18->setText(text(TCaptionId::WordsLabel));
+    Label1->setText(text(TCaptionId::LengthLabel));
+    Label19->setText(text(TCaptionId::LengthLabel));
+    Label20->setText(text(TCaptionId::OwnMaskHelp));
+    Label21->setText(text(TCaptionId::MaskLabel));
+    Label37->setText(text(TCaptionId::MaskLabel));
+    Label25->setText(text(TCaptionId::InversionHelp));
+    Label26->setText(text(TCaptionId::WordLabel));
+    Label36->setText(text(TCaptionId::SerialHelp));
+    GroupBox1->setTitle(literal(TCaptionId::SymbolsGroup));
+    // The symbols hint has no control.
+    CheckBox7->setText(literal(TCaptionId::OtherCharacters));
+    CheckBox8->setText(literal(TCaptionId::LeaveOutLookAlikes));
+    // The mode names follow each other in the box's order.
+    for (int mode = 0; mode < ModeCount; ++mode) {
+        cb_Mode->setItemText(
+            mode, text(static_cast<TCaptionId>(static_cast<int>(TCaptionId::ModeNormal) + mode)));
     }
-    Edit1->setText(text(25));
-    Edit8->setText(text(26));
-    GroupBox2->setTitle(LiteralCaption(c[27]));
-    Label28->setText(text(28));
-    CheckBox9->setText(LiteralCaption(c[29]));
-    RadioButton1->setText(LiteralCaption(c[30]));
-    RadioButton2->setText(LiteralCaption(c[31]));
-    CheckBox10->setText(LiteralCaption(c[32]));
-    CheckBox11->setText(LiteralCaption(c[33]));
-    OpenDlgFilter_ = c[73];
+    Edit1->setText(text(TCaptionId::ChooseFilePrompt));
+    Edit8->setText(text(TCaptionId::InversionWord));
+    GroupBox2->setTitle(literal(TCaptionId::LoginGroup));
+    Label28->setText(text(TCaptionId::LoginHelp));
+    CheckBox9->setText(literal(TCaptionId::AddNumber));
+    RadioButton1->setText(literal(TCaptionId::LatinLogins));
+    RadioButton2->setText(literal(TCaptionId::CyrillicLogins));
+    CheckBox10->setText(literal(TCaptionId::ListSwitch));
+    CheckBox11->setText(literal(TCaptionId::MirrorWords));
+    OpenDlgFilter_ = CaptionIn(c, TCaptionId::OpenFilter);
     // Generate joins the button bar after the page is built.
     if (Button1 != nullptr) {
-        Button1->setText(LiteralCaption(c[64]));
+        Button1->setText(literal(TCaptionId::GenerateButton));
     }
 }

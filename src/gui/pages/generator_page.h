@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The Generator page: the mode, the list switch and size, and the control group of each of the
-// eight modes. It reads the chosen mode's settings into a generation request and derives the
-// file mode's password itself; its results go to the result strip.
+// The Generator page: the mode, the list switch and size, the control group of each mode, and
+// Generate on the button bar. It reads the chosen mode's settings into a generation request,
+// makes single results and lists from it, and derives the file mode's password itself; its
+// results go to the result strip.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,7 +63,7 @@ public:
 
     // The generation request of the chosen mode, as the controls hold it now.
     TGenerationRequest Request() const;
-    int Mode() const { return cb_Mode->currentIndex(); }
+    TGeneratorMode Mode() const { return static_cast<TGeneratorMode>(cb_Mode->currentIndex()); }
     // Whether Generate makes a list: the list switch is on, or the mode allows no single result.
     bool MakesList() const { return CheckBox10->isChecked() || !OwnEnabled(CheckBox10); }
     // Whether the page wants the taller list layout.
@@ -95,8 +96,8 @@ private:
     std::string DeriveFilePassword(const std::string& path);
     // The chosen file's password into the result box, or the prompts back and the access error.
     void ShowFilePassword(const std::string& path);
-    // Shows the control group of a mode (0 to 7) and hides the others.
-    void ShowModeGroup(int mode);
+    // Shows the control group of a mode and hides the others.
+    void ShowModeGroup(TGeneratorMode mode);
 
     QLabel* Label14 = nullptr;             // "Template"
     QComboBox* cb_Mode = nullptr;          // the eight modes

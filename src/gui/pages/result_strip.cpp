@@ -19,14 +19,12 @@
 #include "gui/widgets/block_bar.h"
 #include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
+#include "platform/program_title.h"
 #include "strength/pattern_estimate.h"
 #include "strength/rating.h"
 #include "vault/vault_session.h"
 
 namespace {
-
-constexpr const char* ExportHeader =
-    "===================== Veltrane Viriroza =====================";
 
 // Texts the program itself puts into the result box; none of them is ever a sensible key.
 constexpr TMessageId ResultBoxMessages[] = {
@@ -152,15 +150,17 @@ void TResultStrip::PlaceControls(TButtonBar& bar) {
 }
 
 void TResultStrip::WriteCaptions(const TCaptionTexts& c) {
-    Label5->setText(ToQString(c[0]));
-    BitBtn1->setText(LiteralCaption(c[66]));
-    N13->setText(LiteralCaption(c[78]));
-    N8->setText(LiteralCaption(c[79]));
-    N16->setText(LiteralCaption(c[80]));
-    N15->setText(LiteralCaption(c[81]));
-    N11->setText(LiteralCaption(c[82]));
-    N10->setText(LiteralCaption(c[83]));
-    SaveDialog1Filter_ = c[84];
+    const auto text = [&c](TCaptionId id) { return ToQString(CaptionIn(c, id)); };
+    const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
+    Label5->setText(text(TCaptionId::AwaitingAction));
+    BitBtn1->setText(literal(TCaptionId::CopyPasswordButton));
+    N13->setText(literal(TCaptionId::AddToAccountsItem));
+    N8->setText(literal(TCaptionId::CopyItem));
+    N16->setText(literal(TCaptionId::PasteItem));
+    N15->setText(literal(TCaptionId::DeleteItem));
+    N11->setText(literal(TCaptionId::SelectAllItem));
+    N10->setText(literal(TCaptionId::SaveToFileItem));
+    SaveDialog1Filter_ = CaptionIn(c, TCaptionId::SaveFilter);
 }
 
 void TResultStrip::ResetBars() {
@@ -421,7 +421,7 @@ void TResultStrip::PopupMenu1Popup() {
     N13->setVisible(AccountsReachable_);
     N12->setVisible(AccountsReachable_);
     if (Vault_.SignedIn()) {
-        N13->setText(ToQString(CaptionOf(TCaptionId::SignInToAddItem, MessageLanguage())));
+        N13->setText(ToQString(CaptionOf(TCaptionId::AddToAccountsItem, MessageLanguage())));
         N13->setIcon(ImageListIcon(Images::Add));
     } else {
         N13->setText(MessageText(TMessageId::SignInToAdd));
@@ -469,7 +469,9 @@ void TResultStrip::N11Click() {
 void TResultStrip::N10Click() {
     // Built and checked before anything is written: a character the code page cannot hold is
     // reported and nothing is saved.
-    std::string text = std::string(ExportHeader) + "\r\n\r\n";
+    // The heading: the program's title between two rules.
+    const std::string rule(21, '=');
+    std::string text = rule + " " + ProgramTitle + " " + rule + "\r\n\r\n";
     for (QTextBlock block = GeneredPassText->document()->firstBlock(); block.isValid();
          block = block.next()) {
         text += FromQStringOrThrow(block.text()) + "\r\n";

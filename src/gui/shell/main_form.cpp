@@ -19,6 +19,7 @@
 #include "gui/shell/look.h"
 #include "gui/widgets/image_list.h"
 #include "platform/files.h"
+#include "platform/program_title.h"
 #include "platform/version_block.h"
 
 namespace {
@@ -26,7 +27,6 @@ namespace {
 constexpr int FormWidth = 449;
 constexpr int PageHeightSmall = 169;
 constexpr int PageHeightLarge = 235;
-constexpr const char* ApplicationName = "Veltrane Viriroza";
 
 // The first local file of a drop, with its full path as the system spells it; nothing for a drop
 // of web addresses or text.
@@ -51,7 +51,7 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromLatin1(ApplicationName));
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
     BuildWindow();
     RunHandler([this] { FormCreate(); });
 }
@@ -144,19 +144,19 @@ void TMainForm::BuildWindow() {
 }
 
 void TMainForm::WriteCaptions(const TCaptionTexts& c) {
-    const auto tab = [this, &c](QWidget* page, std::size_t index) {
-        PageControl1->setTabText(PageControl1->indexOf(page), LiteralCaption(c[index]));
+    const auto tab = [this, &c](QWidget* page, TCaptionId id) {
+        PageControl1->setTabText(PageControl1->indexOf(page), LiteralCaption(CaptionIn(c, id)));
     };
-    tab(TabSheet1, 1);
-    tab(TabSheet2, 34);
-    tab(TabSheet4, 42);
-    tab(TabSheet3, 57);
+    tab(TabSheet1, TCaptionId::GeneratorTab);
+    tab(TabSheet2, TCaptionId::EncryptionTab);
+    tab(TabSheet4, TCaptionId::AccountsTab);
+    tab(TabSheet3, TCaptionId::AboutTab);
     TabSheet1->WriteCaptions(c);
     TabSheet2->WriteCaptions(c);
     TabSheet4->WriteCaptions(c);
     TabSheet3->WriteCaptions(c);
     ResultStrip->WriteCaptions(c);
-    rkGlassButton5->setText(LiteralCaption(c[63]));
+    rkGlassButton5->setText(LiteralCaption(CaptionIn(c, TCaptionId::ExitButton)));
 }
 
 void TMainForm::ApplyCaptions() {
@@ -194,7 +194,7 @@ void TMainForm::paintEvent(QPaintEvent*) {
 }
 
 void TMainForm::RunHandler(const std::function<void()>& handler) {
-    const std::string title = ApplicationName;
+    const std::string title = ProgramTitle;
     try {
         handler();
     } catch (const VeltraneError& error) {
@@ -234,10 +234,10 @@ void TMainForm::FormCreate() {
     std::vector<std::string> versionInfo;
     ReadVersionInfo(Services_.ExecutablePath, versionInfo);
     const QString version = QString::fromStdString(VersionValue(versionInfo, "ProductVersion"));
-    const QString title = QString::fromLatin1(ApplicationName) + QStringLiteral(" v") + version;
+    const QString title = QString::fromLatin1(ProgramTitle) + QStringLiteral(" v") + version;
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
-    TabSheet3->ShowProduct(QString::fromLatin1(ApplicationName), version);
+    TabSheet3->ShowProduct(QString::fromLatin1(ProgramTitle), version);
 
     ResultStrip->ResetBars();
 
