@@ -19,7 +19,7 @@
 
 #include "core/language.h"
 #include "core/settings_defaults.h"
-#include "gui/shell/look.h"
+#include "gui/widgets/look.h"
 #include "gui/shell/main_form.h"
 #include "gui/services/qt_dialogs.h"
 #include "vault/vault_file.h"

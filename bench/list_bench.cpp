@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "core/language.h"
-#include "gui/shell/look.h"
-#include "gui/shell/main_form.h"
 #include "gui/services/qt_dialogs.h"
+#include "gui/shell/main_form.h"
+#include "gui/widgets/look.h"
 #include "platform/memory.h"
 
 namespace {

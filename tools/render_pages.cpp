@@ -31,8 +31,8 @@
 #include "gui/services/qt_dialogs.h"
 #include "gui/services/qt_language.h"
 #include "gui/services/splash_form.h"
-#include "gui/shell/look.h"
 #include "gui/shell/main_form.h"
+#include "gui/widgets/look.h"
 #include "platform/version_block.h"
 #include "vault/vault_file.h"
 

@@ -8,7 +8,7 @@
 #include "core/extra_texts.h"
 #include "core/language.h"
 #include "core/text_encoding.h"
-#include "gui/shell/look.h"
+#include "gui/widgets/look.h"
 #include "platform/locale.h"
 #include "platform/memory.h"
 #include "platform/paths.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/shell/look.h"
+#include "gui/widgets/look.h"
 
 #include <QApplication>
 #include <QStyleFactory>
