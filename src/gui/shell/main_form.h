@@ -2,8 +2,9 @@
 #pragma once
 
 // The program's one main window, a shell around its four pages and the result strip: the tabs,
-// the button bar with Generate and Exit, the timers, creation and closing, and the few handlers
-// that join pages. Each page owns its controls and handlers.
+// the button bar (the pages hand it their buttons; Exit is the window's own), the timers,
+// creation and closing, and the few handlers that join pages. Each page owns its controls,
+// handlers and work.
 
 #include <QTabWidget>
 #include <QTimer>
