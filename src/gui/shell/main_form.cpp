@@ -42,6 +42,13 @@ std::optional<std::string> DroppedFile(const QMimeData* data) {
     return std::nullopt;
 }
 
+// Takes a drop as a copy whatever the source proposed: a source that is told "move" may delete
+// the file once the drop is over.
+void AcceptAsCopy(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
 }  // namespace
 
 TMainForm::TMainForm(Services services, QWidget* parent)
@@ -363,13 +370,19 @@ void TMainForm::ShowListCancel(bool running) {
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
     if (DroppedFile(event->mimeData())) {
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
+    }
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppedFile(event->mimeData())) {
+        AcceptAsCopy(event);
     }
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
     if (const std::optional<std::string> path = DroppedFile(event->mimeData())) {
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
         TakeDrop(*path);
     }
 }
@@ -379,7 +392,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
         auto* drag = static_cast<QDropEvent*>(event);
         if (const std::optional<std::string> path = DroppedFile(drag->mimeData())) {
-            drag->acceptProposedAction();
+            AcceptAsCopy(drag);
             if (type == QEvent::Drop) {
                 TakeDrop(*path);
             }

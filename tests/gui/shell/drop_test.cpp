@@ -15,21 +15,28 @@
 
 namespace {
 
-// Drops these addresses on a control of the window, as a file manager does, and lets the window
-// take the drop. True when the control (or the window through it) accepted it.
+// Drops these addresses on a control of the window, as a file manager does (offering a copy or
+// a move, and proposing the move), and lets the window take the drop. True when the control (or
+// the window through it) accepted it, and took it as a copy at every step: a source told "move"
+// may delete the file.
 bool Drop(QWidget* target, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) {
         return false;
     }
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
-    return drop.isAccepted();
+    const bool copied = enter.dropAction() == Qt::CopyAction &&
+                        move.dropAction() == Qt::CopyAction && drop.dropAction() == Qt::CopyAction;
+    return drop.isAccepted() && copied;
 }
 
 // A file of the test's folder with this content.
