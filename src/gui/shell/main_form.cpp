@@ -242,7 +242,8 @@ void TMainForm::FormCreate() {
     ReadVersionInfo(Services_.ExecutablePath, versionInfo);
     const QString version = QString::fromStdString(VersionValue(versionInfo, "ProductVersion"));
     const QString title = QString::fromLatin1(ProgramTitle) + QStringLiteral(" v") + version;
-    QGuiApplication::setApplicationDisplayName(title);
+    // The window alone carries the version: a display name for the whole program would be added
+    // by the platform after every box's and dialog's own title.
     setWindowTitle(title);
     TabSheet3->ShowProduct(QString::fromLatin1(ProgramTitle), version);
 

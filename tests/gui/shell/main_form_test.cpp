@@ -39,6 +39,9 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Veltrane Viriroza v" VELTRANE_VERSION));
+        // No display name of the program's own, which the platform would append to the title of
+        // every box after a dash.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         QCOMPARE(form.size(), QSize(449, 273));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(Control<QLabel>(form, "Label13")->text(), QStringLiteral(VELTRANE_VERSION));
