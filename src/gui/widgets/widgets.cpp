@@ -3,9 +3,12 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "gui/widgets/image_list.h"
 
@@ -126,6 +129,15 @@ void TResultBox::keyPressEvent(QKeyEvent* event) {
         emit copyRequested();
         return;
     }
+    // Qt's own Select All, and its selecting moves, also offer the text as the primary
+    // selection: the box selects by itself.
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (SelectByKey(event)) {
+        return;
+    }
     if (event->matches(QKeySequence::Cut)) {
         emit copyRequested();
         if (!isReadOnly()) {
@@ -148,6 +160,73 @@ void TResultBox::wheelEvent(QWheelEvent* event) {
         return;
     }
     QPlainTextEdit::wheelEvent(event);
+}
+
+bool TResultBox::SelectByKey(const QKeyEvent* event) {
+    struct TSelectingKey {
+        QKeySequence::StandardKey Key;
+        QTextCursor::MoveOperation Move;
+        bool Page;  // as many lines as the box shows
+    };
+    static constexpr TSelectingKey keys[] = {
+        {QKeySequence::SelectNextChar, QTextCursor::NextCharacter, false},
+        {QKeySequence::SelectPreviousChar, QTextCursor::PreviousCharacter, false},
+        {QKeySequence::SelectNextWord, QTextCursor::NextWord, false},
+        {QKeySequence::SelectPreviousWord, QTextCursor::PreviousWord, false},
+        {QKeySequence::SelectStartOfLine, QTextCursor::StartOfLine, false},
+        {QKeySequence::SelectEndOfLine, QTextCursor::EndOfLine, false},
+        {QKeySequence::SelectStartOfBlock, QTextCursor::StartOfBlock, false},
+        {QKeySequence::SelectEndOfBlock, QTextCursor::EndOfBlock, false},
+        {QKeySequence::SelectStartOfDocument, QTextCursor::Start, false},
+        {QKeySequence::SelectEndOfDocument, QTextCursor::End, false},
+        {QKeySequence::SelectNextLine, QTextCursor::Down, false},
+        {QKeySequence::SelectPreviousLine, QTextCursor::Up, false},
+        {QKeySequence::SelectNextPage, QTextCursor::Down, true},
+        {QKeySequence::SelectPreviousPage, QTextCursor::Up, true},
+    };
+    for (const TSelectingKey& key : keys) {
+        if (event->matches(key.Key)) {
+            const int lines =
+                key.Page
+                    ? std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()))
+                    : 1;
+            QTextCursor cursor = textCursor();
+            cursor.movePosition(key.Move, QTextCursor::KeepAnchor, lines);
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TResultBox::mouseReleaseEvent(QMouseEvent* event) {
+    // Qt offers a selection made by mouse as the primary selection when the button goes up,
+    // which takes that selection from the program that holds it. The box's own handling sees no
+    // selection then, and the user's comes back at once.
+    const QTextCursor selected = textCursor();
+    if (!selected.hasSelection()) {
+        QPlainTextEdit::mouseReleaseEvent(event);
+        return;
+    }
+    QTextCursor bare = selected;
+    bare.clearSelection();
+    setTextCursor(bare);
+    QPlainTextEdit::mouseReleaseEvent(event);
+    setTextCursor(selected);
+}
+
+void TResultBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt's double click offers the word it selects as the primary selection; the box selects the
+    // word itself.
+    if (event->button() != Qt::LeftButton) {
+        QPlainTextEdit::mouseDoubleClickEvent(event);
+        return;
+    }
+    QTextCursor word = cursorForPosition(event->position().toPoint());
+    word.select(QTextCursor::WordUnderCursor);
+    setTextCursor(word);
+    event->accept();
 }
 
 QMimeData* TResultBox::createMimeDataFromSelection() const {

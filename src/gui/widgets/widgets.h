@@ -98,6 +98,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // A one-line box scrolls sideways under the wheel, so a long result can be read.
     void wheelEvent(QWheelEvent* event) override;
@@ -105,6 +107,8 @@ protected:
 
 private:
     void FitAlignment();
+    // A key that extends the selection, moved here; false for any other key.
+    bool SelectByKey(const QKeyEvent* event);
 };
 
 // A table whose cells are edited in place, and which says when one is.

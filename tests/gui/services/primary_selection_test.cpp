@@ -54,6 +54,39 @@ private slots:
         QVERIFY(password->hasSelectedText());
         QTest::qWait(100);
         QCOMPARE(clipboard->text(QClipboard::Selection), QString());
+        QTest::keyClick(password, Qt::Key_Escape);
+    }
+
+    // The result box shows a selection made by mouse or keyboard without taking the primary
+    // selection from whoever holds it.
+    void theResultBoxLeavesTheSelectionAlone() {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        QVERIFY2(clipboard->supportsSelection(), "run on an X11 display");
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* box = Control<TResultBox>(form, "GeneredPassText");
+        box->SetText(QStringLiteral("secret-password"));
+        clipboard->setText(QStringLiteral("theirs"), QClipboard::Selection);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("theirs"));
+
+        QWidget* area = box->viewport();
+        const int middle = area->height() / 2;
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(2, middle));
+        QTest::mouseMove(area, QPoint(area->width() - 2, middle));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() - 2, middle));
+        QVERIFY(box->textCursor().hasSelection());
+        QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(area->width() / 2, middle));
+        QVERIFY(box->textCursor().hasSelection());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(box->SelectedText(), QStringLiteral("secret-password"));
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+        QVERIFY(box->textCursor().hasSelection());
+        QTest::qWait(100);
+        QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("theirs"));
     }
 };
 
