@@ -482,9 +482,9 @@ void TResultStrip::N10Click() {
     }
     const std::string path = choice->FilterIndex == 1 ? choice->Path + ".txt" : choice->Path;
     const QString qtPath = QFile::decodeName(QByteArray::fromStdString(path));
-    // The dialog asked about the name the user confirmed; a different file behind the added
-    // ".txt" is only replaced when the user says so.
-    if (path != choice->Path && QFileInfo::exists(qtPath)) {
+    // The file really written, with ".txt" added where the rule adds it, is replaced only when
+    // the user says so; the dialog itself asks nothing.
+    if (QFileInfo::exists(qtPath)) {
         const TLanguage language = MessageLanguage();
         if (!Services_.Dialog->Ask(
                 FormatText(ExtraText(TExtraText::ReplaceFileQuestion, language),

@@ -28,6 +28,7 @@ public:
     // File dialogs. The filter is "Description|pattern|Description|pattern" in code page 1251.
     // Nothing when the user cancels.
     virtual std::optional<std::string> OpenFile(const std::string& filter) = 0;
+    // Asks nothing about a name that exists: the caller asks about the file it will write.
     virtual std::optional<TSaveChoice> SaveFile(const std::string& filter) = 0;
 
     bool Ask(const std::string& text, const std::string& title) {

@@ -95,10 +95,11 @@ std::optional<std::string> TQtDialogs::OpenFile(const std::string& filter) {
 
 std::optional<TSaveChoice> TQtDialogs::SaveFile(const std::string& filter) {
     const QString filters = QtFileFilter(filter);
-    // The dialog asks before it replaces an existing file.
     QFileDialog dialog(Owner_.data(), QString(), QString(), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller asks before a file is replaced: only it knows the name it will really write.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const auto chosen = RunFileDialog(dialog);
     if (!chosen) {
         return std::nullopt;

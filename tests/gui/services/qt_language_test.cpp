@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "core/text_encoding.h"
@@ -41,6 +42,21 @@ private slots:
         shown.sort();
         buttons.sort();
         QCOMPARE(shown, buttons);
+    }
+
+    // The save dialog leaves the replace question to the program, which adds ".txt" after the
+    // dialog and so alone knows the file it will write.
+    void theSaveDialogAsksNothingBeforeReplacing() {
+        bool confirms = true;
+        QTimer::singleShot(0, [&confirms] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->reject();
+        });
+        TQtDialogs dialogs;
+        QVERIFY(!dialogs.SaveFile("Text files (*.txt)|*.txt"));
+        QVERIFY(!confirms);
     }
 };
 

@@ -204,11 +204,19 @@ private slots:
         QCOMPARE(ReadAll(target),
                  QByteArray("===================== Veltrane Viriroza =====================\r\n\r\n"
                             "pw\r\n"));
-        // The name the user confirmed in the dialog is not asked about again.
+        // "list.txt" typed while it exists: "list.txt.txt" is written, and as it does not exist
+        // yet nothing is asked; the file of the typed name stays.
+        test.Dialog->ExpectSave(TSaveChoice{target.toStdString(), 1});
+        Control<QAction>(form, "N10")->trigger();
+        QCOMPARE(ReadAll(target + QStringLiteral(".txt")), ReadAll(target));
+        QCOMPARE(test.Dialog->Shown.size(), std::size_t{2});
+        // Under "All files" the name is written as typed, and asked about as it exists.
         test.Dialog->ExpectSave(TSaveChoice{target.toStdString(), 2});
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
         Control<QAction>(form, "N10")->trigger();
         QVERIFY(test.Dialog->AllShown());
-        QCOMPARE(test.Dialog->Shown.size(), std::size_t{2});
+        QCOMPARE(ToQString(test.Dialog->Shown.back().Text),
+                 QStringLiteral("list.txt already exists.\n\rDo you want to replace it?"));
     }
 
     void tabLeavesTheBoxAndDropsPassItBy() {
