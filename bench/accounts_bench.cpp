@@ -19,9 +19,9 @@
 
 #include "core/language.h"
 #include "core/settings_defaults.h"
-#include "gui/widgets/look.h"
-#include "gui/shell/main_form.h"
 #include "gui/services/qt_dialogs.h"
+#include "gui/shell/main_form.h"
+#include "gui/widgets/look.h"
 #include "vault/vault_file.h"
 
 namespace {

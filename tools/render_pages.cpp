@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -159,6 +160,13 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
     const QString empty = QDir::temp().filePath(QStringLiteral("veltrane-render-dialog"));
     QDir(empty).removeRecursively();
     QDir().mkpath(empty);
+    // Qt's dialogs keep their history, sidebar and column widths in the user's settings; fresh
+    // ones each run, so what other runs and programs chose never shows.
+    const QString settings = QDir::temp().filePath(QStringLiteral("veltrane-render-settings"));
+    QDir(settings).removeRecursively();
+    QDir().mkpath(settings);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
     const QString before = QDir::currentPath();
     QDir::setCurrent(empty);
     bool ok = true;
