@@ -29,6 +29,8 @@
 #include "core/random.h"
 #include "core/settings_defaults.h"
 #include "core/text_encoding.h"
+#include "generate/generation.h"
+#include "generate/random_password.h"
 #include "gui/services/qt_dialogs.h"
 #include "gui/services/qt_language.h"
 #include "gui/services/splash_form.h"
@@ -251,6 +253,14 @@ int main(int argc, char* argv[]) {
                 emit modes->activated(mode);
             });
         }
+        // The longest Wi-Fi key is wider than the one-line box: the mark shows it goes on.
+        render(QStringLiteral("generator_long_key"), [](TMainForm& form) {
+            QComboBox* modes = Find<QComboBox>(form, "cb_Mode");
+            modes->setCurrentIndex(ModeWifi);
+            emit modes->activated(ModeWifi);
+            Find<QSpinBox>(form, "SpinEdit1")->setValue(WifiPasswordLengths.Max);
+            Find<TButton>(form, "Button1")->click();
+        });
         render(QStringLiteral("generator_list"),
                [](TMainForm& form) { Find<QCheckBox>(form, "CheckBox10")->click(); });
         render(QStringLiteral("encryption"), [](TMainForm& form) { ShowPage(form, "TabSheet2"); });

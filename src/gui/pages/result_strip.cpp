@@ -188,9 +188,13 @@ void TResultStrip::FitHeight(int extra) {
     StrengthBar->move(StrengthBar->x(), 215 + extra);
     GeneredPassText->setVerticalScrollBarPolicy(extra > 0 ? Qt::ScrollBarAlwaysOn
                                                           : Qt::ScrollBarAlwaysOff);
-    // Lines never wrap; in the taller list layout a line wider than the box can be scrolled to.
-    GeneredPassText->setHorizontalScrollBarPolicy(extra > 0 ? Qt::ScrollBarAsNeeded
-                                                            : Qt::ScrollBarAlwaysOff);
+    // The taller list layout wraps a line wider than the box, so nothing is cut off there. The
+    // score follows the first displayed line, which wrapping can lengthen or shorten.
+    const QString shown = GeneredPassText->FirstDisplayedLine();
+    GeneredPassText->SetWrapping(extra > 0);
+    if (RatingAttached_ && GeneredPassText->FirstDisplayedLine() != shown) {
+        GeneredPassTextChange();
+    }
 }
 
 void TResultStrip::ShowResult(const QString& text) {
@@ -315,8 +319,10 @@ void TResultStrip::GeneredPassTextChange() {
             static_cast<qsizetype>(MessageOf(TMessageId::SelectFileForPassword, language).size());
     const bool prompt =
         couldBePrompt && IsNoResultPrompt(FromQStringForDisplay(GeneredPassText->Text()), language);
-    const std::string first = FromQStringForDisplay(GeneredPassText->FirstLine());
-    const TRating rating = RatePassword(first, prompt, State_.ListJobActive, language);
+    // The score reads the first displayed line; the estimates read the whole first line, which
+    // is what Copy and Add to accounts take.
+    const std::string shown = FromQStringForDisplay(GeneredPassText->FirstDisplayedLine());
+    const TRating rating = RatePassword(shown, prompt, State_.ListJobActive, language);
     Label2->setText(ToQString(rating.CrackTimeText));
     if (rating.Kind == TRating::ListRunning) {
         return;
@@ -327,7 +333,7 @@ void TResultStrip::GeneredPassTextChange() {
     if (rating.Kind != TRating::Empty) {
         SetLabel3Colour(ColourOf(rating.Colour));
     }
-    ShowEstimates(first, rating);
+    ShowEstimates(FromQStringForDisplay(GeneredPassText->FirstLine()), rating);
 }
 
 void TResultStrip::ShowGenerated(const QString& text, std::optional<double> bits) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/widgets.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -76,7 +78,29 @@ void TClickEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-TResultBox::TResultBox(QWidget* parent) : QPlainTextEdit(parent) {
+namespace {
+
+QLabel* HiddenMark(QWidget* viewport, const char* name) {
+    auto* mark = new QLabel(QStringLiteral("\u2026"), viewport);
+    mark->setObjectName(QString::fromLatin1(name));
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setAutoFillBackground(true);
+    QPalette colours = mark->palette();
+    colours.setColor(QPalette::Window, viewport->palette().color(QPalette::Base));
+    colours.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    mark->setPalette(colours);
+    // The mark only shows; a click or the wheel still reaches the text under it.
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->hide();
+    return mark;
+}
+
+}  // namespace
+
+TResultBox::TResultBox(QWidget* parent)
+    : QPlainTextEdit(parent),
+      MoreLeft_(HiddenMark(viewport(), "MoreLeft")),
+      MoreRight_(HiddenMark(viewport(), "MoreRight")) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
@@ -86,6 +110,27 @@ TResultBox::TResultBox(QWidget* parent) : QPlainTextEdit(parent) {
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);
     connect(this, &QPlainTextEdit::textChanged, this, &TResultBox::FitAlignment);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TResultBox::ShowHiddenMarks);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &TResultBox::ShowHiddenMarks);
+}
+
+void TResultBox::SetWrapping(bool wrap) {
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    FitAlignment();
+    ShowHiddenMarks();
+}
+
+void TResultBox::ShowHiddenMarks() {
+    const QScrollBar* sideways = horizontalScrollBar();
+    const bool scrolls = lineWrapMode() == QPlainTextEdit::NoWrap && sideways->maximum() > 0;
+    const int width = fontMetrics().horizontalAdvance(MoreRight_->text()) + 4;
+    const int height = viewport()->height();
+    MoreLeft_->setFont(font());
+    MoreRight_->setFont(font());
+    MoreLeft_->setGeometry(0, 0, width, height);
+    MoreRight_->setGeometry(viewport()->width() - width, 0, width, height);
+    MoreLeft_->setVisible(scrolls && sideways->value() > sideways->minimum());
+    MoreRight_->setVisible(scrolls && sideways->value() < sideways->maximum());
 }
 
 void TResultBox::SetText(const QString& text) {
@@ -100,7 +145,8 @@ void TResultBox::FitAlignment() {
     // again only when the alignment really changes.
     const int room = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
     const QString first = FirstLine();
-    const bool fits = fontMetrics().horizontalAdvance(first) <= room;
+    const bool fits =
+        lineWrapMode() != QPlainTextEdit::NoWrap || fontMetrics().horizontalAdvance(first) <= room;
     // A line wider than the box is shown whole on hovering.
     setToolTip(fits ? QString() : first);
     const Qt::Alignment wanted = fits ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -114,10 +160,25 @@ void TResultBox::FitAlignment() {
 void TResultBox::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     FitAlignment();
+    ShowHiddenMarks();
 }
 
 QString TResultBox::FirstLine() const {
     return document()->firstBlock().text();
+}
+
+QString TResultBox::FirstDisplayedLine() const {
+    const QTextBlock first = document()->firstBlock();
+    if (lineWrapMode() == QPlainTextEdit::NoWrap) {
+        return first.text();
+    }
+    // Asking for the block's place lays it out at the box's width, if that is still to do.
+    document()->documentLayout()->blockBoundingRect(first);
+    const QTextLayout* layout = first.layout();
+    if (layout == nullptr || layout->lineCount() < 2) {
+        return first.text();
+    }
+    return first.text().left(layout->lineAt(0).textLength());
 }
 
 void TResultBox::keyPressEvent(QKeyEvent* event) {

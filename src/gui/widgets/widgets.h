@@ -72,8 +72,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The result box: plain text, no line wrapping (a line is always one whole result), centred,
-// Enter not accepted, Tab leaves it. SetText changes nothing, and so signals nothing, when the
+// The result box: plain text, centred, Enter not accepted, Tab leaves it. One line high it never
+// wraps, scrolls sideways and marks the side where the line goes on; taller it wraps a line wider
+// than itself. SetText changes nothing, and so signals nothing, when the
 // text is the same. Its text leaves it only through the program's clipboard service: Ctrl+C
 // and Ctrl+X ask for a copy, and a selection is never offered to other programs by itself (no
 // primary selection, nothing to drag). It takes no drops, so a dropped file reaches the window.
@@ -89,6 +90,11 @@ public:
     qsizetype TextLength() const { return document()->characterCount() - 1; }
     // The text up to the first line break.
     QString FirstLine() const;
+    // The first line as far as the box's first displayed line goes: shorter than FirstLine only
+    // while the box wraps.
+    QString FirstDisplayedLine() const;
+    // Wrapping lines wider than the box, or one line that scrolls sideways.
+    void SetWrapping(bool wrap);
     // The selection with plain line breaks (a text cursor gives paragraph separators).
     QString SelectedText() const { return textCursor().selection().toPlainText(); }
 
@@ -107,8 +113,13 @@ protected:
 
 private:
     void FitAlignment();
+    // Shows "…" at each edge beyond which the line goes on unseen.
+    void ShowHiddenMarks();
     // A key that extends the selection, moved here; false for any other key.
     bool SelectByKey(const QKeyEvent* event);
+
+    QLabel* MoreLeft_;
+    QLabel* MoreRight_;
 };
 
 // A table whose cells are edited in place, and which says when one is.

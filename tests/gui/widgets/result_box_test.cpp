@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <fstream>
 
 #include "core/settings_defaults.h"
+#include "generate/generation.h"
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
 #include "support/controls.h"
@@ -261,14 +265,79 @@ private slots:
         QCOMPARE(sideways->value(), sideways->maximum());
         box->SetText(QStringLiteral("short"));
         QCOMPARE(box->toolTip(), QString());
-        // The list layout shows a scroll bar while a line is wider than the box, and only then.
+    }
+
+    void nothingInTheBoxIsCutOffUnseen_data() {
+        QTest::addColumn<TLanguage>("language");
+        QTest::newRow("English") << TLanguage::English;
+        QTest::newRow("Russian") << TLanguage::Russian;
+    }
+
+    void nothingInTheBoxIsCutOffUnseen() {
+        QFETCH(TLanguage, language);
+        TTestServices test;
+        TMainForm form(test.Make(language));
+        form.show();
+        TResultBox* box = Control<TResultBox>(form, "GeneredPassText");
+        auto* moreLeft = box->viewport()->findChild<QLabel*>(QStringLiteral("MoreLeft"));
+        auto* moreRight = box->viewport()->findChild<QLabel*>(QStringLiteral("MoreRight"));
+        QVERIFY(moreLeft != nullptr && moreRight != nullptr);
+        const auto showsWhole = [box] {
+            QApplication::processEvents();
+            const QRect view = box->viewport()->rect();
+            const QTextBlock first = box->document()->firstBlock();
+            const QRectF place = box->document()->documentLayout()->blockBoundingRect(first);
+            for (int line = 0; line < first.layout()->lineCount(); ++line) {
+                const QTextLine shown = first.layout()->lineAt(line);
+                if (shown.naturalTextWidth() > view.width() ||
+                    place.top() + shown.rect().bottom() > view.height()) {
+                    return false;
+                }
+            }
+            return box->horizontalScrollBar()->maximum() == 0;
+        };
+
+        // One line high, the longest Wi-Fi key scrolls, and the side where it goes on is marked.
+        QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
+        modes->setCurrentIndex(ModeWifi);
+        emit modes->activated(ModeWifi);
+        Control<QSpinBox>(form, "SpinEdit1")->setValue(63);
+        Control<TButton>(form, "Button1")->click();
+        const QString key = box->Text();
+        QCOMPARE(key.size(), 63);
+        box->moveCursor(QTextCursor::Start);
+        QVERIFY(!showsWhole());
+        QVERIFY(moreRight->isVisible() && !moreLeft->isVisible());
+        QCOMPARE(moreRight->geometry().right(), box->viewport()->rect().right());
+        box->moveCursor(QTextCursor::End);
+        QVERIFY(!moreRight->isVisible() && moreLeft->isVisible());
+        box->SetText(QStringLiteral("short"));
+        QVERIFY(!moreRight->isVisible() && !moreLeft->isVisible());
+
+        // The tall box wraps: the prompt and the key show whole, with nothing to scroll to.
+        modes->setCurrentIndex(ModeNormal);
+        emit modes->activated(ModeNormal);
         Control<QCheckBox>(form, "CheckBox10")->click();
-        box->SetText(QStringLiteral("short\n") + key);
-        QApplication::processEvents();
-        QVERIFY(sideways->isVisible());
-        box->SetText(QStringLiteral("short\nshort"));
-        QApplication::processEvents();
-        QVERIFY(!sideways->isVisible());
+        QCOMPARE(box->Text(), Message(19));
+        QVERIFY(showsWhole());
+        box->SetText(key + QStringLiteral("\nnext"));
+        QVERIFY(showsWhole());
+        QVERIFY(!moreRight->isVisible() && !moreLeft->isVisible());
+
+        // Only the score reads the first displayed line; Copy takes the whole first line, and
+        // the pattern estimate reads it in either layout.
+        const QString wrapped = QString(60, QLatin1Char('W')) + QStringLiteral("Zx9!");
+        box->SetText(wrapped + QStringLiteral("\nnext"));
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->position(), 10);
+        const QString listTip = Control<TBlockBar>(form, "StrengthBar")->toolTip();
+        Control<TButton>(form, "BitBtn1")->click();
+        QCOMPARE(QApplication::clipboard()->text(), wrapped);
+        QTRY_VERIFY(!Control<QTimer>(form, "Timer1")->isActive());
+        // One line high again, the whole line shows and is scored.
+        QCOMPARE(box->Text(), wrapped);
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->position(), 56);
+        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->toolTip(), listTip);
     }
 
     void exportFailuresLeaveNothing() {
