@@ -34,6 +34,11 @@ public:
                                             {FormatBits(*bits)})
                                  : Utf8Text(TExtraText::CliNoEntropy, language))
                         << '\n';
+            if (bits && *bits < WeakBelowBits) {
+                context.Err << Utf8Text(TExtraText::WeakGeneratorWarning, language,
+                                        {FormatBits(*bits)})
+                            << '\n';
+            }
         }
         // Written in blocks through one buffer: a long list never holds its whole text twice.
         // A request that cannot be made stops at its first item, before anything is written.

@@ -323,6 +323,10 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Файл не зашифрован в режиме «Криптостойко». Файл, зашифрованный в другом режиме, расшифровывается с --secure или --fast."},
     {"Strong encryption never changes a file in place, as its result is longer and is checked piece by piece: make room beside the file, or copy it where there is room, and encrypt the copy.",
      "Криптостойкое шифрование никогда не меняет файл на месте: результат длиннее и проверяется по частям. Освободите место рядом с файлом или скопируйте его туда, где место есть, и зашифруйте копию."},
+    {"Warning: the rating calls this password weak.",
+     "Внимание: по оценке этот пароль слабый."},
+    {"Warning: the generator's settings give only %s bits, so the password is weak.",
+     "Внимание: настройки генератора дают лишь %s бит, поэтому пароль слабый."},
 }};
 // clang-format on
 

@@ -155,6 +155,8 @@ enum class TExtraText {
     CliCsvUnknownHeader,  // %s = the file, %s = the columns found
     CliNotStrongNeedsMode,
     StrongNeedsCopy,
+    WeakRatingWarning,
+    WeakGeneratorWarning,  // %s = bits
     Count
 };
 

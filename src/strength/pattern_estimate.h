@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// Fewer bits than this, by the pattern estimate or by the generator's exact figure, make a
+// password weak whatever its rating says.
+inline constexpr double WeakBelowBits = 40;
+
 struct TPatternEstimate {
     double Bits = 0;
     // The guesses, 2^Bits, as a power of ten rounded to the nearest whole exponent.

@@ -265,8 +265,13 @@ TEST(Cli, DetailedRatingAndExactEntropy) {
     EXPECT_EQ(Lines(run.Out).size(), 3u);
     EXPECT_EQ(RunTool({"generate", "--entropy", "--lang", "ru", "-L", "16", "-n", "1"}).Err,
               "Энтропия: 100.0 бит (точно)\n");
+    // Under 40 bits the figure comes with a warning, in the language asked for.
     EXPECT_EQ(RunTool({"generate", "--entropy", "--mode", "memorable", "-n", "1"}).Err,
-              "Entropy: 16.8 bits (exact)\n");
+              "Entropy: 16.8 bits (exact)\n"
+              "Warning: the generator's settings give only 16.8 bits, so the password is weak.\n");
+    EXPECT_EQ(RunTool({"generate", "--entropy", "--lang", "ru", "-L", "6", "-n", "1"}).Err,
+              "Энтропия: 37.5 бит (точно)\n"
+              "Внимание: настройки генератора дают лишь 37.5 бит, поэтому пароль слабый.\n");
     EXPECT_EQ(RunTool({"generate", "--entropy", "--mode", "mask", "--mask", "[b]", "-n", "1"}).Err,
               "No exact entropy is known for these settings.\n");
 }

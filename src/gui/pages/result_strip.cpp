@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTextBlock>
+
+#include <algorithm>
 
 #include "core/errors.h"
 #include "core/extra_texts.h"
@@ -83,6 +86,12 @@ void TResultStrip::PlaceControls(TButtonBar& bar) {
         label->setFont(small);
         label->setText(QStringLiteral("---"));
     }
+    // Beside the level, whenever a figure calls the password weak; its tooltip says which.
+    PLACE(WeakWarning, QLabel, window, 305, 173, 14, 16);
+    WeakWarning->setAlignment(Qt::AlignCenter);
+    WeakWarning->setPixmap(
+        window->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(12, 12)));
+    WeakWarning->hide();
     PLACE(Label5, QLabel, window, 8, 180, 433, 16);
     Label5->setAlignment(Qt::AlignCenter);
 
@@ -178,6 +187,7 @@ void TResultStrip::ShowView(TStripView view) {
          std::initializer_list<QWidget*>{Label2, Label3, GeneredPassText, StrengthBar, BitBtn1}) {
         widget->setVisible(result);
     }
+    WeakWarning->setVisible(result && !WeakWarning->toolTip().isEmpty());
     Label5->setVisible(view == TStripView::FileProgress);
     FileProgressBar->hide();
     img_Anim->setVisible(result && Busy_);
@@ -220,11 +230,13 @@ void TResultStrip::ShowCalculating() {
     StrengthBar->setPosition(0);
     Label2->setText(MessageText(TMessageId::Calculating));
     Label3->setText(QString());
+    ClearWeakWarning();
 }
 
 void TResultStrip::WarnEmptyPool() {
     SetLabel3Colour(QColor(224, 46, 1));
     Label3->setText(MessageText(TMessageId::PasswordTooShort));
+    ClearWeakWarning();
     Services_.Dialog->Warn(Message(TMessageId::SelectCharacters),
                            Message(TMessageId::PasswordGenerator));
 }
@@ -357,27 +369,49 @@ void TResultStrip::ExpectGeneratedList(std::optional<double> bits) {
 void TResultStrip::ShowEstimates(const std::string& firstLine, const TRating& rating) {
     LastRating_ = rating;
     QString tip;
-    QString warning;
+    QStringList warnings;
     if (rating.Kind == TRating::Scored || rating.Kind == TRating::Common) {
         const TLanguage language = MessageLanguage();
         const TPatternEstimate estimate = EstimatePattern(firstLine);
         tip = ToQString(
             FormatText(ExtraText(TExtraText::PatternEstimateTip, language),
                        {FormatBits(estimate.Bits), std::to_string(estimate.GuessesPowerOfTen)}));
-        if (GeneratedBits_ && GeneratedLine_ == GeneredPassText->FirstLine()) {
+        const bool generated = GeneratedBits_ && GeneratedLine_ == GeneredPassText->FirstLine();
+        if (generated) {
             tip += QLatin1Char('\n') +
                    ToQString(FormatText(ExtraText(TExtraText::GeneratorEntropyTip, language),
                                         {FormatBits(*GeneratedBits_)}));
         }
         tip += QLatin1Char('\n') + ToQString(ExtraText(TExtraText::PatternEstimateKnows, language));
-        if (rating.High && estimate.Bits < 40) {
-            warning =
-                ToQString(ExtraText(TExtraText::PatternWarning, language)) + QLatin1Char('\n');
+        // The warning believes the lowest of the three figures.
+        if (rating.Colour == TRatingColour::Red) {
+            warnings << ToQString(ExtraText(TExtraText::WeakRatingWarning, language));
+        } else if (estimate.Bits < WeakBelowBits) {
+            warnings << ToQString(ExtraText(TExtraText::PatternWarning, language));
+        }
+        if (generated && *GeneratedBits_ < WeakBelowBits) {
+            warnings << ToQString(FormatText(ExtraText(TExtraText::WeakGeneratorWarning, language),
+                                             {FormatBits(*GeneratedBits_)}));
         }
     }
+    const QString warning = warnings.join(QLatin1Char('\n'));
     StrengthBar->setToolTip(tip);
     Label3->setToolTip(tip);
-    Label2->setToolTip(warning + tip);
+    Label2->setToolTip(warning.isEmpty() ? tip : warning + QLatin1Char('\n') + tip);
+    WeakWarning->setToolTip(warning);
+    WeakWarning->setAccessibleName(warning);
+    // Just left of the level's text, which is aligned to the right.
+    const int levelWidth = Label3->fontMetrics().horizontalAdvance(Label3->text());
+    WeakWarning->move(
+        std::max(Label3->x(), Label3->geometry().right() - levelWidth - 4) - WeakWarning->width(),
+        WeakWarning->y());
+    WeakWarning->setVisible(!warning.isEmpty() && GeneredPassText->isVisibleTo(Window_));
+}
+
+void TResultStrip::ClearWeakWarning() {
+    WeakWarning->setToolTip(QString());
+    WeakWarning->setAccessibleName(QString());
+    WeakWarning->hide();
 }
 
 void TResultStrip::Label3MouseEnter() {

@@ -115,11 +115,14 @@ private:
     void SetLabel3Colour(const QColor& colour);
     // The tooltips of the bar and labels: the pattern estimate and the generator's figure.
     void ShowEstimates(const std::string& firstLine, const TRating& rating);
+    // The level no longer comes from a rating, so no warning goes with it.
+    void ClearWeakWarning();
 
     QLabel* img_Anim = nullptr;                // the busy animation, beside the crack time
     std::array<QLabel*, 6> img_Anim_Frames{};  // its frames, img_Anim_0 to img_Anim_5, never shown
     QLabel* Label2 = nullptr;                  // crack time
     QLabel* Label3 = nullptr;                  // strength level, coloured
+    QLabel* WeakWarning = nullptr;             // the weak-password mark beside the level
     QLabel* Label5 = nullptr;                  // the file job's progress text
     QLabel* Image4 = nullptr;                  // the file job's bar: its track
     QLabel* Image3 = nullptr;                  // the file job's bar: its fill

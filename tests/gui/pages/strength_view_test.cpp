@@ -3,8 +3,10 @@
 
 #include <array>
 
+#include "generate/generation.h"
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
+#include "gui/widgets/look.h"
 #include "support/controls.h"
 #include "support/recording_taskbar.h"
 #include "support/test_services.h"
@@ -21,6 +23,9 @@ class StrengthViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program's own fonts, so places and widths are the ones its users see.
+    void initTestCase() { SetUpApplicationLook(*qApp); }
+
     void typedTextIsRatedAtOnce() {
         TTestServices test;
         TMainForm form(test.Make());
@@ -160,6 +165,99 @@ private slots:
                                 "пароль намного быстрее, чем говорит оценка."));
         QCOMPARE(lines.value(1),
                  QStringLiteral("Оценка по шаблонам: около 0.0 бит (10^0 попыток)"));
+    }
+
+    void theWarningBelievesTheLowestFigure_data() {
+        QTest::addColumn<TLanguage>("language");
+        QTest::newRow("English") << TLanguage::English;
+        QTest::newRow("Russian") << TLanguage::Russian;
+    }
+
+    void theWarningBelievesTheLowestFigure() {
+        QFETCH(TLanguage, language);
+        const bool english = language == TLanguage::English;
+        TTestServices test;
+        TMainForm form(test.Make(language));
+        form.show();
+        auto* box = Control<TResultBox>(form, "GeneredPassText");
+        auto* mark = Control<QLabel>(form, "WeakWarning");
+        auto* level = Control<QLabel>(form, "Label3");
+        auto* crackTime = Control<QLabel>(form, "Label2");
+        const auto textRect = [](const QLabel* label) {
+            const int width = label->fontMetrics().horizontalAdvance(label->text());
+            const int left = label->alignment() & Qt::AlignRight ? label->geometry().right() - width
+                                                                 : label->x();
+            return QRect(left, label->y(), width, label->height());
+        };
+        // The mark sits beside the level's text, clear of both labels' texts.
+        const auto shownBesideTheLevel = [&] {
+            return mark->isVisible() && mark->toolTip() == mark->accessibleName() &&
+                   !mark->geometry().intersects(textRect(level)) &&
+                   !mark->geometry().intersects(textRect(crackTime)) &&
+                   mark->geometry().right() < textRect(level).left() &&
+                   textRect(level).left() - mark->geometry().right() < 10;
+        };
+
+        // Sixteen characters of the default sets: every figure is high, nothing to warn of.
+        Control<QSpinBox>(form, "SpinEdit1")->setValue(16);
+        Control<TButton>(form, "Button1")->click();
+        QVERIFY(!mark->isVisible());
+
+        // A default memorable password rates high, but its settings give 16.8 bits.
+        QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
+        modes->setCurrentIndex(ModeMemorable);
+        emit modes->activated(ModeMemorable);
+        QVERIFY(level->text() == Message(25) || level->text() == Message(26));
+        QVERIFY(shownBesideTheLevel());
+        QVERIFY(mark->toolTip().contains(
+            english ? QStringLiteral(
+                          "Warning: the generator's settings give only 16.8 bits, so the password "
+                          "is weak.")
+                    : QStringLiteral("Внимание: настройки генератора дают лишь 16.8 бит, поэтому "
+                                     "пароль слабый.")));
+        QVERIFY(crackTime->toolTip().startsWith(mark->toolTip() + QLatin1Char('\n')));
+        // The tall pages cover the strip, the mark with it.
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet2"));
+        QVERIFY(!mark->isVisible());
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
+        QVERIFY(mark->isVisible());
+
+        // Typed texts: each low figure alone is enough, and says which it is.
+        const QString patternWarning =
+            english ? QStringLiteral(
+                          "Warning: a search by dictionaries and patterns would find "
+                          "this password far sooner than the rating says.")
+                    : QStringLiteral(
+                          "Внимание: подбор по словарям и шаблонам найдёт этот пароль "
+                          "намного быстрее, чем говорит оценка.");
+        const QString ratingWarning =
+            english ? QStringLiteral("Warning: the rating calls this password weak.")
+                    : QStringLiteral("Внимание: по оценке этот пароль слабый.");
+        const struct {
+            const char* Text;
+            bool Pattern;
+            bool Rating;
+        } cases[] = {
+            {"CyberTornado", true, false},  // High+, found by a dictionary search
+            {"xyZ", false, true},           // Low
+            {"Zx", false, true},            // too short, the longest level text
+            {"qwerty", false, true},        // common
+            {"k7#Vq2!mZp9@Lx4$", false, false},
+        };
+        for (const auto& c : cases) {
+            box->SetText(QString::fromUtf8(c.Text));
+            const QString expected = c.Pattern ? patternWarning : c.Rating ? ratingWarning : "";
+            QCOMPARE(mark->toolTip(), expected);
+            if (expected.isEmpty()) {
+                QVERIFY(!mark->isVisible());
+            } else {
+                QVERIFY2(shownBesideTheLevel(), c.Text);
+            }
+        }
+        box->SetText(QString());
+        QVERIFY(!mark->isVisible());
     }
 
     void noRatingWhileTheCopyNoticeStands() {
