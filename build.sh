@@ -10,6 +10,7 @@
 #                                 UndefinedBehaviorSanitizer
 #   ./build.sh test-core-scalar   the Qt-free core and its tests alone in build-core-scalar/,
 #                                 without the x86 vector paths
+#   ./build.sh check-format       fails on any C++ source that clang-format would change
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -47,6 +48,12 @@ build() {
     cmake --build "$folder"
 }
 
+# Every C++ source as clang-format writes it; an unformatted file fails the test run.
+check_format() {
+    find src tests tools bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        xargs -0 clang-format --dry-run -Werror
+}
+
 run_tests() {
     (cd "$1" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 }
@@ -80,6 +87,10 @@ case "${1:-}" in
         install_missing
         fuzz_smoke
         ;;
+    check-format)
+        install_missing
+        check_format
+        ;;
     test-sanitized)
         install_missing
         build build-sanitize -DVELTRANE_SANITIZE=ON -DVELTRANE_BUILD_BENCH=OFF
@@ -95,7 +106,7 @@ case "${1:-}" in
         run_tests build-core-scalar
         ;;
     *)
-        echo "usage: $0 run|test|package|test-fuzz|test-sanitized|test-core-scalar" >&2
+        echo "usage: $0 run|test|package|test-fuzz|test-sanitized|test-core-scalar|check-format" >&2
         exit 2
         ;;
 esac

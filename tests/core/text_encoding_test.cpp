@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/checked_text.h"
 #include "core/text_encoding.h"
+#include "core/checked_text.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
