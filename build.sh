@@ -10,6 +10,8 @@
 #                                 UndefinedBehaviorSanitizer
 #   ./build.sh test-core-scalar   the Qt-free core and its tests alone in build-core-scalar/,
 #                                 without the x86 vector paths
+#   ./build.sh test-release       a Release build in build-release/ with Debian's build flags,
+#                                 a smoke run and hardening-check of both programs
 #   ./build.sh check-format       fails on any C++ source that clang-format would change
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,7 +23,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
     clang-14 libclang-rt-14-dev
-    help2man desktop-file-utils appstream man-db dpkg-dev file
+    help2man desktop-file-utils appstream man-db dpkg-dev file devscripts
     xvfb xauth
 )
 
@@ -44,7 +46,8 @@ install_missing() {
 build() {
     local folder=$1
     shift
-    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELTRANE_WARNINGS_AS_ERRORS=ON "$@"
     cmake --build "$folder"
 }
 
@@ -87,6 +90,23 @@ case "${1:-}" in
         install_missing
         fuzz_smoke
         ;;
+    test-release)
+        install_missing
+        # A packager's build: Release, with every flag dpkg-buildflags gives a Debian package.
+        (
+            eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+            export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+            build build-release -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF \
+                -DVELTRANE_BUILD_BENCH=OFF
+        )
+        # A smoke run of both programs, and their hardening as Debian checks it.
+        build-release/src/cli/veltrane-cli --version
+        build-release/src/cli/veltrane-cli generate -n 3 -L 16 > /dev/null
+        QT_QPA_PLATFORM=offscreen build-release/src/app/veltrane --version
+        # Debian 12's C start files carry no control-flow marks, so no program linked here can.
+        hardening-check --nocfprotection build-release/src/app/veltrane \
+            build-release/src/cli/veltrane-cli
+        ;;
     check-format)
         install_missing
         check_format
@@ -106,7 +126,7 @@ case "${1:-}" in
         run_tests build-core-scalar
         ;;
     *)
-        echo "usage: $0 run|test|package|test-fuzz|test-sanitized|test-core-scalar|check-format" >&2
+        echo "usage: $0 run|test|package|test-fuzz|test-sanitized|test-core-scalar|test-release|check-format" >&2
         exit 2
         ;;
 esac

@@ -48,6 +48,12 @@ completion=$(bash -c "source '$prefix/share/bash-completion/completions/veltrane
 
 [[ $("$prefix/bin/veltrane-cli" --version) =~ ^[0-9.]+$ ]] || fail "the installed tool does not run"
 [[ -x $prefix/bin/veltrane ]] || fail "no veltrane"
+# Stack protector, _FORTIFY_SOURCE, relro and bind-now, as Debian checks them. Debian 12's C start
+# files carry no control-flow marks, so no program linked here can have them.
+for program in veltrane veltrane-cli; do
+    hardening-check --nocfprotection "$prefix/bin/$program" > "$dir/hardening" ||
+        { cat "$dir/hardening" >&2; fail "$program is not hardened"; }
+done
 
 # The package names the libraries the programs load, found from the programs themselves.
 cpack --config "$build/CPackConfig.cmake" -B "$dir/package" > "$dir/cpack.log" 2>&1 ||

@@ -269,8 +269,9 @@ bool TReplacementFile::TakeOver(const TFile& original) {
     if (const int error = CopyAttributes(original.Descriptor(), fd); error != 0) {
         return Fail(TFileFailure::WriteFailed, error);
     }
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
-        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), info.st_gid));
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+        // Neither could be kept: the copy stays this user's, as a file saved anew would be.
     }
     if (::fchmod(fd, info.st_mode & 07777) != 0) {
         return Fail(TFileFailure::WriteFailed, errno);

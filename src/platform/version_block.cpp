@@ -44,7 +44,10 @@ private:
 std::string JoinNumbers(const std::array<std::uint64_t, 4>& numbers, std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
-        text += (i == 0 ? "" : ".") + std::to_string(numbers[i]);
+        if (i > 0) {
+            text += '.';
+        }
+        text += std::to_string(numbers[i]);
     }
     return text;
 }
