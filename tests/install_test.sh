@@ -16,12 +16,16 @@ fail() {
     exit 1
 }
 
-# Hints are advice (it names two main categories on purpose, Security needing one beside it).
-problems=$(desktop-file-validate "$prefix/share/applications/veltrane.desktop" 2>&1 |
+# The entry is named after the AppStream id, which the pedantic check finds nothing in. Hints
+# are advice: one main category and Security, as the menu specification asks, still gets one.
+problems=$(desktop-file-validate "$prefix/share/applications/app.veltrane.veltrane.desktop" 2>&1 |
     grep -v ': hint: ' || true)
 [[ -z $problems ]] || fail "the desktop entry is not valid: $problems"
-appstreamcli validate --no-net "$prefix/share/metainfo/app.veltrane.Veltrane.metainfo.xml" \
-    > "$dir/appstream" || { cat "$dir/appstream" >&2; fail "the AppStream data is not valid"; }
+appstreamcli validate --pedantic --no-net \
+    "$prefix/share/metainfo/app.veltrane.veltrane.metainfo.xml" > "$dir/appstream" ||
+    { cat "$dir/appstream" >&2; fail "the AppStream data is not valid"; }
+grep -q '^✔ Validation was successful\.$' "$dir/appstream" ||
+    { cat "$dir/appstream" >&2; fail "the AppStream data has pedantic issues"; }
 
 for page in veltrane veltrane-cli; do
     file=$prefix/share/man/man1/$page.1.gz
@@ -64,6 +68,6 @@ for library in libqt6widgets6 libqt6svg6 libsodium23 libisal2 qt6-qpa-plugins; d
     [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 dpkg-deb -c "$deb" > "$dir/contents"
-grep -q './usr/share/applications/veltrane.desktop' "$dir/contents" ||
+grep -q './usr/share/applications/app.veltrane.veltrane.desktop' "$dir/contents" ||
     fail "the package lacks the desktop entry"
 echo "installed and packaged: $(basename "$deb")"

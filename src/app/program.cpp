@@ -91,7 +91,7 @@ void TProgramSteps::ActivateOtherInstance() {
 void TProgramSteps::SetApplicationTitle() {
     QApplication::setApplicationName(QString::fromLatin1(ProgramTitle));
     // The desktop entry that docks and Wayland compositors match the window with.
-    QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.veltrane.veltrane"));
 }
 
 void TProgramSteps::ShowSplash() {

@@ -57,7 +57,7 @@ private slots:
             return qdbus_cast<QVariantMap>(args.at(1));
         };
         QCOMPARE(updates.Received[0].at(0).toString(),
-                 QStringLiteral("application://veltrane.desktop"));
+                 QStringLiteral("application://app.veltrane.veltrane.desktop"));
         QCOMPARE(properties(0).value(QStringLiteral("progress-visible")).toBool(), true);
         QCOMPARE(properties(1).value(QStringLiteral("progress")).toDouble(), 0.5);
         QCOMPARE(properties(2).value(QStringLiteral("progress-visible")).toBool(), false);
