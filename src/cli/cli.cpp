@@ -201,7 +201,8 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
         return answer(version.what() + std::string("\n"));
     } catch (const CLI::CallForHelp&) {
         CLI::App* parser = chosen().second;
-        return answer(parser != nullptr ? parser->help() : app.help());
+        // A command's usage line names the tool before the command, as the user types it.
+        return answer(parser != nullptr ? parser->help(app.get_name()) : app.help());
     } catch (const TOutputClosed&) {
         return CliExitOutputClosed;
     } catch (const CLI::ParseError& error) {

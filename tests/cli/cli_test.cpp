@@ -142,6 +142,10 @@ TEST(Cli, HelpSucceeds) {
     EXPECT_EQ(run.Code, CliExitOk);
     EXPECT_NE(run.Out.find("--all-characters"), std::string::npos);
     EXPECT_NE(RunTool({"--help", "--lang", "ru"}).Out.find("generate"), std::string::npos);
+    // Each usage line names the tool, as pwgen's and age's do.
+    EXPECT_NE(run.Out.find("\nUsage: veltrane-cli generate [OPTIONS]"), std::string::npos);
+    EXPECT_NE(RunTool({"vault", "--help"}).Out.find("\nUsage: veltrane-cli vault [OPTIONS]"),
+              std::string::npos);
 }
 
 TEST(Cli, EveryModeAndItsInputs) {
