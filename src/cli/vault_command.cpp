@@ -57,6 +57,7 @@ public:
         options.Flag("--csv", Csv_, help(TExtraText::CliVaultCsvHelp));
         options.Flag("--generate", Generate_, help(TExtraText::CliVaultGenerateHelp));
         options.Flag("--show", Show_, help(TExtraText::CliVaultShowHelp));
+        options.Flag("-q,--quiet", Quiet_, help(TExtraText::CliVaultQuietHelp));
         Generation_.Add(options, language, false);
     }
 
@@ -156,11 +157,8 @@ public:
         }
         Save(session);
         if (Action_ == "import") {
-            WriteOutput(
-                context.Out,
-                Utf8Text(TExtraText::CliVaultImported, Language_, {std::to_string(added.size())}) +
-                    '\n',
-                Language_);
+            Tell(context,
+                 Utf8Text(TExtraText::CliVaultImported, Language_, {std::to_string(added.size())}));
         } else if (Generate_ && Show_) {
             WriteOutput(context.Out, shown + '\n', Language_);
         }
@@ -317,14 +315,18 @@ private:
         if (removed > 0) {
             Save(session);
         }
-        WriteOutput(
-            context.Out,
-            Utf8Text(TExtraText::CliVaultRemoved, Language_, {std::to_string(removed)}) + '\n',
-            Language_);
+        Tell(context, Utf8Text(TExtraText::CliVaultRemoved, Language_, {std::to_string(removed)}));
         return CliExitOk;
     }
 
     // The records of the CSV file, and for each where it stands in the file.
+    // A count is for the person at the terminal: standard output carries only data.
+    void Tell(TCliContext& context, const std::string& line) const {
+        if (!Quiet_) {
+            context.Err << line << '\n';
+        }
+    }
+
     std::vector<TEntry> ImportedRecords(std::vector<std::string>& where) const {
         std::ifstream in(*CsvFileName_, std::ios::binary);
         if (!in) {
@@ -387,6 +389,7 @@ private:
     bool Csv_ = false;
     bool Generate_ = false;
     bool Show_ = false;
+    bool Quiet_ = false;
     std::string Format_ = "strong";
     TCliOption* ToOption_ = nullptr;
     TGenerationOptions Generation_;

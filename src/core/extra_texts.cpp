@@ -327,6 +327,8 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Внимание: по оценке этот пароль слабый."},
     {"Warning: the generator's settings give only %s bits, so the password is weak.",
      "Внимание: настройки генератора дают лишь %s бит, поэтому пароль слабый."},
+    {"Print no count of imported or removed records (they go to standard error).",
+     "Не выводить число импортированных или удалённых записей (оно выводится в стандартный поток ошибок)."},
 }};
 // clang-format on
 

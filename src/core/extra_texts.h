@@ -157,6 +157,7 @@ enum class TExtraText {
     StrongNeedsCopy,
     WeakRatingWarning,
     WeakGeneratorWarning,  // %s = bits
+    CliVaultQuietHelp,
     Count
 };
 

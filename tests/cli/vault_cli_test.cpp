@@ -81,9 +81,15 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     const std::string names = "почта\tИван\na\\tb\tc\\\\d\ng\th\nquiet\th\n";
     EXPECT_EQ(Run({"list", "--no-passwords"}, "мастер\n").Out, names);
 
-    EXPECT_EQ(Run({"remove", "--site", "g", "--login", "nobody"}, "мастер\n").Out,
-              "Removed 0 record(s).\n");
-    EXPECT_EQ(Run({"remove", "--site", "quiet"}, "мастер\n").Out, "Removed 1 record(s).\n");
+    // Counts go to standard error, so standard output carries only data; -q leaves them out.
+    const TRun none = Run({"remove", "--site", "g", "--login", "nobody"}, "мастер\n");
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, "Removed 0 record(s).\n");
+    const TRun quiet = Run({"remove", "-q", "--site", "quiet"}, "мастер\n");
+    EXPECT_EQ(quiet.Code, CliExitOk);
+    EXPECT_EQ(quiet.Out + quiet.Err, "");
+    EXPECT_EQ(Run({"list", "--no-passwords"}, "мастер\n").Out,
+              "почта\tИван\na\\tb\tc\\\\d\ng\th\n");
     const std::string csv = Run({"export", "--csv"}, "мастер\n").Out;
     EXPECT_EQ(csv,
               "name,url,username,password\r\nпочта,почта,Иван,пароль\r\na\tb,a\tb,c\\d,e\r\n"
@@ -94,7 +100,7 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     const std::string file = Write("export.csv", csv);
     std::filesystem::remove(Vault);
     Run({"create"}, "новый\nновый\n");
-    EXPECT_EQ(Run({"import", "--csv", file}, "новый\n").Out, "Imported 3 record(s).\n");
+    EXPECT_EQ(Run({"import", "--csv", file}, "новый\n").Err, "Imported 3 record(s).\n");
     EXPECT_EQ(Run({"export", "--csv"}, "новый\n").Out, csv);
 }
 
@@ -202,7 +208,7 @@ TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {
         Run({"remove", "--site", "https://mail.example"}, "m\n");
         Run({"remove", "--site", "Bank"}, "m\n");
         const TRun imported = Run({"import", "--csv", Write("in.csv", c.Csv)}, "m\n");
-        EXPECT_EQ(imported.Out, "Imported 2 record(s).\n") << c.Name << imported.Err;
+        EXPECT_EQ(imported.Err, "Imported 2 record(s).\n") << c.Name;
         EXPECT_EQ(Run({"list"}, "m\n").Out, "https://mail.example\tann\tp1\nBank\tbob\tp2\n")
             << c.Name;
     }
