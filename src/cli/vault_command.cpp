@@ -87,6 +87,14 @@ public:
         if (Action_ == "create") {
             return Create(session, context);
         }
+        // Said before the master password is asked for, and where the tool looked: a missing
+        // vault is no decryption failure.
+        std::error_code ignored;
+        if (std::filesystem::symlink_status(Path_, ignored).type() ==
+            std::filesystem::file_type::not_found) {
+            throw TWorkFailure{
+                FormatText(Utf8Text(TExtraText::CliVaultMissing, Language_), {Path_})};
+        }
         // Everything the command reads from its user comes before the lock, so a prompt or a
         // slow pipe never holds the vault.
         const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped, context,

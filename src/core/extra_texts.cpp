@@ -329,6 +329,8 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Внимание: настройки генератора дают лишь %s бит, поэтому пароль слабый."},
     {"Print no count of imported or removed records (they go to standard error).",
      "Не выводить число импортированных или удалённых записей (оно выводится в стандартный поток ошибок)."},
+    {"%s: there is no vault here; make one with: veltrane-cli vault create",
+     "%s: здесь нет хранилища; создайте его командой: veltrane-cli vault create"},
 }};
 // clang-format on
 

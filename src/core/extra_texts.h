@@ -158,6 +158,7 @@ enum class TExtraText {
     WeakRatingWarning,
     WeakGeneratorWarning,  // %s = bits
     CliVaultQuietHelp,
+    CliVaultMissing,  // %s = the vault's path
     Count
 };
 

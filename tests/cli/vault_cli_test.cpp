@@ -58,6 +58,11 @@ protected:
 };
 
 TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
+    // No vault yet: the tool says where it looked and what makes one, before asking anything.
+    const TRun missing = Run({"list"}, "");
+    EXPECT_EQ(missing.Code, CliExitFailure);
+    EXPECT_EQ(missing.Err,
+              Vault + ": there is no vault here; make one with: veltrane-cli vault create\n");
     EXPECT_EQ(Run({"create"}, "мастер\nмастер\n").Code, CliExitOk);
     struct stat info {};
     ASSERT_EQ(::stat(Vault.c_str(), &info), 0);
