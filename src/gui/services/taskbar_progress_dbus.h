@@ -9,7 +9,8 @@
 #include "gui/services/taskbar_progress.h"
 
 inline constexpr const char* LauncherEntryInterface = "com.canonical.Unity.LauncherEntry";
-inline constexpr const char* LauncherEntryApplication = "application://app.veltrane.veltrane.desktop";
+inline constexpr const char* LauncherEntryApplication =
+    "application://app.veltrane.veltrane.desktop";
 
 class TLauncherEntryProgress : public TaskbarProgress {
 public:
