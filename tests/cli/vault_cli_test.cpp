@@ -241,8 +241,9 @@ TEST(HiddenPrompt, CtrlCGivesTheTerminalItsEchoBack) {
         for (int fd = 0; fd <= 2; ++fd) {
             ::dup2(side, fd);
         }
-        ::execl(VELTRANE_CLI_PROGRAM, VELTRANE_CLI_PROGRAM, "vault", "list", "--vault",
-                "/nonexistent/veltra.vtk", static_cast<char*>(nullptr));
+        // Any file that is there, so the master password is asked for.
+        ::execl(VELTRANE_CLI_PROGRAM, VELTRANE_CLI_PROGRAM, "vault", "list", "--vault", "/dev/null",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Waits for the prompt, then for the echo to be off.
