@@ -17,7 +17,7 @@ fail() {
 }
 
 # The entry is named after the AppStream id, which the pedantic check finds nothing in. Hints
-# are advice: one main category and Security, as the menu specification asks, still gets one.
+# are advice: one main category and Security, as desktop menus sort entries, still gets one.
 problems=$(desktop-file-validate "$prefix/share/applications/app.veltrane.veltrane.desktop" 2>&1 |
     grep -v ': hint: ' || true)
 [[ -z $problems ]] || fail "the desktop entry is not valid: $problems"

@@ -327,7 +327,6 @@ private:
         return CliExitOk;
     }
 
-    // The records of the CSV file, and for each where it stands in the file.
     // A count is for the person at the terminal: standard output carries only data.
     void Tell(TCliContext& context, const std::string& line) const {
         if (!Quiet_) {
@@ -335,6 +334,7 @@ private:
         }
     }
 
+    // The records of the CSV file, and for each where it stands in the file.
     std::vector<TEntry> ImportedRecords(std::vector<std::string>& where) const {
         std::ifstream in(*CsvFileName_, std::ios::binary);
         if (!in) {
