@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what a desktop and a Debian user get:
 # the entry, the AppStream data, the manual pages, the icons, the completion, the programs;
-# then builds the Debian package and reads its control data.
+# then builds the Debian package, reads its control data and has lintian check it.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -70,4 +70,10 @@ done
 dpkg-deb -c "$deb" > "$dir/contents"
 grep -q './usr/share/applications/app.veltrane.veltrane.desktop' "$dir/contents" ||
     fail "the package lacks the desktop entry"
+# Debian's own checks, pedantic ones too, find nothing; a tag the package must carry is overridden
+# in packaging/lintian-overrides with its reason.
+lintian --fail-on error,warning,info,pedantic --info --pedantic "$deb" > "$dir/lintian" 2>&1 ||
+    { cat "$dir/lintian" >&2; fail "lintian found problems in the package"; }
+version=$(dpkg-deb -f "$deb" Version)
+[[ $version == *-1 ]] || fail "the package's version has no Debian revision: $version"
 echo "installed and packaged: $(basename "$deb")"
