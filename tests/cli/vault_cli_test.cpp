@@ -121,10 +121,28 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
     EXPECT_EQ(wrong.Err, "Wrong master password.\n");
     EXPECT_EQ(wrong.Out, "");
     EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "M\np\n").Code, CliExitWrongPassword);
-    for (const std::string& site :
-         {std::string("a+node+b"), std::string("Њ"), std::string("\xF0\x9F\x98\x80")}) {
-        EXPECT_EQ(Run({"add", "--site", site, "--login", "l"}, "m\np\n").Code, CliExitFailure)
-            << site;
+    // A record the format cannot carry is exit 1 whichever field holds the text, whether it
+    // comes through add or import, and the message names the field, never the password.
+    const struct {
+        std::string Site, Login, Password, Says;
+    } records[] = {
+        {"a+node+b", "l", "p", "The site cannot contain \"+node+\"."},
+        {"\xD0\x8A", "l", "p", "one of its characters would break its line"},  // Њ
+        {"s", "\xF0\x9F\x98\x80", "p", "The login has a character at position 1"},
+        {"s", "l", "pa\xF0\x9F\x98\x80", "The password has a character at position 3"},
+        {"s", "l", "p\xFF", "The password has a character at position 2"},  // not UTF-8
+    };
+    for (const auto& r : records) {
+        const TRun added =
+            Run({"add", "--site", r.Site, "--login", r.Login}, "m\n" + r.Password + "\n");
+        EXPECT_EQ(added.Code, CliExitFailure) << r.Says;
+        EXPECT_NE(added.Err.find(r.Says), std::string::npos) << added.Err;
+        const std::string row = r.Site + ",," + r.Login + "," + r.Password + "\n";
+        const TRun imported =
+            Run({"import", "--csv", Write("r.csv", "name,url,username,password\n" + row)}, "m\n");
+        EXPECT_EQ(imported.Code, CliExitFailure) << r.Says;
+        EXPECT_NE(imported.Err.find("r.csv, line 2: "), std::string::npos) << imported.Err;
+        EXPECT_NE(imported.Err.find(r.Says), std::string::npos) << imported.Err;
     }
     // One bad row refuses the whole import, and names its line.
     const std::string csv =
