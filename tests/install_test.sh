@@ -45,10 +45,27 @@ for size in 16 22 24 32 48 64 128 256; do
         *"$size x $size"* ]] || fail "no $size pixel icon"
 done
 
-# shellcheck disable=SC1091
-completion=$(bash -c "source '$prefix/share/bash-completion/completions/veltrane-cli'
-    COMP_WORDS=(veltrane-cli encrypt --in); COMP_CWORD=2; _veltrane_cli; echo \${COMPREPLY[*]}")
-[[ $completion == --in-place ]] || fail "completion gave: $completion"
+# Completion offers the words each place takes: options, commands, choices, lists, file names.
+mkdir "$dir/files" && touch "$dir/files/pass.txt"
+completes() {
+    local expected=$1
+    shift
+    local got
+    # shellcheck disable=SC1091,SC2016
+    got=$(cd "$dir/files" && bash -c 'source "$1"; shift; COMP_WORDS=(veltrane-cli "$@")
+        COMP_CWORD=$(($# )); _veltrane_cli; echo "${COMPREPLY[*]}"' _ \
+        "$prefix/share/bash-completion/completions/veltrane-cli" "$@")
+    [[ $got == "$expected" ]] || fail "completing '$*' gave '$got', not '$expected'"
+}
+completes --in-place encrypt --in
+completes 'create convert' vault c
+completes 'mask memorable' generate --mode m
+completes 'digits,lower digits,lower-cyrillic' generate --sets digits,lo
+completes pass.txt encrypt --password-file p
+completes pass.txt vault --vault pass.txt import p
+completes pass.txt file-password pass.txt p
+completes '' generate --length ''
+completes ru --lang r
 
 [[ $("$prefix/bin/veltrane-cli" --version) =~ ^[0-9.]+$ ]] || fail "the installed tool does not run"
 [[ -x $prefix/bin/veltrane ]] || fail "no veltrane"

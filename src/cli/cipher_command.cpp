@@ -21,7 +21,8 @@ public:
             language);
     }
     void AddOptions(TCliOptions& options, TLanguage language) override {
-        options.Text("file", File_, Utf8Text(TExtraText::CliCipherFileHelp, language), true);
+        options.NamesFile(
+            options.Text("file", File_, Utf8Text(TExtraText::CliCipherFileHelp, language), true));
         TCliOption* fast =
             options.Flag("--fast", Fast_, Utf8Text(TExtraText::CliFastHelp, language));
         TCliOption* secure =
@@ -35,8 +36,8 @@ public:
             options.Flag("--force", Force_, Utf8Text(TExtraText::CliForceHelp, language));
         }
         options.Flag("--in-place", InPlace_, Utf8Text(TExtraText::CliInPlaceHelp, language));
-        options.OptionalText("--password-file", PasswordFile_,
-                             Utf8Text(TExtraText::CliPasswordFileHelp, language));
+        options.NamesFile(options.OptionalText(
+            "--password-file", PasswordFile_, Utf8Text(TExtraText::CliPasswordFileHelp, language)));
     }
 
     // Every refusal is exit 1 with its reason only: the password may be right, and is never named.

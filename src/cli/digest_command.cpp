@@ -19,7 +19,8 @@ public:
         return Utf8Text(TExtraText::CliDigestDescription, language);
     }
     void AddOptions(TCliOptions& options, TLanguage language) override {
-        options.Text("file", File_, Utf8Text(TExtraText::CliDigestFileHelp, language));
+        options.NamesFile(
+            options.Text("file", File_, Utf8Text(TExtraText::CliDigestFileHelp, language)));
     }
 
     // 32 lower-case hex digits: the digest's bytes in order. The input is read in blocks, in

@@ -15,7 +15,8 @@ public:
         return Utf8Text(TExtraText::CliFilePasswordDescription, language);
     }
     void AddOptions(TCliOptions& options, TLanguage language) override {
-        options.Texts("files", Files_, Utf8Text(TExtraText::CliFilesHelp, language), true);
+        options.NamesFile(
+            options.Texts("files", Files_, Utf8Text(TExtraText::CliFilesHelp, language), true));
     }
 
     int Run(TCliContext& context) override {

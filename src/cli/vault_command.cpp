@@ -48,9 +48,11 @@ public:
     void AddOptions(TCliOptions& options, TLanguage language) override {
         const auto help = [language](TExtraText id) { return Utf8Text(id, language); };
         options.Choice("action", Action_, Actions, help(TExtraText::CliVaultActionHelp));
-        options.OptionalText("csv-file", CsvFileName_, help(TExtraText::CliVaultCsvFileHelp));
+        options.NamesFile(
+            options.OptionalText("csv-file", CsvFileName_, help(TExtraText::CliVaultCsvFileHelp)));
         ToOption_ = options.Choice("--to", Format_, Formats, help(TExtraText::CliVaultFormatHelp));
-        options.OptionalText("--vault", VaultFile_, help(TExtraText::CliVaultFileHelp));
+        options.NamesFile(
+            options.OptionalText("--vault", VaultFile_, help(TExtraText::CliVaultFileHelp)));
         options.OptionalText("--site", SiteText_, help(TExtraText::CliVaultSiteHelp));
         options.OptionalText("--login", LoginText_, help(TExtraText::CliVaultLoginHelp));
         options.Flag("--no-passwords", NoPasswords_, help(TExtraText::CliVaultNoPasswordsHelp));
