@@ -23,7 +23,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen
     clang-14 libclang-rt-14-dev
-    help2man desktop-file-utils appstream man-db dpkg-dev file devscripts lintian
+    help2man desktop-file-utils appstream man-db dpkg-dev file devscripts lintian python3
     xvfb xauth
 )
 

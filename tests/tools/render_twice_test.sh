@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Two runs of the page renderer draw the same pictures, byte for byte, so a change in a picture
 # is always a change in the window. Between the runs a Qt save dialog elsewhere leaves its
-# history and column widths behind, as any Qt program on the machine may.
+# history and column widths behind, as any Qt program on the machine may. The README's picture
+# of the window is the renderer's picture of today's window.
+#   render_twice_test.sh RENDERER DIALOGS_TEST README_PICTURE
 set -eu
 renderer=$1
 dialogs_test=$2
+readme_picture=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
@@ -23,4 +26,9 @@ for picture in "$work/first"/*.png; do
         status=1
     fi
 done
+if ! cmp -s "$readme_picture" "$work/first/en_generator_mode0.png"; then
+    echo "$readme_picture is not what the window looks like now: copy the renderer's" \
+        "en_generator_mode0.png over it"
+    status=1
+fi
 exit $status
