@@ -58,7 +58,7 @@ completes() {
     [[ $got == "$expected" ]] || fail "completing '$*' gave '$got', not '$expected'"
 }
 completes --in-place encrypt --in
-completes 'create convert' vault c
+completes 'create convert check' vault c
 completes 'mask memorable' generate --mode m
 completes 'digits,lower digits,lower-cyrillic' generate --sets digits,lo
 completes pass.txt encrypt --password-file p

@@ -15,13 +15,14 @@
 #include "core/text_encoding.h"
 #include "platform/paths.h"
 #include "vault/csv.h"
+#include "vault/vault_check.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
 namespace {
 
-const std::vector<std::string> Actions = {"create", "list",   "add",     "remove",
-                                          "export", "import", "convert", "passwd"};
+const std::vector<std::string> Actions = {"create", "list",    "add",    "remove", "export",
+                                          "import", "convert", "passwd", "check"};
 const std::vector<std::string> Formats = {"strong", "compatible"};
 // How much of a list is converted and written at a time.
 constexpr std::size_t ListPiece = 16384;
@@ -117,7 +118,7 @@ public:
                                      TExtraText::CliNewMasterPasswordRepeatPrompt);
             NotEmpty(newMaster);
         }
-        const bool changes = Action_ != "list" && Action_ != "export";
+        const bool changes = Action_ != "list" && Action_ != "export" && Action_ != "check";
         if (changes) {
             // Reading needs no lock (a save replaces the file whole, in one step); a change
             // holds it from the load to the rename.
@@ -135,6 +136,9 @@ public:
         }
         if (Action_ == "export") {
             return Export(session, context);
+        }
+        if (Action_ == "check") {
+            return ReportHealth(session, context);
         }
         if (const std::optional<std::size_t> line = session.DamagedLine()) {
             // What can still be recovered by hand is never written over by a script.
@@ -253,6 +257,23 @@ private:
             }
         }
         flush();
+        return CliExitOk;
+    }
+
+    // One line per finding, as list writes its fields, with the problem's word; nothing at all
+    // for a healthy vault.
+    int ReportHealth(const TVaultSession& session, TCliContext& context) const {
+        std::string text;
+        for (const TPasswordFinding& finding : CheckPasswords(session.Records())) {
+            const TEntry& entry = session.Records()[finding.Record];
+            AddListField(text, entry.Site);
+            text += '\t';
+            AddListField(text, entry.Login);
+            text += '\t';
+            text += ProblemWord(finding.Problem);
+            text += '\n';
+        }
+        WriteOutput(context.Out, text, Language_);
         return CliExitOk;
     }
 

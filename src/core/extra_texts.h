@@ -159,6 +159,16 @@ enum class TExtraText {
     WeakGeneratorWarning,  // %s = bits
     CliVaultQuietHelp,
     CliVaultMissing,  // %s = the vault's path
+    CheckPasswordsItem,
+    CheckPasswordsTitle,
+    CheckPasswordsHeading,
+    CheckPasswordsHealthy,
+    CheckPasswordsProblemColumn,
+    PasswordEmptyFinding,
+    PasswordCommonFinding,
+    PasswordReusedFinding,
+    PasswordWeakFinding,
+    SearchPlaceholder,
     Count
 };
 

@@ -180,6 +180,38 @@ std::optional<std::size_t> FirstBrokenUtf8(std::string_view utf8) {
     return std::nullopt;
 }
 
+void AppendFoldedCase(std::string& out, std::string_view utf8) {
+    // Byte by byte into place: a search folds every site and login of a large vault.
+    const std::size_t base = out.size();
+    out.resize(base + utf8.size());
+    char* to = out.data() + base;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 'A' && byte <= 'Z') {
+            to[i] = static_cast<char>(byte + ('a' - 'A'));
+        } else if (byte == 0xD0 && i + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            // U+0400..U+040F become U+0450..U+045F, U+0410..U+041F U+0430..U+043F, and
+            // U+0420..U+042F U+0440..U+044F; each stays two bytes long.
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            to[i] = utf8[i];
+            to[i + 1] = utf8[i + 1];
+            if (next <= 0x8F) {
+                to[i] = static_cast<char>(0xD1);
+                to[i + 1] = static_cast<char>(next + 0x10);
+            } else if (next <= 0x9F) {
+                to[i + 1] = static_cast<char>(next + 0x20);
+            } else if (next <= 0xAF) {
+                to[i] = static_cast<char>(0xD1);
+                to[i + 1] = static_cast<char>(next - 0x20);
+            }
+            ++i;
+        } else {
+            to[i] = utf8[i];
+        }
+    }
+}
+
 std::string Utf8ToCp1251ForDisplay(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -41,6 +41,11 @@ std::string Utf8ToCp1251ForDisplay(std::string_view utf8);
 // A character the code page cannot hold, named for a message in code page text: "U+1F600".
 std::string DescribeCharacter(char32_t character);
 
+// Appends UTF-8 text with the capitals of the Latin alphabet (A to Z) and of the Cyrillic block
+// (U+0400 to U+042F) made small; everything else is copied as it is. Searching compares texts
+// folded this way.
+void AppendFoldedCase(std::string& out, std::string_view utf8);
+
 // Appends the UTF-8 form of one Unicode character.
 void AppendUtf8(std::string& out, char32_t character);
 

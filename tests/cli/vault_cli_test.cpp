@@ -248,6 +248,42 @@ TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {
 
 // Ctrl+C at the hidden prompt ends the tool, and the terminal has its echo again, whatever the
 // shell around it would restore.
+// One line per finding, escaped as list escapes, in the vault's order; never a password.
+TEST_F(VaultCliTest, CheckNamesEveryRecordWhosePasswordToChange) {
+    Run({"create"}, "m\nm\n");
+    const std::string strong = "Zq7#mW2!xR9$kL4@";
+    const struct {
+        std::string Site, Login, Password;
+    } records[] = {
+        {"empty.example", "ann", ""},        {"common.example", "bob", "qwerty"},
+        {"one.example", "cat", strong},      {"two\texample", "dan", strong},
+        {"weak.example", "eve", "abcdabcd"}, {"fine.example", "fay", "Tg5$wQ8!pL2#vN6&"},
+    };
+    for (const auto& r : records) {
+        ASSERT_EQ(
+            Run({"add", "--site", r.Site, "--login", r.Login}, "m\n" + r.Password + "\n").Code,
+            CliExitOk);
+    }
+    const TRun check = Run({"check"}, "m\n");
+    EXPECT_EQ(check.Code, CliExitOk);
+    EXPECT_EQ(check.Out,
+              "empty.example\tann\tempty\n"
+              "common.example\tbob\tcommon\n"
+              "common.example\tbob\tweak\n"
+              "one.example\tcat\treused\n"
+              "two\\texample\tdan\treused\n"
+              "weak.example\teve\tweak\n");
+    EXPECT_EQ(check.Err, "");
+
+    for (const char* site : {"empty.example", "common.example", "two\texample", "weak.example"}) {
+        Run({"remove", "-q", "--site", site}, "m\n");
+    }
+    const TRun healthy = Run({"check"}, "m\n");
+    EXPECT_EQ(healthy.Code, CliExitOk);
+    EXPECT_EQ(healthy.Out, "");
+    EXPECT_EQ(Run({"check"}, "M\n").Code, CliExitWrongPassword);
+}
+
 TEST(HiddenPrompt, CtrlCGivesTheTerminalItsEchoBack) {
     int terminal = -1;
     int side = -1;

@@ -67,6 +67,44 @@ TEST(TextEncoding, KnownCharacters) {
     EXPECT_EQ(Cp1251ToUnicode(0x98), U'\u0098');
 }
 
+// Every character up to U+07FF and a few beyond folds as the Latin and Cyrillic alphabets say,
+// and broken sequences pass through untouched.
+TEST(TextEncoding, FoldsLatinAndCyrillicCapitalsOnly) {
+    std::string folded;
+    for (char32_t c = 1; c < 0x10000; c = c < 0x800 ? c + 1 : c + 0x3F1) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        const char32_t small = (c >= U'A' && c <= U'Z')     ? c + 0x20
+                               : (c >= 0x400 && c <= 0x40F) ? c + 0x50
+                               : (c >= 0x410 && c <= 0x42F) ? c + 0x20
+                                                            : c;
+        std::string text;
+        std::string expected;
+        AppendUtf8(text, c);
+        AppendUtf8(expected, small);
+        folded = "x";
+        AppendFoldedCase(folded, text);
+        ASSERT_EQ(folded, "x" + expected) << static_cast<unsigned>(c);
+    }
+    folded.clear();
+    AppendFoldedCase(folded, "Почта@Mail.RU Ёж");
+    EXPECT_EQ(folded, "почта@mail.ru ёж");
+    // A lone lead byte is copied as it is; what follows it still folds.
+    const std::pair<std::string, std::string> broken[] = {{"\xD0", "\xD0"},
+                                                          {"\xD0"
+                                                           "A",
+                                                           "\xD0"
+                                                           "a"},
+                                                          {"\xD0\xD0\x90", "\xD0\xD0\xB0"},
+                                                          {"\x90\xD0", "\x90\xD0"}};
+    for (const auto& [text, expected] : broken) {
+        folded.clear();
+        AppendFoldedCase(folded, text);
+        EXPECT_EQ(folded, expected);
+    }
+}
+
 TEST(TextEncoding, CharactersOutsideTheCodePageAreReportedNeverReplaced) {
     struct Case {
         const char* Utf8;
