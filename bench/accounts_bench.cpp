@@ -2,11 +2,14 @@
 // A vault of 10 000 accounts through the real window shown offscreen, medians of 5 runs:
 // signing in until the list is painted, against reading the vault file alone; and a hundred
 // scroll-and-paint steps, a selection and an in-place edit at the end of the list, against the
-// same with 30 accounts, so the list's cost does not grow with the vault.
+// same with 30 accounts, so the list's cost does not grow with the vault; and the search,
+// keystroke by keystroke, each painted: typing "user12345" into the list (the first letters
+// match every account), a backspace (a search of the whole vault again) and Escape.
 //   veltrane_accounts_bench [RECORDS]
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -57,10 +60,19 @@ T* Find(const QWidget& form, const char* name) {
 }
 
 struct TTimes {
-    double SignIn = 0;  // sign-in click until the list is painted
-    double Scroll = 0;  // a hundred page-down steps, each painted
-    double Edit = 0;    // select the last row, edit its login, paint
+    double SignIn = 0;         // sign-in click until the list is painted
+    double Scroll = 0;         // a hundred page-down steps, each painted
+    double Edit = 0;           // select the last row, edit its login, paint
+    std::vector<double> Keys;  // each keystroke of the search, painted
 };
+
+// One key pressed and released in a control, as the keyboard sends it.
+void Press(QWidget* control, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(control, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(control, &release);
+}
 
 TTimes RunWindow(const std::string& vaultPath) {
     Services services;
@@ -97,6 +109,28 @@ TTimes RunWindow(const std::string& vaultPath) {
         std::fprintf(stderr, "the edit did not land\n");
         std::exit(1);
     }
+    list->setFocus();
+    QWidget* typing = list;
+    for (const QChar character : QStringLiteral("user12345")) {
+        times.Keys.push_back(Ms([&] {
+            Press(typing, character.toUpper().unicode(), QString(character));
+            list->viewport()->grab();
+        }));
+        typing = Find<QLineEdit>(form, "SearchEdit");
+    }
+    const int found = list->model()->rowCount();
+    times.Keys.push_back(Ms([&] {
+        Press(typing, Qt::Key_Backspace, {});
+        list->viewport()->grab();
+    }));
+    times.Keys.push_back(Ms([&] {
+        Press(typing, Qt::Key_Escape, {});
+        list->viewport()->grab();
+    }));
+    if (found > list->model()->rowCount() || list->model()->rowCount() != last + 1) {
+        std::fprintf(stderr, "the search did not narrow the list and give it back\n");
+        std::exit(1);
+    }
     return times;
 }
 
@@ -113,6 +147,7 @@ int main(int argc, char* argv[]) {
     const std::string smallPath = SaveVault(small, 30);
 
     std::vector<double> read, signIn, scroll, edit, smallScroll, smallEdit;
+    std::vector<double> keys, slowestKey, smallKeys;
     for (int run = 0; run < 5; ++run) {
         read.push_back(Ms([&] { LoadVaultFile(largePath, Keys); }));
         const TTimes big = RunWindow(largePath);
@@ -122,6 +157,9 @@ int main(int argc, char* argv[]) {
         const TTimes few = RunWindow(smallPath);
         smallScroll.push_back(few.Scroll);
         smallEdit.push_back(few.Edit);
+        keys.insert(keys.end(), big.Keys.begin(), big.Keys.end());
+        slowestKey.push_back(*std::max_element(big.Keys.begin(), big.Keys.end()));
+        smallKeys.insert(smallKeys.end(), few.Keys.begin(), few.Keys.end());
     }
     std::printf("%d accounts, medians of 5:\n", records);
     std::printf("  reading the vault file alone:        %7.1f ms\n", Median(read));
@@ -131,5 +169,8 @@ int main(int argc, char* argv[]) {
                 Median(scroll), Median(smallScroll));
     std::printf("  select the last row, edit, paint:     %7.1f ms (30 accounts: %.1f ms)\n",
                 Median(edit), Median(smallEdit));
+    std::printf("  a search keystroke, painted:          %7.1f ms (30 accounts: %.1f ms)\n",
+                Median(keys), Median(smallKeys));
+    std::printf("  the slowest keystroke of a run:       %7.1f ms\n", Median(slowestKey));
     return 0;
 }

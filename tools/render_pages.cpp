@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -304,6 +306,31 @@ int main(int argc, char* argv[]) {
                 ok = SaveWithMenu(form, Find<QMenu>(form, "AdvPopupMenu2"), folder,
                                   lang + QStringLiteral("_accounts_menu")) &&
                      ok;
+            },
+            true);
+        render(
+            // The password check's report in a picture of its own, then a search typed in the list.
+            QStringLiteral("accounts_search"),
+            [&](TMainForm& form) {
+                signIn(form);
+                QTimer::singleShot(300, [&ok, &folder, &lang] {
+                    QWidget* report = QApplication::activeModalWidget();
+                    if (report == nullptr) {
+                        ok = false;
+                        return;
+                    }
+                    const QString path =
+                        QStringLiteral("%1/%2_accounts_check.png").arg(folder, lang);
+                    std::printf("%s\n", qPrintable(path));
+                    ok = report->grab().save(path) && ok;
+                    report->close();
+                });
+                Find<QAction>(form, "mnu_CheckPasswords")->trigger();
+                auto* list = Find<QTableView>(form, "VirtualStringTree1");
+                list->setFocus();
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+                QApplication::sendEvent(list, &key);
+                Find<QLineEdit>(form, "SearchEdit")->insert(QStringLiteral("etrova"));
             },
             true);
         render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });

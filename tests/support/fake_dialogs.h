@@ -69,12 +69,15 @@ public:
         return next;
     }
 
+    void ShowReport(const TReport& report) override { Reports.push_back(report); }
+
     // True when every queued box and dialog has been shown.
     bool AllShown() const { return Queue_.empty() && Opens_.empty() && Saves_.empty(); }
 
     std::vector<std::string> Filters;
 
     std::vector<TBox> Shown;
+    std::vector<TReport> Reports;
 
 private:
     struct TExpected {

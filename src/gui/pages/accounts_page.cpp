@@ -25,12 +25,14 @@
 #include "gui/widgets/look.h"
 #include "platform/program_title.h"
 #include "vault/site_address.h"
+#include "vault/vault_check.h"
 #include "vault/vault_file.h"
 
 namespace {
 
 constexpr int PageWidth = 445;
 constexpr int PageHeight = 207;
+constexpr int SearchHeight = 24;
 
 QFrame* MakePanel(QWidget* page, const char* name) {
     auto* panel = Place<QFrame>(page, name, 0, 0, PageWidth, PageHeight);
@@ -78,6 +80,21 @@ private:
     TClipboard& Clipboard_;
 };
 
+// How the report words a problem.
+TExtraText ProblemText(TPasswordProblem problem) {
+    switch (problem) {
+        case TPasswordProblem::Empty:
+            return TExtraText::PasswordEmptyFinding;
+        case TPasswordProblem::Common:
+            return TExtraText::PasswordCommonFinding;
+        case TPasswordProblem::Reused:
+            return TExtraText::PasswordReusedFinding;
+        case TPasswordProblem::Weak:
+            break;
+    }
+    return TExtraText::PasswordWeakFinding;
+}
+
 }  // namespace
 
 // The records, one row each; every cell's text, picture and background comes from the page's
@@ -88,6 +105,63 @@ public:
         : QAbstractTableModel(&page), Page_(page), Vault_(vault) {}
 
     const std::vector<TEntry>& Entries() const { return Vault_.Records(); }
+    // The record a row shows: while a search is on, the rows are the matching records only,
+    // in the vault's order.
+    std::size_t Record(int row) const {
+        return Searching() ? Shown_[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
+    }
+    const TEntry& Entry(int row) const { return Entries()[Record(row)]; }
+    // The row that shows a record, or -1 when the search leaves it out.
+    int RowOf(std::size_t record) const {
+        if (!Searching()) {
+            return record < Entries().size() ? static_cast<int>(record) : -1;
+        }
+        const auto found = std::lower_bound(Shown_.begin(), Shown_.end(), record);
+        return found != Shown_.end() && *found == record ? static_cast<int>(found - Shown_.begin())
+                                                         : -1;
+    }
+    bool Searching() const { return !Needle_.empty(); }
+
+    // Shows only the records whose site or login holds the text, whatever the case of its
+    // Latin and Cyrillic letters; an empty text shows every record. The list is reset only when
+    // the rows it shows change.
+    void Search(const QString& text) {
+        std::string needle;
+        AppendFoldedCase(needle, text.toStdString());
+        // A longer text can only match records the shorter one matched: typing on narrows.
+        const bool narrowing = Searching() && needle.find(Needle_) != std::string::npos;
+        const std::size_t shownBefore = Searching() ? Shown_.size() : Entries().size();
+        std::vector<std::size_t> shown;
+        if (!needle.empty()) {
+            KeepFoldedInStep();
+            const auto consider = [this, &needle, &shown](std::size_t record) {
+                if (FoldedMatch(record, needle)) {
+                    shown.push_back(record);
+                }
+            };
+            if (narrowing) {
+                std::for_each(Shown_.begin(), Shown_.end(), consider);
+            } else {
+                for (std::size_t record = 0; record < Entries().size(); ++record) {
+                    consider(record);
+                }
+            }
+        }
+        // Narrowing to as many rows, or showing every record either way, changes no row.
+        const bool unchanged =
+            needle.empty() ? shownBefore == Entries().size()
+            : narrowing    ? shown.size() == shownBefore
+                           : (Searching() ? shown == Shown_ : shown.size() == Entries().size());
+        if (unchanged) {
+            Needle_ = std::move(needle);
+            Shown_ = std::move(shown);
+            return;
+        }
+        beginResetModel();
+        Needle_ = std::move(needle);
+        Shown_ = std::move(shown);
+        endResetModel();
+    }
 
     // The session reads its file; the list shows what it then holds, or what it held before
     // when the read failed.
@@ -95,26 +169,51 @@ public:
         beginResetModel();
         const TScopeExit done([this] { endResetModel(); });
         Vault_.Load(progress);
+        Refold();
     }
     // The records a strong vault's sign-in reads take the place of none.
     bool SignIn(TSignInCheck check) {
         beginResetModel();
         const TScopeExit done([this] { endResetModel(); });
+        const TScopeExit again([this] { Refold(); });
         return Vault_.SignIn(std::move(check));
     }
+    // A new last record; a search shows it only if it matches.
     void Append(TEntry entry) {
-        const int row = static_cast<int>(Entries().size());
+        KeepFoldedInStep();
+        const std::size_t record = Entries().size();
+        FoldedSpans_.push_back(Fold(entry));
+        if (Searching() && !FoldedMatch(record, Needle_)) {
+            Vault_.Add(std::move(entry));
+            return;
+        }
+        const int row = rowCount();
         beginInsertRows(QModelIndex(), row, row);
+        if (Searching()) {
+            Shown_.push_back(record);
+        }
         Vault_.Add(std::move(entry));
         endInsertRows();
     }
     void Remove(int row) {
+        KeepFoldedInStep();
+        const std::size_t record = Record(row);
         beginRemoveRows(QModelIndex(), row, row);
-        Vault_.Remove(static_cast<std::size_t>(row));
+        Vault_.Remove(record);
+        FoldedSpans_.erase(FoldedSpans_.begin() + static_cast<std::ptrdiff_t>(record));
+        if (Searching()) {
+            Shown_.erase(Shown_.begin() + row);
+            for (auto later = Shown_.begin() + row; later != Shown_.end(); ++later) {
+                --*later;
+            }
+        }
         endRemoveRows();
     }
+    // An edited record stays in view until the search changes, even if it no longer matches.
     void Store(int row, TEntry entry) {
-        Vault_.Store(static_cast<std::size_t>(row), std::move(entry));
+        KeepFoldedInStep();
+        FoldedSpans_[Record(row)] = Fold(entry);
+        Vault_.Store(Record(row), std::move(entry));
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
     void SetHeaders(QStringList headers) {
@@ -123,7 +222,8 @@ public:
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(Entries().size());
+        return parent.isValid() ? 0
+                                : static_cast<int>(Searching() ? Shown_.size() : Entries().size());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : ColumnCount;
@@ -178,10 +278,68 @@ private:
         return *found;
     }
 
+    // Every record's site and login folded, one after the other, so a search's keystrokes read
+    // one block of memory rather than every record's strings. A record changed or added gets
+    // its text folded anew at the end; what it had before is left unused.
+    struct TSpan {
+        std::size_t Start = 0;
+        std::size_t End = 0;
+    };
+    TSpan Fold(const TEntry& entry) {
+        TSpan span{Folded_.size(), 0};
+        AppendFoldedCase(Folded_, entry.Site);
+        // A zero byte ends each field, so a text typed can never match across two.
+        Folded_ += '\0';
+        AppendFoldedCase(Folded_, entry.Login);
+        Folded_ += '\0';
+        span.End = Folded_.size();
+        return span;
+    }
+    void FoldRecords() {
+        Folded_.clear();
+        FoldedSpans_.clear();
+        std::size_t size = 0;
+        for (const TEntry& entry : Entries()) {
+            size += entry.Site.size() + entry.Login.size() + 2;
+        }
+        Folded_.reserve(size);
+        FoldedSpans_.reserve(Entries().size());
+        for (const TEntry& entry : Entries()) {
+            FoldedSpans_.push_back(Fold(entry));
+        }
+    }
+    // Should the records ever change behind the list's back, they are folded anew.
+    void KeepFoldedInStep() {
+        if (FoldedSpans_.size() != Entries().size()) {
+            FoldRecords();
+        }
+    }
+    bool FoldedMatch(std::size_t record, std::string_view needle) const {
+        const TSpan span = FoldedSpans_[record];
+        return std::string_view(Folded_).substr(span.Start, span.End - span.Start).find(needle) !=
+               std::string_view::npos;
+    }
+    // The records read anew: folded again, and the search looks through all of them.
+    void Refold() {
+        FoldRecords();
+        Shown_.clear();
+        if (Searching()) {
+            for (std::size_t record = 0; record < Entries().size(); ++record) {
+                if (FoldedMatch(record, Needle_)) {
+                    Shown_.push_back(record);
+                }
+            }
+        }
+    }
+
     TAccountsPage& Page_;
     TVaultSession& Vault_;
     QStringList Headers_;
     mutable QHash<int, QIcon> Icons_;
+    std::string Needle_;              // the searched text, folded; empty when every record shows
+    std::vector<std::size_t> Shown_;  // while searching, the matching records in order
+    std::string Folded_;              // every record's site and login, folded
+    std::vector<TSpan> FoldedSpans_;  // each record's part of it, in the vault's order
 };
 
 TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerRunner runHandler,
@@ -235,6 +393,11 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
             header->resizeSection(column, least);
         }
     });
+    // The search: a box over the list's bottom edge while it is open, under every panel.
+    PLACE(SearchEdit, QLineEdit, page, 0, PageHeight - SearchHeight, PageWidth, SearchHeight);
+    SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->hide();
+    SearchEdit->installEventFilter(this);
     connect(VirtualStringTree1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) {
                 RunHandler_([this, position] { VirtualStringTree1ContextPopup(position); });
@@ -315,7 +478,8 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     N1 = item("N1", Images::Copy);
     N2 = item("N2", Images::Edit);
     N3 = item("N3", Images::Remove);
-    mnu_ProtectSeparator = separator("mnu_ProtectSeparator");
+    mnu_VaultSeparator = separator("mnu_VaultSeparator");
+    mnu_CheckPasswords = item("mnu_CheckPasswords", Images::PasswordColumn);
     mnu_ProtectVault = item("mnu_ProtectVault", Images::Encrypt);
 
     ConnectHandler(N5, &QAction::triggered, this, RunHandler_, &TAccountsPage::N5Click);
@@ -324,6 +488,10 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     ConnectHandler(N3, &QAction::triggered, this, RunHandler_, &TAccountsPage::N3Click);
     ConnectHandler(mnu_ProtectVault, &QAction::triggered, this, RunHandler_,
                    &TAccountsPage::mnu_ProtectVaultClick);
+    ConnectHandler(mnu_CheckPasswords, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_CheckPasswordsClick);
+    ConnectHandler(SearchEdit, &QLineEdit::textChanged, this, RunHandler_,
+                   &TAccountsPage::SearchEditChange);
     ConnectHandler(btn_NewAddGenerate, &QPushButton::clicked, this, RunHandler_,
                    &TAccountsPage::btn_NewAddGenerateClick);
     ConnectHandler(btn_PasteURL, &QPushButton::clicked, this, RunHandler_,
@@ -545,9 +713,9 @@ void TAccountsPage::RunOffThread(const std::function<void()>& work) {
 
 void TAccountsPage::SetBusy(bool busy) {
     Busy_ = busy;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{pnl_Login, pnl_MasterPass, VirtualStringTree1, btn_OK,
-                                         btn_Cancel, btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             pnl_Login, pnl_MasterPass, VirtualStringTree1, SearchEdit, btn_OK, btn_Cancel,
+             btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
         control->setEnabled(!busy);
     }
     if (busy) {
@@ -559,6 +727,7 @@ void TAccountsPage::SetBusy(bool busy) {
 
 void TAccountsPage::ShowView(TView view) {
     VirtualStringTree1->setVisible(view == TView::List);
+    SearchEdit->setVisible(view == TView::List && SearchOpen_);
     pnl_NewPass->setVisible(view == TView::Editor);
     switch (view) {
         case TView::SignIn:
@@ -677,7 +846,7 @@ void TAccountsPage::RunAfterEvent(std::function<void()> handler) {
 }
 
 QString TAccountsPage::VirtualStringTree1GetText(int row, int column) const {
-    return QString::fromStdString(Field(List_->Entries()[static_cast<std::size_t>(row)], column));
+    return QString::fromStdString(Field(List_->Entry(row), column));
 }
 
 int TAccountsPage::VirtualStringTree1GetImageIndex(int column) const {
@@ -708,7 +877,7 @@ std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) 
 }
 
 bool TAccountsPage::VirtualStringTree1NewText(int row, int column, const QString& text) {
-    TEntry entry = List_->Entries()[static_cast<std::size_t>(row)];
+    TEntry entry = List_->Entry(row);
     Field(entry, column) = text.toStdString();
     // A text the vault could not store and read back as it is stays out of the list: the box
     // comes once the editor has closed, and the cell keeps its text.
@@ -730,7 +899,7 @@ void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
     if (row < 0) {
         return;
     }
-    const std::string& site = List_->Entries()[static_cast<std::size_t>(row)].Site;
+    const std::string& site = List_->Entry(row).Site;
     N5->setVisible(!site.empty());
     N4->setVisible(!site.empty());
     if (!site.empty()) {
@@ -740,7 +909,6 @@ void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
         N5->setData(QByteArray::fromStdString(text));
     }
     mnu_ProtectVault->setVisible(Vault_.Format() == TVaultFormat::Compatible);
-    mnu_ProtectSeparator->setVisible(mnu_ProtectVault->isVisible());
     AdvPopupMenu2->popup(VirtualStringTree1->viewport()->mapToGlobal(position));
 }
 
@@ -762,6 +930,72 @@ void TAccountsPage::mnu_ProtectVaultClick() {
     });
     Vault_.ChangeMaster(std::move(*strong));
     SaveVault();
+}
+
+void TAccountsPage::mnu_CheckPasswordsClick() {
+    if (!Vault_.SignedIn()) {
+        return;
+    }
+    std::vector<TPasswordFinding> findings;
+    RunOffThread([&findings, &records = List_->Entries()] { findings = CheckPasswords(records); });
+    const TLanguage language = MessageLanguage();
+    const auto text = [language](TExtraText id) { return Cp1251ToUtf8(ExtraText(id, language)); };
+    if (findings.empty()) {
+        Services_.Dialog->Inform(ExtraText(TExtraText::CheckPasswordsHealthy, language),
+                                 ExtraText(TExtraText::CheckPasswordsTitle, language));
+        return;
+    }
+    TReport report{text(TExtraText::CheckPasswordsTitle),
+                   text(TExtraText::CheckPasswordsHeading),
+                   {List_->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+                    List_->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+                    text(TExtraText::CheckPasswordsProblemColumn)},
+                   {}};
+    for (const TPasswordFinding& finding : findings) {
+        const TEntry& entry = List_->Entries()[finding.Record];
+        report.Rows.push_back({entry.Site, entry.Login, text(ProblemText(finding.Problem))});
+    }
+    Services_.Dialog->ShowReport(report);
+}
+
+void TAccountsPage::SearchEditChange() {
+    // The selected record stays selected, and in view, whenever the search still shows it.
+    const int selected = SelectedRow();
+    const std::optional<std::size_t> record =
+        selected >= 0 ? std::optional(List_->Record(selected)) : std::nullopt;
+    const int column = std::max(FocusedColumn(), 0);
+    List_->Search(SearchEdit->text());
+    const int row = record ? List_->RowOf(*record) : -1;
+    if (row >= 0) {
+        VirtualStringTree1->setCurrentIndex(List_->index(row, column));
+        VirtualStringTree1->scrollTo(List_->index(row, column));
+    }
+}
+
+void TAccountsPage::OpenSearch(const QString& typed) {
+    if (!SearchOpen_) {
+        SearchOpen_ = true;
+        VirtualStringTree1->resize(PageWidth, PageHeight - SearchHeight);
+        SearchEdit->show();
+    }
+    SearchEdit->setFocus();
+    if (typed.isEmpty()) {
+        SearchEdit->selectAll();
+    } else {
+        SearchEdit->end(false);
+        SearchEdit->insert(typed);
+    }
+}
+
+void TAccountsPage::CloseSearch() {
+    if (!SearchOpen_) {
+        return;
+    }
+    SearchOpen_ = false;
+    SearchEdit->clear();
+    SearchEdit->hide();
+    VirtualStringTree1->resize(PageWidth, PageHeight);
+    VirtualStringTree1->setFocus();
 }
 
 void TAccountsPage::N1Click() {
@@ -796,8 +1030,7 @@ void TAccountsPage::N3Click() {
     if (row < 0 || Editing()) {
         return;
     }
-    const std::string site =
-        Utf8ToCp1251ForDisplay(List_->Entries()[static_cast<std::size_t>(row)].Site);
+    const std::string site = Utf8ToCp1251ForDisplay(List_->Entry(row).Site);
     if (!Services_.Dialog->Confirm(FormatText(Message(TMessageId::DeleteRecord), {site}),
                                    Message(TMessageId::DeleteRecordTitle))) {
         return;
@@ -832,8 +1065,44 @@ void TAccountsPage::Edit11KeyDown() {
 }
 
 bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+            case Qt::Key_Escape:
+                RunHandler_([this] { CloseSearch(); });
+                return true;
+            // Moving through the rows found, without leaving the box.
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                QApplication::sendEvent(VirtualStringTree1, key);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                VirtualStringTree1->setFocus();
+                return true;
+            default:
+                break;
+        }
+    }
     if (watched == VirtualStringTree1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Find)) {
+            RunHandler_([this] { OpenSearch({}); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && SearchOpen_) {
+            RunHandler_([this] { CloseSearch(); });
+            return true;
+        }
+        // Typing a character in the list starts a search with it.
+        const QString typed = key->text();
+        if (!typed.isEmpty() && typed.front().isPrint() &&
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+            RunHandler_([this, typed] { OpenSearch(typed); });
+            return true;
+        }
         // The list's own Ctrl+C would put the cell on the clipboard in plain, for good.
         if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
             const QModelIndex current = VirtualStringTree1->currentIndex();
@@ -880,4 +1149,8 @@ void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
     N3->setText(literal(TCaptionId::RemoveRecordItem));
     mnu_ProtectVault->setText(
         LiteralCaption(ExtraText(TExtraText::ProtectVault, MessageLanguage())));
+    mnu_CheckPasswords->setText(
+        LiteralCaption(ExtraText(TExtraText::CheckPasswordsItem, MessageLanguage())));
+    SearchEdit->setPlaceholderText(
+        ToQString(ExtraText(TExtraText::SearchPlaceholder, MessageLanguage())));
 }

@@ -100,6 +100,8 @@ private:
     void N1Click();
     void N5Click();
     void mnu_ProtectVaultClick();
+    void mnu_CheckPasswordsClick();
+    void SearchEditChange();
     void btn_NewAddGenerateClick();
     void btn_PasteURLClick();
     void btn_PasteLoginClick();
@@ -141,6 +143,10 @@ private:
     // page waits, busy, under the wait cursor; what the work threw is thrown here.
     void RunOffThread(const std::function<void()>& work);
     void SetBusy(bool busy);
+    // The search box over the list's bottom edge, with what was typed in the list, or focused
+    // with its text selected; closing it clears it and shows every record again.
+    void OpenSearch(const QString& typed);
+    void CloseSearch();
     // The vault cipher's progress: events go through at its fixed points only.
     TCipherProgress Progress(TLongJob& job) const;
 
@@ -178,8 +184,10 @@ private:
     QAction* N1 = nullptr;                         // "Copy"
     QAction* N2 = nullptr;                         // "Edit"
     QAction* N3 = nullptr;                         // "Remove"
-    QAction* mnu_ProtectSeparator = nullptr;       // separator
+    QAction* mnu_VaultSeparator = nullptr;         // separator
+    QAction* mnu_CheckPasswords = nullptr;         // "Check passwords…": the health report
     QAction* mnu_ProtectVault = nullptr;           // convert a compatible vault to strong
+    QLineEdit* SearchEdit = nullptr;               // the search, while it is open
     TButton* btn_AddRecord = nullptr;              // "Add", on the button bar
     TButton* btn_ChangeRecord = nullptr;           // "Edit", on the button bar
     TButton* btn_Remove = nullptr;                 // "Remove", on the button bar
@@ -195,4 +203,5 @@ private:
     class TListModel;
     TListModel* List_ = nullptr;
     bool Busy_ = false;
+    bool SearchOpen_ = false;  // the search box is open
 };

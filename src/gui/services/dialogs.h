@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Question offers Yes and No, Confirm (a question too) OK and Cancel, the others OK.
 enum class TDialogKind { Question, Confirm, Warning, Information, Error };
@@ -16,6 +17,15 @@ enum class TDialogAnswer { Ok, Yes, No, Cancel };
 struct TSaveChoice {
     std::string Path;
     int FilterIndex = 1;
+};
+
+// Rows of a table under a heading, shown in a box with OK. Unlike the message boxes' texts these
+// are UTF-8: the rows name sites and logins, which may be in any script.
+struct TReport {
+    std::string Title;
+    std::string Heading;
+    std::vector<std::string> Columns;
+    std::vector<std::vector<std::string>> Rows;
 };
 
 class Dialogs {
@@ -30,6 +40,8 @@ public:
     virtual std::optional<std::string> OpenFile(const std::string& filter) = 0;
     // Asks nothing about a name that exists: the caller asks about the file it will write.
     virtual std::optional<TSaveChoice> SaveFile(const std::string& filter) = 0;
+
+    virtual void ShowReport(const TReport& report) = 0;
 
     bool Ask(const std::string& text, const std::string& title) {
         return Show(TDialogKind::Question, text, title) == TDialogAnswer::Yes;

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/services/qt_dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "gui/services/qt_text.h"
 
@@ -107,6 +112,45 @@ std::optional<TSaveChoice> TQtDialogs::SaveFile(const std::string& filter) {
     const int index =
         static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(chosen->second)) + 1;
     return TSaveChoice{chosen->first, index > 0 ? index : 1};
+}
+
+void TQtDialogs::ShowReport(const TReport& report) {
+    QDialog dialog(Owner_.data());
+    dialog.setObjectName(QStringLiteral("ReportDialog"));
+    dialog.setWindowTitle(QString::fromStdString(report.Title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(QString::fromStdString(report.Heading), &dialog);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+    auto* table = new QTreeWidget(&dialog);
+    table->setObjectName(QStringLiteral("ReportTable"));
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList columns;
+    for (const std::string& column : report.Columns) {
+        columns << QString::fromStdString(column);
+    }
+    table->setHeaderLabels(columns);
+    QList<QTreeWidgetItem*> items;
+    for (const std::vector<std::string>& row : report.Rows) {
+        QStringList cells;
+        for (const std::string& cell : row) {
+            cells << QString::fromStdString(cell);
+        }
+        items << new QTreeWidgetItem(cells);
+    }
+    table->addTopLevelItems(items);
+    for (int column = 0; column + 1 < table->columnCount(); ++column) {
+        table->resizeColumnToContents(column);
+    }
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(560, 340);
+    dialog.exec();
 }
 
 TDialogAnswer TQtDialogs::Show(TDialogKind kind, const std::string& text,

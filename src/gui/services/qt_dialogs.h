@@ -21,6 +21,7 @@ public:
                        const std::string& title) override;
     std::optional<std::string> OpenFile(const std::string& filter) override;
     std::optional<TSaveChoice> SaveFile(const std::string& filter) override;
+    void ShowReport(const TReport& report) override;
 
 private:
     QPointer<QWidget> Owner_;

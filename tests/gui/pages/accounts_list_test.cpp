@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/settings_defaults.h"
+#include "core/text_encoding.h"
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
 #include "support/controls.h"
@@ -116,6 +117,32 @@ QLineEdit* CellEditor(TMainForm& form) {
 void EndEdit(TMainForm& form, Qt::Key key) {
     QTest::keyClick(CellEditor(form), key);
     QCoreApplication::processEvents();
+}
+
+// Five accounts to search, in Latin and Cyrillic of both cases, under "m".
+void SaveFiveAccounts(const std::string& path) {
+    const auto cp = [](const char* utf8) { return *Utf8ToCp1251(utf8); };
+    SaveVaultFile(path,
+                  {TSecretText(std::string("m")),
+                   {{"mail.example.org", "Anna", "pw1"},
+                    {cp("почта.рф"), cp("Иван"), "pw2"},
+                    {"Bank.example.com", "ANNA.P", "pw3"},
+                    {cp("ПОЧТА.ru"), "bob", "pw4"},
+                    {"shop", cp("ёжик"), "pw5"}}},
+                  Keys);
+}
+
+// Typing text into a control, as a keyboard of any layout sends it.
+void Type(QWidget* control, const QString& text) {
+    for (const QChar character : text) {
+        const int key = character.isLetterOrNumber() && character.unicode() < 0x80
+                            ? character.toUpper().unicode()
+                            : int{Qt::Key_unknown};
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(control, &release);
+    }
 }
 
 bool Painted(TMainForm& form, int row) {
@@ -471,6 +498,173 @@ private slots:
         Box(form, "Edit6")->setText(QStringLiteral("me"));
         Click(form, "btn_OK");
         QCOMPARE(Cell(form, 4, 2), QStringLiteral("eco"));
+    }
+
+    void typingInTheListSearchesSitesAndLogins_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("sites");
+        const QStringList all{"mail.example.org", "почта.рф", "Bank.example.com", "ПОЧТА.ru",
+                              "shop"};
+        QTest::newRow("a login, either case") << "anna" << QStringList{all[0], all[2]};
+        QTest::newRow("capitals") << "BANK" << QStringList{all[2]};
+        QTest::newRow("Cyrillic capitals") << "ПОЧ" << QStringList{all[1], all[3]};
+        QTest::newRow("Cyrillic, mixed") << "пОчТа" << QStringList{all[1], all[3]};
+        QTest::newRow("a Cyrillic login") << "ИВАН" << QStringList{all[1]};
+        QTest::newRow("yo") << "Ё" << QStringList{all[4]};
+        QTest::newRow("no match") << "zzz" << QStringList{};
+    }
+    void typingInTheListSearchesSitesAndLogins() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, sites);
+        TTestServices test;
+        SaveFiveAccounts(test.VaultPath());
+        TMainForm form(test.Make());
+        SignIn(form);
+        auto* search = Control<QLineEdit>(form, "SearchEdit");
+        QVERIFY(search->isHidden());
+        QCOMPARE(search->placeholderText(), QStringLiteral("Search sites and logins (Esc closes)"));
+        ClickCell(form, 0, 0);
+        // The first character opens the box; the rest go to it.
+        Type(List(form), typed.left(1));
+        QVERIFY(!search->isHidden());
+        QCOMPARE(QApplication::focusWidget(), search);
+        Type(search, typed.mid(1));
+        QCOMPARE(search->text(), typed);
+        QCOMPARE(Column(form, 0), sites);
+        // The box lies over the list's bottom edge, never over a row it shows.
+        QCOMPARE(List(form)->geometry().bottom() + 1, search->geometry().top());
+
+        // Escape clears the text, closes the box and shows every record again.
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(search->isHidden() && search->text().isEmpty());
+        QCOMPARE(List(form)->model()->rowCount(), 5);
+        QCOMPARE(QApplication::focusWidget(), List(form));
+        // Ctrl+F opens it empty.
+        QTest::keyClick(List(form), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!search->isHidden() && search->text().isEmpty());
+        QCOMPARE(List(form)->model()->rowCount(), 5);
+    }
+
+    // While a search is on, every command acts on the record shown, and a save writes them all.
+    void theCommandsActOnTheRecordsShown() {
+        TTestServices test;
+        SaveFiveAccounts(test.VaultPath());
+        {
+            TMainForm form(test.Make());
+            SignIn(form);
+            ClickCell(form, 0, 0);
+            Type(List(form), QStringLiteral("почта"));
+            QCOMPARE(Column(form, 1), QStringList({"Иван", "bob"}));
+            // The menu is the second row's.
+            QVERIFY(RightClick(form, CellCentre(form, 1, 0)));
+            QCOMPARE(Control<QAction>(form, "N5")->text(), QStringLiteral("Open website ПОЧТА.ru"));
+            // Copy and edit the second row shown: the fourth record.
+            ClickCell(form, 1, 2);
+            Control<QAction>(form, "N1")->trigger();
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw4"));
+            Control<QAction>(form, "N2")->trigger();
+            CellEditor(form)->setText(QStringLiteral("new4"));
+            EndEdit(form, Qt::Key_Return);
+            QCOMPARE(form.Vault().Records()[3].Password, std::string("new4"));
+            // Remove the first row shown: the second record.
+            ClickCell(form, 0, 0);
+            test.Dialog->Expect(TDialogKind::Confirm, TDialogAnswer::Ok);
+            Click(form, "btn_Remove");
+            QCOMPARE(Column(form, 1), QStringList({"bob"}));
+            QCOMPARE(Cell(form, 0, 2), QStringLiteral("new4"));
+            // A record added while searching shows if it matches.
+            Click(form, "btn_AddRecord");
+            Box(form, "Edit5")->setText(QStringLiteral("ПочтаНовая"));
+            Box(form, "Edit6")->setText(QStringLiteral("eve"));
+            Box(form, "Edit7")->setText(QStringLiteral("pw6"));
+            Click(form, "btn_OK");
+            QVERIFY(!Control<QWidget>(form, "SearchEdit")->isHidden());
+            QCOMPARE(Column(form, 1), QStringList({"bob", "eve"}));
+            form.close();
+            QVERIFY(test.Dialog->AllShown());
+        }
+        // Everything is saved, in order, whatever the search showed.
+        const TVaultContent saved = LoadVaultFile(test.VaultPath(), Keys);
+        std::vector<std::string> logins;
+        for (const TEntry& entry : saved.Entries) {
+            logins.push_back(entry.Login);
+        }
+        QCOMPARE(logins,
+                 (std::vector<std::string>{"Anna", "ANNA.P", "bob", *Utf8ToCp1251("ёжик"), "eve"}));
+        QCOMPARE(saved.Entries[2].Password, std::string("new4"));
+    }
+
+    void checkPasswordsListsWhatToChange_data() {
+        QTest::addColumn<TLanguage>("language");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("English") << TLanguage::English
+                                 << QStringList{"the password is empty",
+                                                "the password is on the list of common passwords",
+                                                "the password is weak",
+                                                "another record has the same password",
+                                                "another record has the same password",
+                                                "the password is weak"};
+        QTest::newRow("Russian") << TLanguage::Russian
+                                 << QStringList{"пароль пустой",
+                                                "пароль есть в списке распространённых",
+                                                "пароль слабый",
+                                                "такой же пароль есть в другой записи",
+                                                "такой же пароль есть в другой записи",
+                                                "пароль слабый"};
+    }
+    void checkPasswordsListsWhatToChange() {
+        QFETCH(TLanguage, language);
+        QFETCH(QStringList, reasons);
+        TTestServices test;
+        const std::string strong = "Zq7#mW2!xR9$kL4@";
+        SaveVaultFile(test.VaultPath(),
+                      {TSecretText(std::string("m")),
+                       {{"empty.example", "ann", ""},
+                        {"common.example", "bob", "qwerty"},
+                        {"one.example", "cat", strong},
+                        {"two.example", "dan", strong},
+                        {"weak.example", "eve", "abcdabcd"},
+                        {"fine.example", "fay", "Tg5$wQ8!pL2#vN6&"}}},
+                      Keys);
+        TMainForm form(test.Make(language));
+        SignIn(form);
+        QVERIFY(RightClick(form, CellCentre(form, 0, 0)));
+        QAction* check = Control<QAction>(form, "mnu_CheckPasswords");
+        QVERIFY(check->isVisible());
+        check->trigger();
+        QCOMPARE(test.Dialog->Reports.size(), std::size_t{1});
+        const TReport& report = test.Dialog->Reports.front();
+        QCOMPARE(report.Columns.size(), std::size_t{3});
+        QCOMPARE(QString::fromStdString(report.Columns[1]),
+                 List(form)->model()->headerData(1, Qt::Horizontal).toString());
+        QStringList sites;
+        QStringList got;
+        for (const std::vector<std::string>& row : report.Rows) {
+            QCOMPARE(row.size(), std::size_t{3});
+            sites << QString::fromStdString(row[0]);
+            got << QString::fromStdString(row[2]);
+            // Sites, logins and reasons only: no password anywhere in the report.
+            for (const std::string& cell : row) {
+                QVERIFY(cell.find("qwerty") == std::string::npos &&
+                        cell.find(strong) == std::string::npos &&
+                        cell.find("abcd") == std::string::npos);
+            }
+        }
+        QCOMPARE(sites, QStringList({"empty.example", "common.example", "common.example",
+                                     "one.example", "two.example", "weak.example"}));
+        QCOMPARE(got, reasons);
+
+        // A healthy vault says so in a box of its own.
+        for (int removed = 0; removed < 5; ++removed) {
+            ClickCell(form, 0, 0);
+            test.Dialog->Expect(TDialogKind::Confirm, TDialogAnswer::Ok);
+            Click(form, "btn_Remove");
+        }
+        QCOMPARE(Column(form, 1), QStringList({"fay"}));
+        test.Dialog->Expect(TDialogKind::Information);
+        check->trigger();
+        QCOMPARE(test.Dialog->Reports.size(), std::size_t{1});
+        QVERIFY(test.Dialog->AllShown());
     }
 
     void withoutAVaultTheCreateViewLiesAboveTheRecord() {
