@@ -157,6 +157,21 @@ public:
     std::function<void()> Snapshot;
 };
 
+// The modal box about to open, drawn to `path` and closed once it is up; `ok` turns false when
+// none came.
+void SaveModalWhenUp(bool& ok, const QString& path) {
+    QTimer::singleShot(300, [&ok, path] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) {
+            ok = false;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+        ok = dialog->grab().save(path) && ok;
+        dialog->close();
+    });
+}
+
 // Qt's own question box and save dialog in the run's language, each drawn once it is up.
 bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lang) {
     UseQtLanguage(language);
@@ -175,17 +190,7 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
     QDir::setCurrent(empty);
     bool ok = true;
     const auto drawWhenUp = [&ok, &folder, &lang](const QString& name) {
-        QTimer::singleShot(300, [&ok, folder, lang, name] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (dialog == nullptr) {
-                ok = false;
-                return;
-            }
-            const QString path = QStringLiteral("%1/%2_%3.png").arg(folder, lang, name);
-            std::printf("%s\n", qPrintable(path));
-            ok = dialog->grab().save(path) && ok;
-            dialog->close();
-        });
+        SaveModalWhenUp(ok, QStringLiteral("%1/%2_%3.png").arg(folder, lang, name));
     };
     TQtDialogs dialogs;
     drawWhenUp(QStringLiteral("qt_question"));
@@ -313,18 +318,7 @@ int main(int argc, char* argv[]) {
             QStringLiteral("accounts_search"),
             [&](TMainForm& form) {
                 signIn(form);
-                QTimer::singleShot(300, [&ok, &folder, &lang] {
-                    QWidget* report = QApplication::activeModalWidget();
-                    if (report == nullptr) {
-                        ok = false;
-                        return;
-                    }
-                    const QString path =
-                        QStringLiteral("%1/%2_accounts_check.png").arg(folder, lang);
-                    std::printf("%s\n", qPrintable(path));
-                    ok = report->grab().save(path) && ok;
-                    report->close();
-                });
+                SaveModalWhenUp(ok, QStringLiteral("%1/%2_accounts_check.png").arg(folder, lang));
                 Find<QAction>(form, "mnu_CheckPasswords")->trigger();
                 auto* list = Find<QTableView>(form, "VirtualStringTree1");
                 list->setFocus();

@@ -57,7 +57,7 @@ public:
         return Command_->add_flag(names, value, help);
     }
     void Excludes(TCliOption* option, TCliOption* other) override { option->excludes(other); }
-    TCliOption* NamesFile(TCliOption* option) override { return option->type_name("FILE"); }
+    void NamesFile(TCliOption* option) override { option->type_name("FILE"); }
 
 private:
     CLI::App* Command_;

@@ -66,7 +66,7 @@ public:
     // The two may not be given together.
     virtual void Excludes(TCliOption* option, TCliOption* other) = 0;
     // The option's value is a file's name: the help says FILE, and bash completes file names.
-    virtual TCliOption* NamesFile(TCliOption* option) = 0;
+    virtual void NamesFile(TCliOption* option) = 0;
 };
 
 // Whether the user gave the option, and its long name for messages.

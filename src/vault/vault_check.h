@@ -21,7 +21,6 @@ enum class TPasswordProblem {
 struct TPasswordFinding {
     std::size_t Record = 0;  // its index in the vault
     TPasswordProblem Problem = TPasswordProblem::Empty;
-    bool operator==(const TPasswordFinding&) const = default;
 };
 
 // Every record's findings, in the vault's order, each record's in the order above. An empty

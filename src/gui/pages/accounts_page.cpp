@@ -130,37 +130,24 @@ public:
         AppendFoldedCase(needle, text.toStdString());
         // A longer text can only match records the shorter one matched: typing on narrows.
         const bool narrowing = Searching() && needle.find(Needle_) != std::string::npos;
-        const std::size_t shownBefore = Searching() ? Shown_.size() : Entries().size();
         std::vector<std::size_t> shown;
         if (!needle.empty()) {
             KeepFoldedInStep();
-            const auto consider = [this, &needle, &shown](std::size_t record) {
-                if (FoldedMatch(record, needle)) {
-                    shown.push_back(record);
-                }
-            };
-            if (narrowing) {
-                std::for_each(Shown_.begin(), Shown_.end(), consider);
-            } else {
-                for (std::size_t record = 0; record < Entries().size(); ++record) {
-                    consider(record);
-                }
-            }
+            shown = Matching(needle, narrowing ? &Shown_ : nullptr);
         }
-        // Narrowing to as many rows, or showing every record either way, changes no row.
+        // The rows rise through the records, so as many rows as records are every record.
+        const std::size_t rowsBefore = Searching() ? Shown_.size() : Entries().size();
+        const std::size_t rowsAfter = needle.empty() ? Entries().size() : shown.size();
         const bool unchanged =
-            needle.empty() ? shownBefore == Entries().size()
-            : narrowing    ? shown.size() == shownBefore
-                           : (Searching() ? shown == Shown_ : shown.size() == Entries().size());
-        if (unchanged) {
-            Needle_ = std::move(needle);
-            Shown_ = std::move(shown);
-            return;
+            rowsBefore == rowsAfter && (!Searching() || needle.empty() || shown == Shown_);
+        if (!unchanged) {
+            beginResetModel();
         }
-        beginResetModel();
         Needle_ = std::move(needle);
         Shown_ = std::move(shown);
-        endResetModel();
+        if (!unchanged) {
+            endResetModel();
+        }
     }
 
     // The session reads its file; the list shows what it then holds, or what it held before
@@ -319,17 +306,29 @@ private:
         return std::string_view(Folded_).substr(span.Start, span.End - span.Start).find(needle) !=
                std::string_view::npos;
     }
+    // The records among `candidates` (every record when none are given) whose site or login
+    // holds the folded text.
+    std::vector<std::size_t> Matching(std::string_view needle,
+                                      const std::vector<std::size_t>* candidates) const {
+        std::vector<std::size_t> found;
+        const auto consider = [this, needle, &found](std::size_t record) {
+            if (FoldedMatch(record, needle)) {
+                found.push_back(record);
+            }
+        };
+        if (candidates != nullptr) {
+            std::for_each(candidates->begin(), candidates->end(), consider);
+        } else {
+            for (std::size_t record = 0; record < Entries().size(); ++record) {
+                consider(record);
+            }
+        }
+        return found;
+    }
     // The records read anew: folded again, and the search looks through all of them.
     void Refold() {
         FoldRecords();
-        Shown_.clear();
-        if (Searching()) {
-            for (std::size_t record = 0; record < Entries().size(); ++record) {
-                if (FoldedMatch(record, Needle_)) {
-                    Shown_.push_back(record);
-                }
-            }
-        }
+        Shown_ = Searching() ? Matching(Needle_, nullptr) : std::vector<std::size_t>{};
     }
 
     TAccountsPage& Page_;
