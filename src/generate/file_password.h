@@ -19,9 +19,14 @@ inline constexpr std::size_t FileReadBlock = 32768;
 // CRC-32, as zlib computes it.
 std::uint32_t Crc32Update(std::uint32_t value, const std::uint8_t* block, std::size_t count);
 
+// The CRC-32 of `first` followed by `second`, from the CRC-32 of each and the second's length.
+std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength);
+
 // The CRC-32 of a whole file, read in 32768-byte blocks. `beforeBlock` runs before the file is
-// opened and before every block, so a window can keep itself responsive. A file that cannot be
-// opened or read throws a VeltraneError naming it and the reason.
+// opened and before every block, so a window can keep itself responsive. A large file's second
+// half is read and summed by a thread of its own meanwhile; `beforeBlock` keeps running, as often,
+// while the call waits for it. A file that cannot be opened or read throws a VeltraneError
+// naming it and the reason.
 std::uint32_t FileCrc32(const std::string& path, const std::function<void()>& beforeBlock = {});
 
 // Base64's bit layout with this program's alphabet; "=" fills the last group.

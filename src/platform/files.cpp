@@ -50,8 +50,8 @@ bool TFile::Fail(TFileFailure kind, int error) {
     return false;
 }
 
-bool TFile::Refuse(TFileFailure kind) {
-    return Fail(kind, 0);
+bool TFile::Refuse(TFileFailure kind, int error) {
+    return Fail(kind, error);
 }
 
 void TFile::Adopt(int fd) {
@@ -208,6 +208,20 @@ std::optional<std::size_t> TFile::ReadNext(void* data, std::size_t count) {
         }
         if (errno != EINTR) {
             Fail(TFileFailure::ReadFailed, errno);
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<std::size_t> TFile::ReadSomeAt(void* data, std::size_t count, std::uint64_t offset,
+                                             int& error) const {
+    while (true) {
+        const ssize_t n = ::pread(Fd_, data, count, static_cast<off_t>(offset));
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            error = errno;
             return std::nullopt;
         }
     }

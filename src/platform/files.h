@@ -91,12 +91,18 @@ public:
     bool WriteAt(const void* data, std::size_t count, std::uint64_t offset);
     // The next bytes in order, up to `count`: 0 at the end of the file, nothing on a failure.
     std::optional<std::size_t> ReadNext(void* data, std::size_t count);
+    // Up to `count` bytes at `offset`: 0 at the end of the file, nothing on a failure, its
+    // system error in `error`. It keeps neither a position nor Problem(), so several threads
+    // may read one file at once.
+    std::optional<std::size_t> ReadSomeAt(void* data, std::size_t count, std::uint64_t offset,
+                                          int& error) const;
     // A hint that the file will be read once from start to end.
     void ReadsInOrder();
     // A hint that bytes [from, to), read already, are not wanted again: their cached pages go.
     void LetGo(std::uint64_t from, std::uint64_t to);
-    // Records a refusal the caller found (a size it cannot handle); always false.
-    bool Refuse(TFileFailure kind);
+    // Records a refusal or failure the caller found (a size it cannot handle), with the system's
+    // error where there is one; always false.
+    bool Refuse(TFileFailure kind, int error = 0);
     void Close();
     // Closes the file on a thread of its own. Closing the last name of a replaced file frees its
     // blocks, which for a large one takes the file system a while nobody need wait for.

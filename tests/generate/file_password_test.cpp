@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "core/errors.h"
 #include "core/text_encoding.h"
@@ -65,6 +66,56 @@ TEST_F(FilePasswordTest, BlocksGiveTheSameCrcAsOnePass) {
         EXPECT_EQ(calls, static_cast<int>(1 + (size + FileReadBlock - 1) / FileReadBlock + 1))
             << size;
     }
+}
+
+TEST_F(FilePasswordTest, CombinedCrcsAreTheCrcOfTheWhole) {
+    std::string bytes(100000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 131 + 7);
+    }
+    const auto crc = [&bytes](std::size_t from, std::size_t count) {
+        return ~Crc32Update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(bytes.data()) + from,
+                            count);
+    };
+    for (const std::size_t split : {0u, 1u, 9u, 4096u, 65536u, 99999u, 100000u}) {
+        EXPECT_EQ(
+            Crc32Combine(crc(0, split), crc(split, bytes.size() - split), bytes.size() - split),
+            crc(0, bytes.size()))
+            << split;
+    }
+}
+
+// A large file is summed in two halves at once; the result is the one pass's, and the callback
+// keeps coming while the second half is waited for.
+TEST_F(FilePasswordTest, LargeFilesGiveTheSameCrcInHalves) {
+    for (const std::size_t size : {(16u << 20) - 1, 16u << 20, (40u << 20) + 7}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+        }
+        int calls = 0;
+        const std::uint32_t crc = FileCrc32(Write("large", bytes), [&calls] { ++calls; });
+        EXPECT_EQ(crc, ~Crc32Update(0xFFFFFFFFu,
+                                    reinterpret_cast<const std::uint8_t*>(bytes.data()), size))
+            << size;
+        EXPECT_GE(calls, static_cast<int>(size / 2 / FileReadBlock)) << size;
+    }
+}
+
+// A window that stops the work from its callback gets the exception, and the second half's
+// thread is stopped and waited for on the way out.
+TEST_F(FilePasswordTest, ACallbackThatThrowsStopsBothHalves) {
+    const std::string path = Write("stopped", std::string(32u << 20, 'x'));
+    int calls = 0;
+    EXPECT_THROW(FileCrc32(path,
+                           [&calls] {
+                               if (++calls == 10) {
+                                   throw std::runtime_error("stop");
+                               }
+                           }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(FileCrc32(path), FileCrc32(path, [] {}));
 }
 
 TEST_F(FilePasswordTest, UnreadableFilesAreReportedWithPathAndReason) {
