@@ -135,6 +135,23 @@ void RandomBelowEach(std::uint32_t n, std::uint32_t* out, std::size_t count) {
     }
 }
 
+std::uint64_t RandomBelowWhileUnder(std::uint32_t n, std::uint32_t floor, std::uint64_t most,
+                                    std::uint32_t& stopper) {
+    if (n == 0) {
+        throw std::invalid_argument("RandomBelow needs n >= 1");
+    }
+    TRandomState& state = State();
+    std::uint64_t under = 0;
+    for (; under < most; ++under) {
+        const std::uint32_t draw = state.Test ? state.Test(n) : state.Stream->Below(n);
+        if (draw >= floor) {
+            stopper = draw;
+            break;
+        }
+    }
+    return under;
+}
+
 void ReseedRandom() {
     TRandomState& state = State();
     if (state.Test) {
@@ -154,7 +171,11 @@ void ReseedRandom() {
         material[i] ^= static_cast<std::uint8_t>(clock >> (8 * i));
     }
     state.Stream->Reseed(material, fromSystem);
-    sodium_memzero(material.data(), material.size());
+    // Only the operating system's bytes are secret; the clock alone is not worth a wipe, which
+    // costs as much as the rest of a reseed.
+    if (fromSystem) {
+        sodium_memzero(material.data(), material.size());
+    }
 }
 
 void SetTestRandom(TTestRandom source) {

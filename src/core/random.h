@@ -15,6 +15,12 @@ std::uint32_t RandomBelow(std::uint32_t n);
 // for loops that draw many from one range.
 void RandomBelowEach(std::uint32_t n, std::uint32_t* out, std::size_t count);
 
+// Draws from [0, n) as RandomBelow does until a draw is at least `floor` or `most` are drawn:
+// the same draws as that loop of RandomBelow calls, without a call for each. Returns how many
+// were below `floor`; the draw that was not is left in `stopper`.
+std::uint64_t RandomBelowWhileUnder(std::uint32_t n, std::uint32_t floor, std::uint64_t most,
+                                    std::uint32_t& stopper);
+
 // Folds fresh material (a counter, the clock, and at a bounded rate operating-system bytes)
 // into the key, so two reseeds in a row never give the same state.
 void ReseedRandom();

@@ -89,6 +89,25 @@ struct TWordsFacts {
     }
 };
 
+// The draws of the passes before the last, worked out once per call of the routines: blocks of
+// the most words one draw covers, and the shorter block left at the end.
+struct TPassBlocks {
+    std::optional<TWordBlock> Full;
+    std::optional<TWordBlock> Last;
+
+    TPassBlocks(const TWordsFacts& facts, int count, int passes) {
+        if (facts.Empties == 0 || passes < 2 || count < 1) {
+            return;
+        }
+        Full.emplace(facts.Pairs, facts.Empties, facts.FullBlock);
+        const std::uint64_t words = std::uint64_t(count) * std::uint64_t(passes - 1);
+        if (words % facts.FullBlock != 0) {
+            Last.emplace(facts.Pairs, facts.Empties,
+                         static_cast<std::uint32_t>(words % facts.FullBlock));
+        }
+    }
+};
+
 // The string of a pass that ended the routine after `words` words that did not end it.
 std::string EndedPass(const TWordsFacts& facts, int words) {
     const auto pairs = static_cast<std::uint32_t>(facts.Pairs - facts.Empties);
@@ -112,8 +131,8 @@ std::string EndedPass(const TWordsFacts& facts, int words) {
 
 // `useless`: a result of at most this many characters is of no use to the caller, so a pass
 // that ends the routine is only spelled out when its words could make a longer one.
-std::string JoinFromEntries(const TWordsFacts& facts, const std::optional<TWordBlock>& fullBlock,
-                            int count, int passes, std::size_t useless = 0) {
+std::string JoinFromEntries(const TWordsFacts& facts, const TPassBlocks& blocks, int count,
+                            int passes, std::size_t useless = 0) {
     const std::vector<std::string>& entries = facts.Entries;
     if (entries.empty()) {
         return {};
@@ -123,19 +142,25 @@ std::string JoinFromEntries(const TWordsFacts& facts, const std::optional<TWordB
         passes = std::min(passes, 1);
     } else if (passes > 1 && count > 0) {
         const std::uint64_t words = std::uint64_t(count) * std::uint64_t(passes - 1);
-        for (std::uint64_t done = 0; done < words;) {
-            const std::uint64_t k = std::min<std::uint64_t>(facts.FullBlock, words - done);
-            const std::optional<TWordBlock> partial =
-                fullBlock && k == fullBlock->Words
-                    ? std::nullopt
-                    : std::optional<TWordBlock>(std::in_place, facts.Pairs, facts.Empties,
-                                                static_cast<std::uint32_t>(k));
-            const TWordBlock& block = partial ? *partial : *fullBlock;
-            const std::uint64_t u = RandomBelow(static_cast<std::uint32_t>(block.Ways));
-            if (u < block.Clean) {
-                done += k;
-                continue;
+        // The full blocks in one run of draws, stopped by the first that ends something; then
+        // the short block at the end, if any, on its own.
+        const TWordBlock& full = *blocks.Full;
+        const std::uint64_t fullBlocks = words / full.Words;
+        std::uint32_t stopper = 0;
+        const std::uint64_t clean =
+            RandomBelowWhileUnder(static_cast<std::uint32_t>(full.Ways),
+                                  static_cast<std::uint32_t>(full.Clean), fullBlocks, stopper);
+        const std::uint64_t done = clean * full.Words;
+        const TWordBlock* ended = clean < fullBlocks ? &full : nullptr;
+        if (ended == nullptr && blocks.Last) {
+            stopper = RandomBelow(static_cast<std::uint32_t>(blocks.Last->Ways));
+            if (stopper >= blocks.Last->Clean) {
+                ended = &*blocks.Last;
             }
+        }
+        if (ended != nullptr) {
+            const TWordBlock& block = *ended;
+            const std::uint64_t u = stopper;
             std::uint64_t w = 0;
             while (u >= block.EndsBy[w]) {
                 ++w;
@@ -164,13 +189,6 @@ std::string JoinFromEntries(const TWordsFacts& facts, const std::optional<TWordB
     return joined;
 }
 
-std::optional<TWordBlock> FullBlockOf(const TWordsFacts& facts) {
-    if (facts.Empties == 0) {
-        return std::nullopt;
-    }
-    return TWordBlock(facts.Pairs, facts.Empties, facts.FullBlock);
-}
-
 std::string Decorate(std::string words, bool mirror) {
     if (!mirror) {
         return words;
@@ -195,10 +213,10 @@ std::optional<std::string> FirstSuccess(const TMemorableSettings& settings, int 
         return std::nullopt;
     }
     const TWordsFacts facts(entries);
-    const std::optional<TWordBlock> fullBlock = FullBlockOf(facts);
+    const TPassBlocks blocks(facts, settings.WordCount, joinPasses);
     for (int pass = 0; pass < passes; ++pass) {
-        std::string words = JoinFromEntries(facts, fullBlock, settings.WordCount, joinPasses,
-                                            MinimumWordsTextLength);
+        std::string words =
+            JoinFromEntries(facts, blocks, settings.WordCount, joinPasses, MinimumWordsTextLength);
         if (words.size() > MinimumWordsTextLength) {
             return Decorate(std::move(words), settings.Mirror);
         }
@@ -340,7 +358,7 @@ std::vector<std::string> SplitWords(std::string_view words) {
 std::string JoinRandomWords(std::string_view words, int count, int passes) {
     const std::vector<std::string> entries = SplitWords(words);
     const TWordsFacts facts(entries);
-    return JoinFromEntries(facts, FullBlockOf(facts), count, passes);
+    return JoinFromEntries(facts, TPassBlocks(facts, count, passes), count, passes);
 }
 
 std::optional<std::string> GenerateMemorablePassword(const TMemorableSettings& settings,
