@@ -48,26 +48,93 @@ public:
         return static_cast<std::uint32_t>(m >> 32);
     }
 
-    // The draws that follow come from keystream never drawn before: the next unused block of
-    // the buffer. The material joins the key at the next refill; `now` makes that refill happen
-    // at once, for material that must count from this draw on (the operating system's bytes).
-    void Reseed(const std::array<std::uint8_t, KeySize>& material, bool now) {
-        for (std::size_t i = 0; i < KeySize; ++i) {
+    // Draws as Below does until one is at least `floor` or `most` are drawn, `threshold` being
+    // Below's rejection bound, (2^32 - n) mod n. Returns how many were below `floor`; the one
+    // that was not is left in `stopper`. The buffer's position is kept in a register meanwhile:
+    // the wiping stores through a byte pointer would otherwise make it reread at every word.
+    std::uint64_t WhileUnder(std::uint32_t n, std::uint32_t threshold, std::uint32_t floor,
+                             std::uint64_t most, std::uint32_t& stopper) {
+        std::uint64_t under = 0;
+        while (under < most) {
+            if (Pos_ + 4 > BufferSize) {
+                Refill();
+            }
+            std::uint8_t* const buffer = Buffer_.data();
+            std::size_t pos = Pos_;
+            for (; pos + 4 <= BufferSize && under < most;) {
+                std::uint32_t word;
+                std::memcpy(&word, buffer + pos, sizeof word);
+                std::memset(buffer + pos, 0, sizeof word);
+                pos += 4;
+                const std::uint64_t m = std::uint64_t{word} * n;
+                if (static_cast<std::uint32_t>(m) < threshold) {
+                    continue;  // rejected: the next word is drawn for the same value
+                }
+                const auto draw = static_cast<std::uint32_t>(m >> 32);
+                if (draw >= floor) {
+                    Pos_ = pos;
+                    stopper = draw;
+                    return under;
+                }
+                ++under;
+            }
+            Pos_ = pos;
+        }
+        return under;
+    }
+
+    // As many draws as Below in a row would make, taking the buffer's words without checking
+    // for a refill at each.
+    void BelowEach(std::uint32_t n, std::uint32_t* out, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            if (Pos_ + 4 > BufferSize) {
+                Refill();
+            }
+            std::uint8_t* const start = Buffer_.data() + Pos_;
+            const std::size_t words = (BufferSize - Pos_) / 4;
+            std::size_t used = 0;
+            while (done < count && used < words) {
+                std::uint32_t word;
+                std::memcpy(&word, start + 4 * used, sizeof word);
+                std::memset(start + 4 * used, 0, sizeof word);
+                ++used;
+                const std::uint64_t m = std::uint64_t{word} * n;
+                const auto low = static_cast<std::uint32_t>(m);
+                // As in Below: the division that decides a rejection only for the rare low word.
+                if (low >= n || low >= (0u - n) % n) {
+                    out[done++] = static_cast<std::uint32_t>(m >> 32);
+                }
+            }
+            Pos_ += 4 * used;
+        }
+    }
+
+    // Folds the first `size` bytes of the key with `material`. The draws that follow come from
+    // keystream never drawn before: the next unused block of the buffer. The material joins the
+    // key at the next refill; `now` makes that refill happen at once, for material that must
+    // count from this draw on (the operating system's bytes).
+    void Reseed(const std::uint8_t* material, std::size_t size, bool now) {
+        for (std::size_t i = 0; i < size; ++i) {
             Key_[i] ^= material[i];
         }
         Pos_ = now ? BufferSize : (Pos_ + BlockSize - 1) / BlockSize * BlockSize;
     }
 
 private:
+    void Refill() {
+        std::uint8_t nonce[crypto_stream_chacha20_NONCEBYTES];
+        std::memcpy(nonce, &Nonce_, sizeof nonce);
+        ++Nonce_;
+        crypto_stream_chacha20(Buffer_.data(), Buffer_.size(), nonce, Key_.data());
+        std::memcpy(Key_.data(), Buffer_.data(), KeySize);
+        sodium_memzero(Buffer_.data(), BlockSize);
+        Pos_ = BlockSize;
+    }
+
     std::uint32_t Next() {
         if (Pos_ + 4 > BufferSize) {
-            std::uint8_t nonce[crypto_stream_chacha20_NONCEBYTES];
-            std::memcpy(nonce, &Nonce_, sizeof nonce);
-            ++Nonce_;
-            crypto_stream_chacha20(Buffer_.data(), Buffer_.size(), nonce, Key_.data());
-            std::memcpy(Key_.data(), Buffer_.data(), KeySize);
-            sodium_memzero(Buffer_.data(), BlockSize);
-            Pos_ = BlockSize;
+            Refill();
         }
         std::uint32_t word;
         std::memcpy(&word, Buffer_.data() + Pos_, sizeof word);
@@ -129,10 +196,7 @@ void RandomBelowEach(std::uint32_t n, std::uint32_t* out, std::size_t count) {
         }
         return;
     }
-    TStream& stream = *state.Stream;
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = stream.Below(n);
-    }
+    state.Stream->BelowEach(n, out, count);
 }
 
 std::uint64_t RandomBelowWhileUnder(std::uint32_t n, std::uint32_t floor, std::uint64_t most,
@@ -141,15 +205,26 @@ std::uint64_t RandomBelowWhileUnder(std::uint32_t n, std::uint32_t floor, std::u
         throw std::invalid_argument("RandomBelow needs n >= 1");
     }
     TRandomState& state = State();
-    std::uint64_t under = 0;
-    for (; under < most; ++under) {
-        const std::uint32_t draw = state.Test ? state.Test(n) : state.Stream->Below(n);
-        if (draw >= floor) {
-            stopper = draw;
-            break;
+    if (state.Test) [[unlikely]] {
+        std::uint64_t under = 0;
+        for (; under < most; ++under) {
+            const std::uint32_t draw = state.Test(n);
+            if (draw >= floor) {
+                stopper = draw;
+                break;
+            }
         }
+        return under;
     }
-    return under;
+    // With n near 2^32, as its callers have it, Below would divide at almost every draw; here
+    // the threshold is worked out once for each n in a row.
+    static std::uint32_t lastN = 0;
+    static std::uint32_t lastThreshold = 0;
+    if (n != lastN) {
+        lastThreshold = (0u - n) % n;
+        lastN = n;
+    }
+    return state.Stream->WhileUnder(n, lastThreshold, floor, most, stopper);
 }
 
 void ReseedRandom() {
@@ -159,27 +234,36 @@ void ReseedRandom() {
     }
     // A fresh block alone makes every state new; the clock and, at a bounded rate, the
     // operating system's bytes keep the key unpredictable.
-    std::array<std::uint8_t, KeySize> material{};
     const auto now = std::chrono::steady_clock::now();
-    const bool fromSystem = now - state.LastOsRekey >= OsRekeyInterval;
-    if (fromSystem) {
-        randombytes_buf(material.data(), material.size());
-        state.LastOsRekey = now;
-    }
     const auto clock = static_cast<std::uint64_t>(now.time_since_epoch().count());
+    std::array<std::uint8_t, KeySize> material{};
     for (std::size_t i = 0; i < 8; ++i) {
-        material[i] ^= static_cast<std::uint8_t>(clock >> (8 * i));
+        material[i] = static_cast<std::uint8_t>(clock >> (8 * i));
     }
-    state.Stream->Reseed(material, fromSystem);
-    // Only the operating system's bytes are secret; the clock alone is not worth a wipe, which
-    // costs as much as the rest of a reseed.
-    if (fromSystem) {
-        sodium_memzero(material.data(), material.size());
+    if (now - state.LastOsRekey < OsRekeyInterval) {
+        // The clock alone is no secret: 8 bytes to fold in, and nothing to wipe.
+        state.Stream->Reseed(material.data(), 8, false);
+        return;
     }
+    std::array<std::uint8_t, KeySize> system{};
+    randombytes_buf(system.data(), system.size());
+    for (std::size_t i = 0; i < KeySize; ++i) {
+        material[i] ^= system[i];
+    }
+    state.LastOsRekey = now;
+    state.Stream->Reseed(material.data(), material.size(), true);
+    sodium_memzero(system.data(), system.size());
+    sodium_memzero(material.data(), material.size());
 }
 
 void SetTestRandom(TTestRandom source) {
     State().Test = std::move(source);
+}
+
+void RestartSecureRandomForTest(std::uint64_t seed) {
+    std::uint8_t key[KeySize] = {};
+    std::memcpy(key, &seed, sizeof seed);
+    State().Stream = std::make_unique<TStream>(key);
 }
 
 TTestRandom SeededTestRandom(std::uint64_t seed) {

@@ -30,6 +30,10 @@ void ReseedRandom();
 using TTestRandom = std::function<std::uint32_t(std::uint32_t n)>;
 void SetTestRandom(TTestRandom source);
 
+// Tests only: starts the secure sequence again from a key made of `seed`, so the draws of
+// RandomBelow, RandomBelowEach and RandomBelowWhileUnder can be compared with one another.
+void RestartSecureRandomForTest(std::uint64_t seed);
+
 // A repeatable source for tests and benchmarks of code that draws: the same seed, the same
 // sequence of draws.
 TTestRandom SeededTestRandom(std::uint64_t seed);

@@ -77,11 +77,13 @@ struct TWordsFacts {
     std::uint32_t Empties = 0;
     std::uint64_t Pairs = 0;
     std::uint32_t FullBlock = 1;  // the most words one draw can cover
+    std::size_t Longest = 0;      // the longest entry
 
     explicit TWordsFacts(const std::vector<std::string>& entries)
         : Entries(entries),
           Empties(static_cast<std::uint32_t>(std::count(entries.begin(), entries.end(), ""))),
-          Pairs(2 * std::uint64_t{entries.size()}) {
+          Pairs(2 * std::uint64_t{entries.size()}),
+          Longest(LongestPossible(entries, 1)) {
         for (std::uint64_t ways = Pairs; ways * Pairs <= 0xFFFFFFFFull && FullBlock < 31;
              ways *= Pairs) {
             ++FullBlock;
@@ -94,6 +96,10 @@ struct TWordsFacts {
 struct TPassBlocks {
     std::optional<TWordBlock> Full;
     std::optional<TWordBlock> Last;
+    std::uint64_t FullBlocks = 0;
+    // For each word of those passes, its place in its pass: looked up, as nearly every call
+    // needs one and a division costs more than the rest of the call.
+    std::vector<int> WordInPass;
 
     TPassBlocks(const TWordsFacts& facts, int count, int passes) {
         if (facts.Empties == 0 || passes < 2 || count < 1) {
@@ -101,6 +107,11 @@ struct TPassBlocks {
         }
         Full.emplace(facts.Pairs, facts.Empties, facts.FullBlock);
         const std::uint64_t words = std::uint64_t(count) * std::uint64_t(passes - 1);
+        FullBlocks = words / facts.FullBlock;
+        WordInPass.resize(static_cast<std::size_t>(words));
+        for (std::size_t word = 0; word < WordInPass.size(); ++word) {
+            WordInPass[word] = static_cast<int>(word % static_cast<std::size_t>(count));
+        }
         if (words % facts.FullBlock != 0) {
             Last.emplace(facts.Pairs, facts.Empties,
                          static_cast<std::uint32_t>(words % facts.FullBlock));
@@ -129,50 +140,11 @@ std::string EndedPass(const TWordsFacts& facts, int words) {
     return joined;
 }
 
-// `useless`: a result of at most this many characters is of no use to the caller, so a pass
-// that ends the routine is only spelled out when its words could make a longer one.
-std::string JoinFromEntries(const TWordsFacts& facts, const TPassBlocks& blocks, int count,
-                            int passes, std::size_t useless = 0) {
+// The passes drawn as they stand: each word reseeded, drawn, and kept or capitalised by a coin;
+// a pass ends the routine where it draws the empty entry with coin 1.
+std::string PassesAsTheyStand(const TWordsFacts& facts, int count, int passes) {
     const std::vector<std::string>& entries = facts.Entries;
-    if (entries.empty()) {
-        return {};
-    }
     const auto size = static_cast<std::uint32_t>(entries.size());
-    if (facts.Empties == 0) {
-        passes = std::min(passes, 1);
-    } else if (passes > 1 && count > 0) {
-        const std::uint64_t words = std::uint64_t(count) * std::uint64_t(passes - 1);
-        // The full blocks in one run of draws, stopped by the first that ends something; then
-        // the short block at the end, if any, on its own.
-        const TWordBlock& full = *blocks.Full;
-        const std::uint64_t fullBlocks = words / full.Words;
-        std::uint32_t stopper = 0;
-        const std::uint64_t clean =
-            RandomBelowWhileUnder(static_cast<std::uint32_t>(full.Ways),
-                                  static_cast<std::uint32_t>(full.Clean), fullBlocks, stopper);
-        const std::uint64_t done = clean * full.Words;
-        const TWordBlock* ended = clean < fullBlocks ? &full : nullptr;
-        if (ended == nullptr && blocks.Last) {
-            stopper = RandomBelow(static_cast<std::uint32_t>(blocks.Last->Ways));
-            if (stopper >= blocks.Last->Clean) {
-                ended = &*blocks.Last;
-            }
-        }
-        if (ended != nullptr) {
-            const TWordBlock& block = *ended;
-            const std::uint64_t u = stopper;
-            std::uint64_t w = 0;
-            while (u >= block.EndsBy[w]) {
-                ++w;
-            }
-            const int spelled = static_cast<int>((done + w) % std::uint64_t(count));
-            if (useless > 0 && LongestPossible(entries, spelled) <= useless) {
-                return {};
-            }
-            return EndedPass(facts, spelled);
-        }
-        passes = 1;
-    }
     std::string joined;
     for (int pass = 0; pass < passes; ++pass) {
         joined.clear();
@@ -187,6 +159,53 @@ std::string JoinFromEntries(const TWordsFacts& facts, const TPassBlocks& blocks,
         }
     }
     return joined;
+}
+
+// For the passes before the last, with an empty entry: how many words the pass that ends the
+// routine had drawn before its end, or nothing when none ends it. The full blocks in one run of
+// draws, stopped by the first that ends something; then the short block at the end, if any.
+std::optional<int> WordsBeforeTheEnd(const TPassBlocks& blocks) {
+    const TWordBlock& full = *blocks.Full;
+    std::uint32_t stopper = 0;
+    const std::uint64_t clean =
+        RandomBelowWhileUnder(static_cast<std::uint32_t>(full.Ways),
+                              static_cast<std::uint32_t>(full.Clean), blocks.FullBlocks, stopper);
+    const TWordBlock* ended = clean < blocks.FullBlocks ? &full : nullptr;
+    if (ended == nullptr && blocks.Last) {
+        stopper = RandomBelow(static_cast<std::uint32_t>(blocks.Last->Ways));
+        if (stopper >= blocks.Last->Clean) {
+            ended = &*blocks.Last;
+        }
+    }
+    if (ended == nullptr) {
+        return std::nullopt;
+    }
+    std::size_t w = 0;
+    while (stopper >= ended->EndsBy[w]) {
+        ++w;
+    }
+    return blocks.WordInPass[clean * full.Words + w];
+}
+
+// `useless`: a result of at most this many characters is of no use to the caller, so a pass
+// that ends the routine is only spelled out when its words could make a longer one.
+std::string JoinFromEntries(const TWordsFacts& facts, const TPassBlocks& blocks, int count,
+                            int passes, std::size_t useless = 0) {
+    if (facts.Entries.empty()) {
+        return {};
+    }
+    if (facts.Empties == 0) {
+        passes = std::min(passes, 1);
+    } else if (passes > 1 && count > 0) {
+        if (const std::optional<int> spelled = WordsBeforeTheEnd(blocks)) {
+            if (useless > 0 && facts.Longest * static_cast<std::size_t>(*spelled) <= useless) {
+                return {};
+            }
+            return EndedPass(facts, *spelled);
+        }
+        passes = 1;
+    }
+    return PassesAsTheyStand(facts, count, passes);
 }
 
 std::string Decorate(std::string words, bool mirror) {

@@ -40,11 +40,13 @@ std::string DrawFromPool(const std::string& pool, int length) {
     const auto size = static_cast<std::uint32_t>(pool.size());
     // Drawn a piece at a time, so a long password needs no second buffer of its length.
     std::array<std::uint32_t, 64> picks;
+    const char* const from = pool.data();
+    char* const to = result.data();
     for (std::size_t done = 0; done < result.size(); done += picks.size()) {
         const std::size_t count = std::min(picks.size(), result.size() - done);
         RandomBelowEach(size, picks.data(), count);
         for (std::size_t i = 0; i < count; ++i) {
-            result[done + i] = pool[picks[i]];
+            to[done + i] = from[picks[i]];
         }
     }
     return result;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
@@ -29,6 +30,40 @@ TEST_F(RandomTest, DrawsStayInRange) {
     EXPECT_THROW(RandomBelow(0), std::invalid_argument);
     std::uint32_t one = 0;
     EXPECT_THROW(RandomBelowEach(0, &one, 1), std::invalid_argument);
+}
+
+// The runs of draws give exactly what as many single draws in a row give, across refills of
+// the keystream and with ranges where most words are rejected or where almost none are.
+TEST_F(RandomTest, RunsOfDrawsAreSingleDrawsInARow) {
+    constexpr std::uint32_t Huge = 0x80000001u;  // nearly half of all words rejected
+    for (const std::uint32_t n : {3u, 84u, Huge, 0xFFFFFFF0u}) {
+        RestartSecureRandomForTest(11);
+        std::vector<std::uint32_t> single(3000);
+        for (std::uint32_t& draw : single) {
+            draw = RandomBelow(n);
+        }
+        RestartSecureRandomForTest(11);
+        std::vector<std::uint32_t> each(single.size());
+        RandomBelowEach(n, each.data(), 1000);
+        RandomBelowEach(n, each.data() + 1000, 2000);
+        EXPECT_EQ(each, single) << n;
+
+        // Stopped by the first draw at or above the floor, or after `most` draws.
+        const std::uint32_t floor = n / 3 * 2;
+        const auto firstAbove = static_cast<std::size_t>(
+            std::find_if(single.begin(), single.end(),
+                         [floor](std::uint32_t draw) { return draw >= floor; }) -
+            single.begin());
+        ASSERT_LT(firstAbove, single.size()) << n;
+        RestartSecureRandomForTest(11);
+        std::uint32_t stopper = 0;
+        EXPECT_EQ(RandomBelowWhileUnder(n, floor, single.size(), stopper), firstAbove) << n;
+        EXPECT_EQ(stopper, single[firstAbove]) << n;
+        EXPECT_EQ(RandomBelow(n), single[firstAbove + 1]) << n;
+        RestartSecureRandomForTest(11);
+        EXPECT_EQ(RandomBelowWhileUnder(n, n, 5, stopper), 5u) << n;
+        EXPECT_EQ(RandomBelow(n), single[5]) << n;
+    }
 }
 
 TEST_F(RandomTest, TheDrawIsUniform) {
