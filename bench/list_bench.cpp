@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A list of 99999 passwords of length 16 in mode 0, through the real window shown offscreen:
 // once as built (lines added in batches, events once per time slice) and once with batching
-// off (every item added on its own and events let through at every item), in the same run.
+// off (every item added on its own and events let through at every item), in the same run;
+// and the same number of lines put into a bare text document, with no window at all.
 //   veltrane_list_bench [ITEMS] [batched] [plain-heap]
-// "batched" runs only the first, for a profiler; "plain-heap" leaves the allocator as the
+// "batched" leaves out the run with batching off, for a profiler; "plain-heap" leaves the allocator as the
 // system sets it up, to compare with the program's own set-up.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -47,6 +51,30 @@ double RunListMs(int items, int timeSliceMs) {
     return ms;
 }
 
+// What Qt's text document alone takes for the same lines, in batches as large as the window's:
+// the floor under the list's time while the box is a text document with a block for each line.
+double DocumentAloneMs(int items) {
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    QElapsedTimer timer;
+    timer.start();
+    QString batch;
+    constexpr int BatchLines = 4096;
+    for (int i = 0; i < items; i += BatchLines) {
+        batch.clear();
+        for (int line = i; line < std::min(items, i + BatchLines); ++line) {
+            if (line > 0) {
+                batch += QLatin1Char('\n');
+            }
+            batch += QString::number(line).rightJustified(16, QLatin1Char('x'));
+        }
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(batch);
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,12 +92,14 @@ int main(int argc, char* argv[]) {
     SetUpApplicationLook(app);
     const int items = argc > 1 ? std::atoi(argv[1]) : 99999;
     const double batched = RunListMs(items, 15);
+    const double document = DocumentAloneMs(items);
+    std::printf("list of %d, batched (time slice 15 ms): %.0f ms\n", items, batched);
+    std::printf("the same lines into a bare text document: %.0f ms (%.0f %% of the list)\n",
+                document, 100.0 * document / batched);
     if (batchedOnly) {
-        std::printf("list of %d, batched (time slice 15 ms): %.0f ms\n", items, batched);
         return 0;
     }
     const double unbatched = RunListMs(items, 0);
-    std::printf("list of %d, batched (time slice 15 ms): %.0f ms\n", items, batched);
     std::printf("list of %d, batching off (every item):  %.0f ms\n", items, unbatched);
     std::printf("batched is %.1f times faster\n", unbatched / batched);
     return 0;
