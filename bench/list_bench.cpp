@@ -4,8 +4,8 @@
 // off (every item added on its own and events let through at every item), in the same run;
 // and the same number of lines put into a bare text document, with no window at all.
 //   veltrane_list_bench [ITEMS] [batched] [plain-heap]
-// "batched" leaves out the run with batching off, for a profiler; "plain-heap" leaves the allocator as the
-// system sets it up, to compare with the program's own set-up.
+// "batched" leaves out the run with batching off, for a profiler; "plain-heap" leaves the allocator
+// as the system sets it up, to compare with the program's own set-up.
 
 #include <QApplication>
 #include <QElapsedTimer>
