@@ -57,15 +57,16 @@ TCrcMatrix Square(const TCrcMatrix& matrix) {
     return squared;
 }
 
-// Sums [from, to) of the file, or on to its end when `to` is none, reading `ReadSize` bytes at a
-// time at the given offsets, so it shares the file with another reader. `beforeBlock` runs
-// before every 32768 bytes and before the read that finds the end; `stop` ends the work early.
+// The CRC-32 of a stretch of a file, and how long the stretch turned out.
 struct TCrcPart {
     std::uint32_t Crc = 0;
     std::uint64_t Length = 0;
     int Error = 0;  // the system's error when a read failed
 };
 
+// Sums [from, to) of the file, or on to its end when `to` is none, reading at given offsets so
+// that it shares the file with another reader. `beforeBlock` runs before every 32768 bytes and
+// before the read that finds the end; `stop` ends the work early.
 TCrcPart CrcOfPart(const TFile& file, std::uint64_t from, std::optional<std::uint64_t> to,
                    const std::function<void()>& beforeBlock, const std::stop_token& stop = {}) {
     // Large reads cost far fewer system calls. The buffer belongs to this call, so two
