@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the benchmark scripts: wall-clock medians in milliseconds.
-# The median of N wall-clock runs of a command, in milliseconds.
+# Shared by the benchmark scripts, which source it: wall-clock medians in milliseconds.
+
+# The median of N wall-clock runs of a command.
 median_ms() {
     local runs=$1
     shift
