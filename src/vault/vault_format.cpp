@@ -32,10 +32,6 @@ std::string RecordLine(const TEntry& entry, std::string_view recordKey) {
     return line;
 }
 
-bool HoldsLineBreakByte(std::string_view line) {
-    return line.find_first_of(std::string_view("\0\n\r", 3)) != std::string_view::npos;
-}
-
 Digest128 FileKey(const TVaultKeys& keys) {
     return HashText(keys.FileKeyPhrase);
 }
@@ -70,17 +66,70 @@ void ScrambleLine(std::string& text, std::string_view key, bool reverse) {
     ScrambleLine(text.data(), text.size(), key, reverse);
 }
 
-TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey) {
-    if (entry.Site.find(RecordSeparator) != std::string::npos) {
-        return TRecordProblem::SeparatorInSite;
+std::size_t RecordLineEnd(std::string_view text, std::size_t start) {
+    const std::size_t end = text.find(LineEnd, start);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+TRecordFields SplitRecordLine(std::string_view line) {
+    std::string_view parts[2];
+    bool whole = true;
+    for (std::string_view& part : parts) {
+        const std::size_t at = line.find(RecordSeparator);
+        if (at == std::string_view::npos) {
+            line.remove_prefix(std::min(line.size(), RecordSeparator.size()));
+            whole = false;
+        } else {
+            part = line.substr(0, at);
+            line.remove_prefix(at + RecordSeparator.size());
+        }
     }
-    if (entry.Login.find(RecordSeparator) != std::string::npos) {
-        return TRecordProblem::SeparatorInLogin;
-    }
+    return {parts[0], parts[1], line, whole};
+}
+
+TRecordCheck CheckRecordLine(const TEntry& entry, std::string_view recordKey) {
     std::string line = RecordLine(entry, recordKey);
-    const bool broken = HoldsLineBreakByte(line);
-    WipeString(line);
-    return broken ? TRecordProblem::LineBreakByte : TRecordProblem::None;
+    const TScopeExit wipe([&line] { WipeString(line); });
+    const std::size_t loginAt = entry.Site.size() + RecordSeparator.size();
+    const std::size_t passwordAt = loginAt + entry.Login.size() + RecordSeparator.size();
+    const std::size_t broken = line.find_first_of(std::string_view("\0\n\r", 3));
+    if (broken != std::string::npos) {
+        if (broken < entry.Site.size()) {
+            return {TRecordProblem::SiteCharacter, broken};
+        }
+        if (broken >= loginAt && broken < loginAt + entry.Login.size()) {
+            return {TRecordProblem::LoginCharacter, broken - loginAt};
+        }
+        if (broken >= passwordAt) {
+            return {TRecordProblem::PasswordCharacter, broken - passwordAt};
+        }
+        // A separator's own byte: only a record key outside ASCII can do that.
+        return {TRecordProblem::LineBreakByte, 0};
+    }
+    // Read back the way the load reads it: a site or login that ends in "+node" would lend the
+    // separator its first bytes.
+    line += LineEnd;
+    const std::size_t end = RecordLineEnd(line, 0);
+    ScrambleLine(line.data(), end, recordKey, true);
+    const TRecordFields fields = SplitRecordLine(std::string_view(line).substr(0, end));
+    if (fields.Site != entry.Site) {
+        return {TRecordProblem::SeparatorInSite, 0};
+    }
+    if (fields.Login != entry.Login || fields.Password != entry.Password) {
+        return {TRecordProblem::SeparatorInLogin, 0};
+    }
+    return {};
+}
+
+TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey) {
+    switch (const TRecordProblem problem = CheckRecordLine(entry, recordKey).Problem) {
+        case TRecordProblem::SiteCharacter:
+        case TRecordProblem::LoginCharacter:
+        case TRecordProblem::PasswordCharacter:
+            return TRecordProblem::LineBreakByte;
+        default:
+            return problem;
+    }
 }
 
 TExtraText RecordProblemText(TRecordProblem problem) {
@@ -130,7 +179,7 @@ std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view re
         }
         *fields[i].second = std::move(*text);
     }
-    check = {CheckRecord(entry, recordKey), 0};
+    check = CheckRecordLine(entry, recordKey);
     if (check.Problem != TRecordProblem::None) {
         WipeString(entry.Site);
         WipeString(entry.Login);
@@ -221,27 +270,21 @@ TVaultText TVaultText::Decipher(std::string bytes, const TVaultKeys& keys,
             throw VeltraneError(TTextId::Message(TMessageId::DecryptionFailed));
         }
     }
-    vault.MasterEnd_ = std::string_view(text).find(LineEnd);
-    if (vault.MasterEnd_ == std::string_view::npos) {
+    vault.MasterEnd_ = RecordLineEnd(text, 0);
+    if (vault.MasterEnd_ == text.size()) {
         throw TVaultDamagedError();
     }
-    // Every record line is unscrambled where it lies, once, and checked for what a save
+    // Every record line is found, unscrambled where it lies, once, and checked for what a save
     // never writes.
     std::size_t line = 1;
     std::size_t start = vault.MasterEnd_ + LineEnd.size();
     while (start < text.size()) {
         ++line;
-        std::size_t end = std::string_view(text).find(LineEnd, start);
-        const bool ended = end != std::string_view::npos;
-        if (!ended) {
-            end = text.size();
-        }
+        const std::size_t end = RecordLineEnd(text, start);
+        vault.LineEnds_.push_back(static_cast<std::uint32_t>(end));
         ScrambleLine(text.data() + start, end - start, keys.RecordKey, true);
-        const std::string_view record = std::string_view(text).substr(start, end - start);
-        const std::size_t first = record.find(RecordSeparator);
-        const bool whole =
-            ended && first != std::string_view::npos &&
-            record.find(RecordSeparator, first + RecordSeparator.size()) != std::string_view::npos;
+        const bool whole = end < text.size() &&
+                           SplitRecordLine(std::string_view(text).substr(start, end - start)).Whole;
         if (!whole && !vault.DamagedLine_) {
             vault.DamagedLine_ = line;
         }
@@ -256,38 +299,15 @@ TVaultText::~TVaultText() {
 }
 
 std::size_t TVaultText::RecordCount() const {
-    const std::string_view text = Text_;
-    std::size_t count = 0;
-    std::size_t start = MasterEnd_ + LineEnd.size();
-    while (start < text.size()) {
-        ++count;
-        const std::size_t end = text.find(LineEnd, start);
-        start = end == std::string_view::npos ? text.size() : end + LineEnd.size();
-    }
-    return count;
+    return LineEnds_.size();
 }
 
 void TVaultText::ForEachRecord(const TRecordVisitor& visit) const {
     const std::string_view text = Text_;
     std::size_t start = MasterEnd_ + LineEnd.size();
-    while (start < text.size()) {
-        std::size_t end = text.find(LineEnd, start);
-        if (end == std::string_view::npos) {
-            // A text that does not end with CR LF still has its last line.
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        std::string_view parts[2];
-        for (std::string_view& part : parts) {
-            const std::size_t at = line.find(RecordSeparator);
-            if (at == std::string_view::npos) {
-                line.remove_prefix(std::min(line.size(), RecordSeparator.size()));
-            } else {
-                part = line.substr(0, at);
-                line.remove_prefix(at + RecordSeparator.size());
-            }
-        }
-        visit(parts[0], parts[1], line);
+    for (const std::uint32_t end : LineEnds_) {
+        const TRecordFields fields = SplitRecordLine(text.substr(start, end - start));
+        visit(fields.Site, fields.Login, fields.Password);
         start = end + LineEnd.size();
     }
 }

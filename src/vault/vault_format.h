@@ -46,15 +46,40 @@ enum class TRecordProblem {
     SeparatorInLogin,   // the login holds "+node+"
     LineBreakByte,      // its scrambled line would hold byte 0, 10 or 13
 };
+
+// Where the compatible vault's records and fields end, decided here once for the load and for
+// the check before a save. A line is found in the deciphered text with the record key still on
+// it, as it lies in the file: it ends at its first CR LF, or at the end of the text (the
+// returned position, when it has none). A field's CR LF, moved by the key, never ends it.
+std::size_t RecordLineEnd(std::string_view text, std::size_t start);
+// A record line's fields once the record key is undone: the site before the first separator,
+// the login before the second, the password all the rest. A line with fewer separators is read
+// as the format reads it (no separator: an empty site and the line less six bytes as the rest;
+// a rest without one: an empty login and the rest less six bytes) and is not whole.
+struct TRecordFields {
+    std::string_view Site;
+    std::string_view Login;
+    std::string_view Password;
+    bool Whole = false;
+};
+TRecordFields SplitRecordLine(std::string_view line);
+
+// A record checked for the compatible format.
+struct TRecordCheck {
+    TRecordProblem Problem = TRecordProblem::None;
+    // The character's, from 0, for the *Character problems: one outside the code page, or one
+    // that the record key turns into a byte that would end the line.
+    std::size_t Position = 0;
+};
+// Whether the format reads a record of code page 1251 texts back exactly as it is: the load's
+// own split of its line must give back its fields, and no byte of the scrambled line may be 0,
+// 10 or 13, which the original program takes for line ends. A byte that would be is named by
+// its field and position.
+TRecordCheck CheckRecordLine(const TEntry& entry, std::string_view recordKey);
+// The same, for the format's own writer: a byte that would end the line is LineBreakByte.
 TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey);
 // What to tell the user of a refused record, in both languages.
 TExtraText RecordProblemText(TRecordProblem problem);
-
-// A record of UTF-8 texts checked for the compatible format.
-struct TRecordCheck {
-    TRecordProblem Problem = TRecordProblem::None;
-    std::size_t Position = 0;  // the character's, from 0, for the *Character problems
-};
 // Whether a record's texts are whole UTF-8, as every format needs: the first broken field, by
 // its character's position.
 TRecordCheck CheckRecordText(const TEntry& utf8);
@@ -126,6 +151,9 @@ private:
     std::string Text_;
     TMemoryLock Lock_;
     std::size_t MasterEnd_ = 0;
+    // Where each record line ends, found before its record key was undone: after that, a
+    // field's own CR LF would look like a line end.
+    std::vector<std::uint32_t> LineEnds_;
     std::optional<std::size_t> DamagedLine_;
 };
 

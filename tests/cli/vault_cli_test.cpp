@@ -109,6 +109,20 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     EXPECT_EQ(Run({"export", "--csv"}, "новый\n").Out, csv);
 }
 
+// A line break inside a quoted CSV field, or a site given with one, stays in its field of a
+// compatible vault: nothing is split off, nothing lost.
+TEST_F(VaultCliTest, ALineBreakInAFieldNeverSplitsARecord) {
+    const TSettings settings = DefaultSettings();
+    SaveVaultFile(Vault, "m", {}, {settings.RecordKey, settings.FileKeyPhrase});
+    const std::string csv =
+        Write("t.csv", "name,url,username,password\nbank.example,,me,\"first\r\nsecond\"\n");
+    EXPECT_EQ(Run({"import", "--csv", csv}, "m\n").Err, "Imported 1 record(s).\n");
+    EXPECT_EQ(Run({"add", "--site", "a\r\nb", "--login", "l"}, "m\np\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"list"}, "m\n").Out,
+              "bank.example\tme\tfirst\r\\nsecond\n"
+              "a\r\\nb\tl\tp\n");
+}
+
 TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
     // A vault in the compatible format, which has the original program's limits.
     const TSettings settings = DefaultSettings();
@@ -127,7 +141,8 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
         std::string Site, Login, Password, Says;
     } records[] = {
         {"a+node+b", "l", "p", "The site cannot contain \"+node+\"."},
-        {"\xD0\x8A", "l", "p", "one of its characters would break its line"},  // Њ
+        // Њ, which the record key turns into a line end: named by its place like the others.
+        {"\xD0\x8A", "l", "p", "The site has a character at position 1"},
         {"s", "\xF0\x9F\x98\x80", "p", "The login has a character at position 1"},
         {"s", "l", "pa\xF0\x9F\x98\x80", "The password has a character at position 3"},
         {"s", "l", "p\xFF", "The password has a character at position 2"},  // not UTF-8

@@ -216,6 +216,30 @@ TEST_F(StrongVaultTest, ConvertingBothWaysKeepsTheRecords) {
     EXPECT_EQ(ReadFile(Path), compatible);
 }
 
+// A strong vault's line breaks survive a conversion to the compatible format and back.
+TEST_F(StrongVaultTest, LineBreaksSurviveConvertingBothWays) {
+    const std::vector<TEntry> records{{"bank\r\n.example", "me\r\n", "first\r\nsecond"}};
+    {
+        TVaultSession session(Path, Keys, TVaultFormat::Strong, QuickLimits);
+        session.Create(TSecretText(std::string("m")));
+        session.Add(records[0]);
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    }
+    for (const TVaultFormat to : {TVaultFormat::Compatible, TVaultFormat::Strong}) {
+        TVaultSession session(Path, Keys);
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(std::string("m"))));
+        EXPECT_EQ(session.Records(), records);
+        session.ChangeMaster(TVaultMaster::Make(TSecretText(std::string("m")), to, QuickLimits));
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_EQ(VaultFormatOf(ReadFile(Path)), to);
+    }
+    TVaultSession session(Path, Keys);
+    session.Load();
+    ASSERT_TRUE(session.SignIn(TSecretText(std::string("m"))));
+    EXPECT_EQ(session.Records(), records);
+}
+
 // The fixed vault in the tests' data opens, through the program and through the document.
 TEST(StrongVaultFixture, OpensAsDocumented) {
     const std::string path = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";

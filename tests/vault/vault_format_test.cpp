@@ -156,6 +156,54 @@ TEST(VaultFormat, RecordsTheFormatCannotCarryAreRefused) {
     }
 }
 
+// A field's own line break is moved by the record key like any byte, so it never ends the
+// record's line: the load finds the lines before it undoes the key.
+TEST(VaultFormat, LineBreaksInsideAFieldStayInIt) {
+    const std::vector<TEntry> entries{
+        {"bank.example", "me", "first\r\nsecond"},
+        {"a\r\nb", "l\r\n", "\r\n"},
+        {"cr\r", "\nlf", "\r\r\n\n"},
+        {"s", "l", "p"},
+    };
+    for (const TEntry& entry : entries) {
+        EXPECT_EQ(CheckRecordLine(entry, Keys.RecordKey).Problem, TRecordProblem::None)
+            << entry.Password;
+    }
+    const std::string file = EncodeVault(Vault("m", entries), Keys);
+    EXPECT_EQ(DecodeVault(file, Keys).Entries, entries);
+    const TVaultText text = TVaultText::Decipher(file, Keys);
+    EXPECT_EQ(text.RecordCount(), entries.size());
+    EXPECT_EQ(text.DamagedLine(), std::nullopt);
+}
+
+// What the format cannot carry exactly is refused by the field and the character's place: a
+// byte that the key turns into 0, 10 or 13, or a site or login that ends in "+node", which
+// would lend the separator its first bytes.
+TEST(VaultFormat, ARecordThatWouldNotComeBackIsRefusedByItsFieldAndPlace) {
+    // The byte that the key moves to 0 at position `at` of the record's line.
+    const auto breaking = [](std::size_t at) {
+        const auto key =
+            static_cast<unsigned char>(Keys.RecordKey[(at + 1) % Keys.RecordKey.size()]);
+        return std::string(1, static_cast<char>(256 - key));
+    };
+    const struct {
+        TEntry Entry;
+        TRecordCheck Check;
+    } cases[] = {
+        {{"ab" + breaking(2), "l", "p"}, {TRecordProblem::SiteCharacter, 2}},
+        {{"s", breaking(7), "p"}, {TRecordProblem::LoginCharacter, 0}},
+        {{"s", "l", "pp" + breaking(16)}, {TRecordProblem::PasswordCharacter, 2}},
+        {{"a+node", "l", "p"}, {TRecordProblem::SeparatorInSite, 0}},
+        {{"s", "a+node", "p"}, {TRecordProblem::SeparatorInLogin, 0}},
+        {{"s", "l", "a+node"}, {TRecordProblem::None, 0}},
+    };
+    for (const auto& c : cases) {
+        const TRecordCheck check = CheckRecordLine(c.Entry, Keys.RecordKey);
+        EXPECT_EQ(check.Problem, c.Check.Problem) << c.Entry.Site << ' ' << c.Entry.Login;
+        EXPECT_EQ(check.Position, c.Check.Position) << c.Entry.Site << ' ' << c.Entry.Login;
+    }
+}
+
 TEST(VaultFormat, ProgressAtEveryStepAndTheLastByte) {
     const std::vector<TEntry> many(5000, TEntry{"site", "login", "password"});
     std::vector<std::uint64_t> points;

@@ -332,6 +332,31 @@ private slots:
         QCOMPARE(saved.Entries[2].Password, std::string());
     }
 
+    // A line break pasted into a field is the field's: it comes back in it after a save.
+    void lineBreaksInAFieldComeBack() {
+        TTestServices test;
+        SaveFourAccounts(test.VaultPath());
+        {
+            TMainForm form(test.Make());
+            SignIn(form);
+            ClickCell(form, 0, 2);
+            Click(form, "btn_ChangeRecord");
+            CellEditor(form)->setText(QStringLiteral("first\r\nsecond"));
+            EndEdit(form, Qt::Key_Return);
+            QCOMPARE(Cell(form, 0, 2), QStringLiteral("first\r\nsecond"));
+            Click(form, "btn_AddRecord");
+            Box(form, "Edit5")->setText(QStringLiteral("bank\r\n.example"));
+            Box(form, "Edit6")->setText(QStringLiteral("me"));
+            Box(form, "Edit7")->setText(QStringLiteral("a\r\nb"));
+            Click(form, "btn_OK");
+            form.close();
+        }
+        const TVaultContent saved = LoadVaultFile(test.VaultPath(), Keys);
+        QCOMPARE(saved.Entries.size(), std::size_t{5});
+        QCOMPARE(saved.Entries[0].Password, std::string("first\r\nsecond"));
+        QCOMPARE(saved.Entries[4], (TEntry{"bank\r\n.example", "me", "a\r\nb"}));
+    }
+
     void editsTheVaultCannotCarryAreRefused_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
@@ -343,6 +368,11 @@ private slots:
         QTest::newRow("separator in the login")
             << 1 << QStringLiteral("+node+") << int(TDialogKind::Warning)
             << QStringLiteral("The login cannot contain \"+node+\".");
+        // Њ becomes byte 0 under the record key at the site's first place.
+        QTest::newRow("a line end under the record key")
+            << 0 << QStringLiteral("Њ") << int(TDialogKind::Error)
+            << QStringLiteral(
+                   "The site has a character at position 1 that the vault cannot store.");
         // A password's character is never named, only where it stands.
         QTest::newRow("outside the code page")
             << 2 << QStringLiteral("пароль漢") << int(TDialogKind::Error)
