@@ -61,8 +61,10 @@ public:
         request.InPlaceAllowed = InPlace_;
         request.Force = Force_;
         const TFileOutcome outcome = RunFileRequest(request);
-        const auto why = [&outcome, &context] {
-            return Cp1251ToUtf8(FileProblemText(outcome.Problem).In(context.Language));
+        // What is wrong is said of the file by its name.
+        const auto why = [this, &outcome, &context] {
+            return File_ + ": " +
+                   Cp1251ToUtf8(FileProblemText(outcome.Problem).In(context.Language));
         };
         const auto say = [&context](TExtraText text) {
             context.Err << Utf8Text(text, context.Language) << '\n';
@@ -75,15 +77,17 @@ public:
                 }
                 return CliExitOk;
             case TFileVerdict::AskInPlace:
-                context.Err << why() << '\n';
+                ReportError(context.Err, why());
                 say(TExtraText::CliInPlaceNeeded);
                 return CliExitFailure;
             case TFileVerdict::StrongNeedsCopy:
-                context.Err << why() << '\n';
+                ReportError(context.Err, why());
                 say(TExtraText::StrongNeedsCopy);
                 return CliExitFailure;
             case TFileVerdict::NeedsMode:
-                say(TExtraText::CliNotStrongNeedsMode);
+                ReportError(
+                    context.Err,
+                    File_ + ": " + Utf8Text(TExtraText::CliNotStrongNeedsMode, context.Language));
                 return CliExitFailure;
             case TFileVerdict::AskForce:
             case TFileVerdict::Refused:
@@ -93,8 +97,9 @@ public:
     }
 
 private:
-    static int Refused(const TFileProblem& problem, TCliContext& context) {
-        context.Err << Cp1251ToUtf8(FileProblemText(problem).In(context.Language)) << '\n';
+    int Refused(const TFileProblem& problem, TCliContext& context) const {
+        ReportError(context.Err,
+                    File_ + ": " + Cp1251ToUtf8(FileProblemText(problem).In(context.Language)));
         switch (problem.Kind) {
             case TFileFailure::StrongWrongPassword:
             case TFileFailure::StrongLimits:

@@ -186,7 +186,7 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
         } catch (const TOutputClosed&) {
             return CliExitOutputClosed;
         } catch (const TWorkFailure& error) {
-            err << error.Line << '\n';
+            ReportError(err, error.Line);
             return CliExitFailure;
         }
     };
@@ -207,19 +207,19 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     } catch (const TOutputClosed&) {
         return CliExitOutputClosed;
     } catch (const CLI::ParseError& error) {
-        err << "veltrane-cli: " << OneLine(error.what()) << '\n';
+        ReportError(err, OneLine(error.what()));
         return CliExitUsage;
     } catch (const TUsageError& error) {
-        err << "veltrane-cli: " << error.Line << '\n';
+        ReportError(err, error.Line);
         return CliExitUsage;
     } catch (const TWorkFailure& error) {
-        err << error.Line << '\n';
+        ReportError(err, error.Line);
         return CliExitFailure;
     } catch (const TVaultDamagedError& error) {
-        err << Cp1251ToUtf8(error.Text(language)) << '\n';
+        ReportError(err, error, language);
         return CliExitDamaged;
     } catch (const VeltraneError& error) {
-        err << Cp1251ToUtf8(error.Text(language)) << '\n';
+        ReportError(err, error, language);
         return CliExitFailure;
     }
 }

@@ -20,6 +20,23 @@ std::string Utf8Text(TMessageId id, TLanguage language) {
     return Cp1251ToUtf8(MessageOf(id, language));
 }
 
+void ReportError(std::ostream& err, std::string_view utf8) {
+    static constexpr std::string_view Prefix = "veltrane-cli: ";
+    if (utf8.starts_with(Prefix)) {
+        utf8.remove_prefix(Prefix.size());
+    }
+    err << BoundedMessage(std::string(Prefix) + std::string(utf8), false) << '\n';
+}
+
+void ReportError(std::ostream& err, const VeltraneError& error, TLanguage language) {
+    ReportError(err, Cp1251ToUtf8(error.Text(language)));
+}
+
+std::string Utf8Format(TExtraText id, TLanguage language,
+                       std::initializer_list<std::string_view> utf8Args) {
+    return FormatText(Utf8Text(id, language), utf8Args);
+}
+
 std::string CodePageOption(const std::string& option, const std::string& utf8, TLanguage language) {
     TEncodingProblem problem;
     std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);

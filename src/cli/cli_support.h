@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cli/cli.h"
+#include "core/errors.h"
 #include "core/extra_texts.h"
 #include "core/settings.h"
 #include "core/text_tables.h"
@@ -88,6 +89,15 @@ std::string Utf8Text(TExtraText id, TLanguage language);
 std::string Utf8Text(TExtraText id, TLanguage language,
                      std::initializer_list<std::string_view> args);
 std::string Utf8Text(TMessageId id, TLanguage language);
+
+// Writes an error to standard error as every error of the tool reads: "veltrane-cli: ", then
+// the message (UTF-8), cut to LongestMessage bytes in all.
+void ReportError(std::ostream& err, std::string_view utf8);
+// An error of core in the language, written the same way.
+void ReportError(std::ostream& err, const VeltraneError& error, TLanguage language);
+// An added text formatted with UTF-8 arguments (a file's name as the user gave it).
+std::string Utf8Format(TExtraText id, TLanguage language,
+                       std::initializer_list<std::string_view> utf8Args);
 
 // Outside text that becomes a generator's input must fit the code page whole.
 std::string CodePageOption(const std::string& option, const std::string& utf8, TLanguage language);

@@ -78,8 +78,8 @@ private:
             problem.Kind == TFileFailure::CannotOpen || problem.Kind == TFileFailure::ReadFailed
                 ? problem.SystemReason
                 : Cp1251ToUtf8(FileProblemText(problem).In(context.Language));
-        context.Err << Utf8Text(TExtraText::FileUnreadable, context.Language, {File_, reason})
-                    << '\n';
+        ReportError(context.Err,
+                    Utf8Format(TExtraText::FileUnreadable, context.Language, {File_, reason}));
         return CliExitFailure;
     }
 

@@ -26,7 +26,7 @@ public:
                 context.Out << FilePassword(file) << '\n';  // the password is ASCII
                 CheckOutput(context.Out, context.Language);
             } catch (const VeltraneError& error) {
-                context.Err << Cp1251ToUtf8(error.Text(context.Language)) << '\n';
+                ReportError(context.Err, error, context.Language);
                 code = CliExitFailure;
             }
         }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <csignal>
 #include <iostream>
+#include <new>
 
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "core/errors.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -46,15 +48,19 @@ int main(int argc, char* argv[]) {
         settings = LoadSettings();
         SetDigestInit(settings.DigestInit);
     } catch (const VeltraneError& error) {
-        std::cerr << Cp1251ToUtf8(error.Text(system)) << '\n';
+        ReportError(std::cerr, error, system);
         return CliExitFailure;
     }
     TStandardTerminal terminal;
     try {
         return RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
                       std::cerr, system, terminal, settings);
-    } catch (const std::exception& error) {
-        std::cerr << "veltrane-cli: " << error.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        ReportError(std::cerr, Utf8Text(TExtraText::CliOutOfMemory, system));
+        return CliExitFailure;
+    } catch (const std::exception&) {
+        // A library's own words are for its developers, not for the user.
+        ReportError(std::cerr, Utf8Text(TExtraText::CliInternalError, system));
         return CliExitFailure;
     }
 }

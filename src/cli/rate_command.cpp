@@ -50,9 +50,8 @@ private:
         TEncodingProblem problem;
         const std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
         if (!text) {
-            context.Err << Utf8Text(TExtraText::CharacterNotInCodePage, context.Language,
-                                    {DescribeCharacter(problem.Character)})
-                        << '\n';
+            ReportError(context.Err, Utf8Text(TExtraText::CharacterNotInCodePage, context.Language,
+                                              {DescribeCharacter(problem.Character)}));
             code = CliExitFailure;
             return;
         }

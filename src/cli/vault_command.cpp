@@ -4,8 +4,6 @@
 // save under the vault's writer lock, taken only once every password has been read.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <type_traits>
 
 #include "cli/commands.h"
@@ -13,6 +11,7 @@
 #include "cli/password_input.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "vault/csv.h"
 #include "vault/vault_check.h"
@@ -26,6 +25,9 @@ const std::vector<std::string> Actions = {"create", "list",    "add",    "remove
 const std::vector<std::string> Formats = {"strong", "compatible"};
 // How much of a list is converted and written at a time.
 constexpr std::size_t ListPiece = 16384;
+// Far beyond any export of a person's accounts, and what an import may hold in memory.
+constexpr std::uint64_t CsvLargest = 256u << 20;
+constexpr std::size_t CsvLongestLine = 1u << 20;
 
 // Adds a field of `list` on one line: TAB, line feed and backslash written as \t, \n and \\.
 void AddListField(std::string& out, std::string_view utf8) {
@@ -128,7 +130,7 @@ public:
         }
         session.Load();
         if (!InCodePageForUse([&] { return session.SignIn(master); })) {
-            context.Err << Utf8Text(TExtraText::CliVaultWrongPassword, Language_) << '\n';
+            ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
             return CliExitWrongPassword;
         }
         if (Action_ == "list") {
@@ -142,8 +144,8 @@ public:
         }
         if (const std::optional<std::size_t> line = session.DamagedLine()) {
             // What can still be recovered by hand is never written over by a script.
-            context.Err << Utf8Text(TExtraText::VaultDamaged, Language_, {std::to_string(*line)})
-                        << '\n';
+            ReportError(context.Err,
+                        Utf8Text(TExtraText::VaultDamaged, Language_, {std::to_string(*line)}));
             return CliExitDamaged;
         }
         if (Action_ == "remove") {
@@ -357,21 +359,66 @@ private:
         }
     }
 
+    // The CSV file's text, read with its bounds kept as it comes: a file that is too large is
+    // refused before a byte is read, and a stream without end (a device, a pipe) once it has
+    // given more than a file may hold or a line longer than a row may be.
+    std::string CsvText() const {
+        const std::string& name = *CsvFileName_;
+        TFile file;
+        if (!file.OpenStream(name)) {
+            throw TWorkFailure{
+                Cp1251ToUtf8(FileUnreadableText(name, file.Problem()).In(Language_))};
+        }
+        const auto tooLarge = [&] {
+            return TWorkFailure{Utf8Format(TExtraText::CliCsvTooLarge, Language_, {name})};
+        };
+        if (const std::optional<std::uint64_t> size = file.RegularFileSize();
+            size && *size > CsvLargest) {
+            throw tooLarge();
+        }
+        std::string text;
+        std::string block(65536, '\0');
+        std::size_t lineStart = 0;
+        int line = 1;
+        while (true) {
+            const std::optional<std::size_t> got = file.ReadNext(block.data(), block.size());
+            if (!got) {
+                throw TWorkFailure{
+                    Cp1251ToUtf8(FileUnreadableText(name, file.Problem()).In(Language_))};
+            }
+            if (*got == 0) {
+                break;
+            }
+            if (text.size() + *got > CsvLargest) {
+                throw tooLarge();
+            }
+            const std::size_t from = text.size();
+            text.append(block.data(), *got);
+            for (std::size_t i = from; i < text.size(); ++i) {
+                const char ch = text[i];
+                if (ch == '\r' || ch == '\n') {
+                    // CR LF is one line end, as the reader takes it.
+                    line += ch == '\r' || i == 0 || text[i - 1] != '\r' ? 1 : 0;
+                    lineStart = i + 1;
+                }
+            }
+            if (text.size() - lineStart > CsvLongestLine) {
+                throw TWorkFailure{Utf8Format(TExtraText::CliCsvLineTooLong, Language_,
+                                              {name, std::to_string(line)})};
+            }
+        }
+        return text;
+    }
+
     // The records of the CSV file, and for each where it stands in the file.
     std::vector<TEntry> ImportedRecords(std::vector<std::string>& where) const {
-        std::ifstream in(*CsvFileName_, std::ios::binary);
-        if (!in) {
-            throw VeltraneError(TExtraText::FileUnreadable,
-                                {Utf8ToCp1251ForDisplay(*CsvFileName_), "?"});
-        }
-        const std::string text{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
+        const std::string text = CsvText();
         int openQuoteLine = 0;
         std::optional<std::vector<TCsvRow>> parsed = ParseCsv(text, openQuoteLine);
         if (!parsed) {
-            throw TWorkFailure{Utf8Text(TExtraText::CliCsvBadRow, Language_,
-                                        {*CsvFileName_, std::to_string(openQuoteLine),
-                                         Utf8Text(TExtraText::CliCsvOpenQuote, Language_)})};
+            throw TWorkFailure{Utf8Format(TExtraText::CliCsvBadRow, Language_,
+                                          {*CsvFileName_, std::to_string(openQuoteLine),
+                                           Utf8Text(TExtraText::CliCsvOpenQuote, Language_)})};
         }
         std::vector<TCsvRow>& rows = *parsed;
         std::vector<TEntry> added;
@@ -381,17 +428,17 @@ private:
         const std::vector<std::string>& header = rows.front().Fields;
         const std::optional<TCsvColumns> columns = KnownColumns(header);
         if (!columns) {
-            std::string found;
-            for (const std::string& name : header) {
-                found += (found.empty() ? "" : ", ") + name;
-            }
+            // A row of data is never quoted: it may hold a password.
+            const std::optional<std::string> names = HeaderNames(header);
             throw TWorkFailure{
-                Utf8Text(TExtraText::CliCsvUnknownHeader, Language_, {*CsvFileName_, found})};
+                names ? Utf8Format(TExtraText::CliCsvUnknownHeader, Language_,
+                                   {*CsvFileName_, *names})
+                      : Utf8Format(TExtraText::CliCsvNoHeader, Language_, {*CsvFileName_})};
         }
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const TCsvRow& row = rows[r];
-            const std::string line = Utf8Text(TExtraText::CliCsvBadRow, Language_,
-                                              {*CsvFileName_, std::to_string(row.Line), ""});
+            const std::string line = Utf8Format(TExtraText::CliCsvBadRow, Language_,
+                                                {*CsvFileName_, std::to_string(row.Line), ""});
             if (row.Fields.size() != header.size()) {
                 throw TWorkFailure{line + Utf8Text(TExtraText::CliCsvColumns, Language_)};
             }

@@ -12,6 +12,20 @@ std::string TText::In(TLanguage language) const {
     return FormatText(TextOf(Id, language), Args.data(), Args.size());
 }
 
+std::string BoundedMessage(std::string text, bool codePage) {
+    if (text.size() <= LongestMessage) {
+        return text;
+    }
+    const std::string_view ellipsis = codePage ? "\x85" : "\xE2\x80\xA6";
+    std::size_t keep = LongestMessage - ellipsis.size();
+    while (!codePage && keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    text.resize(keep);
+    text += ellipsis;
+    return text;
+}
+
 TText FileProblemText(const TFileProblem& problem) {
     const auto text = [](TExtraText id) { return TText{TTextId::Extra(id), {}}; };
     const auto because = [&problem](TExtraText id) {
@@ -65,6 +79,14 @@ TText FileProblemText(const TFileProblem& problem) {
     return because(TExtraText::FileCannotOpen);
 }
 
+TText FileUnreadableText(const std::string& path, const TFileProblem& problem) {
+    const std::string reason = problem.SystemReason.empty()
+                                   ? FileProblemText(problem).In(MessageLanguage())
+                                   : Utf8ToCp1251ForDisplay(problem.SystemReason);
+    return TText{TTextId::Extra(TExtraText::FileUnreadable),
+                 {Utf8ToCp1251ForDisplay(path), reason}};
+}
+
 namespace {
 
 std::string Joined(const TText& message, const std::optional<TText>& cause, TLanguage language) {
@@ -73,7 +95,7 @@ std::string Joined(const TText& message, const std::optional<TText>& cause, TLan
         text += '\n';
         text += cause->In(language);
     }
-    return text;
+    return BoundedMessage(std::move(text), true);
 }
 
 }  // namespace

@@ -34,8 +34,18 @@ struct TText {
 // The text of an id, unformatted, in code page 1251.
 const std::string& TextOf(TTextId id, TLanguage language);
 
+// The longest message either program shows, in bytes. Outside text (a file's name, a column of
+// a CSV file) may stand in a message, and no input may make one grow without bound.
+inline constexpr std::size_t LongestMessage = 1000;
+// The text cut to LongestMessage bytes, ending in "…" where it was cut: UTF-8 between its
+// characters, or code page 1251 with `codePage`.
+std::string BoundedMessage(std::string text, bool codePage);
+
 // What a refused or failed file job tells its user.
 TText FileProblemText(const TFileProblem& problem);
+// "Cannot read the file PATH: REASON" for a file named in UTF-8: the system's own words where it
+// gave any, else what kind of file it is.
+TText FileUnreadableText(const std::string& path, const TFileProblem& problem);
 
 class VeltraneError : public std::runtime_error {
 public:

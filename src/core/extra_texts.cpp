@@ -351,6 +351,18 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "пароль слабый"},
     {"Search sites and logins (Esc closes)",
      "Поиск по сайтам и логинам (Esc — закрыть)"},
+    {"%s: the first row is not the header row of an export this program knows (Veltrane, KeePassXC, Bitwarden, Firefox, Chrome); the row is not shown, as it may hold a password.",
+     "%s: первая строка — не строка заголовков экспорта, который знает эта программа (Veltrane, KeePassXC, Bitwarden, Firefox, Chrome); строка не показана, так как в ней может быть пароль."},
+    {"%s: the file is larger than 256 MiB, more than any export this program reads.",
+     "%s: файл больше 256 МиБ — больше любого экспорта, который читает эта программа."},
+    {"%s, line %s: the line is longer than 1 MiB, more than any row of an export.",
+     "%s, строка %s: строка длиннее 1 МиБ — больше любой строки экспорта."},
+    {"The file is larger than 256 MiB, more than any vault this program writes.",
+     "Файл больше 256 МиБ — больше любого хранилища, которое записывает эта программа."},
+    {"The work stopped on an internal error.",
+     "Работа остановлена из-за внутренней ошибки."},
+    {"There is not enough memory for this work.",
+     "Для этой работы не хватает памяти."},
 }};
 // clang-format on
 

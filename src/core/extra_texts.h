@@ -169,6 +169,12 @@ enum class TExtraText {
     PasswordReusedFinding,
     PasswordWeakFinding,
     SearchPlaceholder,
+    CliCsvNoHeader,     // %s = the file
+    CliCsvTooLarge,     // %s = the file
+    CliCsvLineTooLong,  // %s = the file, %s = the line
+    VaultTooLarge,
+    CliInternalError,
+    CliOutOfMemory,
     Count
 };
 

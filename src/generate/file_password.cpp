@@ -20,11 +20,8 @@
 namespace {
 
 [[noreturn]] void ThrowUnreadable(const std::string& path, const TFileProblem& problem) {
-    // The system's own words where it gave any, else what kind of file it is.
-    const std::string reason = problem.SystemReason.empty()
-                                   ? FileProblemText(problem).In(MessageLanguage())
-                                   : Utf8ToCp1251ForDisplay(problem.SystemReason);
-    throw VeltraneError(TExtraText::FileUnreadable, {Utf8ToCp1251ForDisplay(path), reason});
+    const TText text = FileUnreadableText(path, problem);
+    throw VeltraneError(text.Id, text.Args);
 }
 
 }  // namespace

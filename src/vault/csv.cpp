@@ -1,8 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vault/csv.h"
 
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t NamedColumns = 8;
+constexpr std::size_t NameCharacters = 32;
+
+// Which of a record's texts a header name stands for, case aside.
+enum class TColumn { None, Url, Name, Login, Password };
+
+TColumn ColumnOf(std::string name) {
+    for (char& ch : name) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return name == "url" || name == "login_uri"             ? TColumn::Url
+           : name == "name" || name == "title"              ? TColumn::Name
+           : name == "username" || name == "login_username" ? TColumn::Login
+           : name == "password" || name == "login_password" ? TColumn::Password
+                                                            : TColumn::None;
+}
+
+// The text cut after `characters` UTF-8 characters.
+std::string_view FirstCharacters(std::string_view text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && count++ == characters) {
+            break;
+        }
+    }
+    return text.substr(0, at);
+}
+
+}  // namespace
+
 std::string CsvField(std::string_view utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos &&
+        !utf8.starts_with(ByteOrderMark)) {
         return std::string(utf8);
     }
     std::string out = "\"";
@@ -16,6 +50,9 @@ std::string CsvField(std::string_view utf8) {
 }
 
 std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuoteLine) {
+    if (text.starts_with(ByteOrderMark)) {
+        text.remove_prefix(ByteOrderMark.size());
+    }
     std::vector<TCsvRow> rows;
     TCsvRow row{{}, 1};
     std::string field;
@@ -48,7 +85,10 @@ std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuo
                     ++i;
                     break;
                 }
-                line += text[i] == '\n' ? 1 : 0;
+                line += text[i] == '\n' ||
+                                (text[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n')
+                            ? 1
+                            : 0;
                 field += text[i++];
             }
             continue;
@@ -56,8 +96,9 @@ std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuo
         if (ch == ',') {
             row.Fields.push_back(std::move(field));
             field.clear();
-        } else if (ch == '\n' || (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            i += ch == '\r' ? 1 : 0;
+        } else if (ch == '\n' || ch == '\r') {
+            // CR LF is one line end; a CR of its own is one too.
+            i += ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 1u : 0u;
             ++line;
             endRow();
         } else {
@@ -74,19 +115,23 @@ std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuo
 std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header) {
     TCsvColumns columns;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        std::string name = header[i];
-        if (i == 0 && name.starts_with("\xEF\xBB\xBF")) {
-            name.erase(0, 3);
+        std::optional<std::size_t>* column = nullptr;
+        switch (ColumnOf(header[i])) {
+            case TColumn::Url:
+                column = &columns.Url;
+                break;
+            case TColumn::Name:
+                column = &columns.Name;
+                break;
+            case TColumn::Login:
+                column = &columns.Login;
+                break;
+            case TColumn::Password:
+                column = &columns.Password;
+                break;
+            case TColumn::None:
+                break;
         }
-        for (char& ch : name) {
-            ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-        }
-        std::optional<std::size_t>* column =
-            name == "url" || name == "login_uri"             ? &columns.Url
-            : name == "name" || name == "title"              ? &columns.Name
-            : name == "username" || name == "login_username" ? &columns.Login
-            : name == "password" || name == "login_password" ? &columns.Password
-                                                             : nullptr;
         if (column != nullptr && !*column) {
             *column = i;
         }
@@ -95,4 +140,26 @@ std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header) 
         return std::nullopt;
     }
     return columns;
+}
+
+std::optional<std::string> HeaderNames(const std::vector<std::string>& header) {
+    bool known = false;
+    for (const std::string& name : header) {
+        known = known || ColumnOf(name) != TColumn::None;
+    }
+    if (!known) {
+        return std::nullopt;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < header.size() && i < NamedColumns; ++i) {
+        names += i > 0 ? ", " : "";
+        names += FirstCharacters(header[i], NameCharacters);
+        if (header[i].size() > FirstCharacters(header[i], NameCharacters).size()) {
+            names += "\xE2\x80\xA6";  // …
+        }
+    }
+    if (header.size() > NamedColumns) {
+        names += ", \xE2\x80\xA6";
+    }
+    return names;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// CSV as the vault's export writes it and its import reads it (RFC 4180; a lone LF ends a row
-// too), and the columns of the exports of other password programs.
+// CSV as the vault's export writes it and its import reads it (RFC 4180; a lone LF or a lone CR
+// ends a row too, and a UTF-8 byte order mark before the first row is no part of it), and the
+// columns of the exports of other password programs.
 
 #include <cstddef>
 #include <optional>
@@ -12,7 +13,8 @@
 
 inline constexpr std::string_view CsvHeader = "name,url,username,password";
 
-// A field, quoted when it holds a comma, a quote or a line break.
+// A field, quoted when it holds a comma, a quote or a line break, or starts with a byte order
+// mark.
 std::string CsvField(std::string_view utf8);
 
 struct TCsvRow {
@@ -37,3 +39,8 @@ struct TCsvColumns {
 
 // Nothing when the header lacks the login, the password, or both the address and the name.
 std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header);
+
+// How a header row that KnownColumns refuses is named to the user: its columns, each cut to
+// 32 characters and no more than 8 of them, joined by ", ". Nothing when no column is one
+// that any known export has: then the row is data, whose passwords must not be shown.
+std::optional<std::string> HeaderNames(const std::vector<std::string>& header);

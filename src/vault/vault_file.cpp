@@ -2,7 +2,6 @@
 #include "vault/vault_file.h"
 
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "core/errors.h"
@@ -59,9 +58,10 @@ std::string ReadVaultBytes(const std::string& path) {
         file.Refuse(TFileFailure::Empty);
         FailLoad(file.Problem());
     }
-    if (*size > std::numeric_limits<std::uint32_t>::max()) {
-        file.Refuse(TFileFailure::TooLarge);
-        FailLoad(file.Problem());
+    if (*size > LargestVaultFile) {
+        // Refused before a byte is read or a key derived: no vault comes near.
+        throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                            TText{TTextId::Extra(TExtraText::VaultTooLarge), {}});
     }
     std::string bytes(static_cast<std::size_t>(*size), '\0');
     if (!file.ReadAt(bytes.data(), bytes.size(), 0)) {

@@ -4,6 +4,7 @@
 // The vault file on disk: where it lives, and loading and saving it whole. A save replaces the
 // file atomically, so a crash leaves the old vault or the new one and never a mix.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -17,8 +18,11 @@ inline constexpr const char* VaultFileName = "veltra.vtk";
 std::string ChooseVaultPath(const std::string& setting, const std::string& executableDirectory,
                             const std::string& userDataDirectory);
 
-// The vault file's bytes; a file that cannot be read, is empty or too large throws a
-// VeltraneError with the decryption-failed message and the reason.
+// Far beyond any vault (300 000 records are 17 MB), and what a load may hold in memory.
+inline constexpr std::uint64_t LargestVaultFile = 256u << 20;
+
+// The vault file's bytes; a file that cannot be read, is empty or larger than LargestVaultFile
+// throws a VeltraneError with the decryption-failed message and the reason.
 std::string ReadVaultBytes(const std::string& path);
 
 // Reads and deciphers a compatible vault; a file that cannot be read, or is empty, throws a

@@ -126,15 +126,15 @@ TEST(Cli, EmptyPoolIsAFailureInTheChosenLanguage) {
     const TRun en = RunTool({"generate", "--sets", "none"});
     EXPECT_EQ(en.Code, CliExitFailure);
     EXPECT_EQ(en.Out, "");
-    EXPECT_EQ(en.Err, "Select the characters you want to use!\n");
+    EXPECT_EQ(en.Err, "veltrane-cli: Select the characters you want to use!\n");
     const TRun ru = RunTool({"generate", "--sets=none", "--other="}, TLanguage::English);
     EXPECT_EQ(ru.Code, CliExitFailure);
     EXPECT_EQ(RunTool({"--lang", "ru", "generate", "--sets", "none"}).Err,
-              "Выберите символы, которые вы хотите использовать!\n");
+              "veltrane-cli: Выберите символы, которые вы хотите использовать!\n");
     EXPECT_EQ(RunTool({"generate", "--sets", "none", "--lang=ru"}).Err,
-              "Выберите символы, которые вы хотите использовать!\n");
+              "veltrane-cli: Выберите символы, которые вы хотите использовать!\n");
     EXPECT_EQ(RunTool({"generate", "--sets", "none"}, TLanguage::Russian).Err,
-              "Выберите символы, которые вы хотите использовать!\n");
+              "veltrane-cli: Выберите символы, которые вы хотите использовать!\n");
 }
 
 TEST(Cli, HelpSucceeds) {
@@ -207,9 +207,9 @@ TEST(Cli, ModeMistakes) {
     // The memorable mode's own messages, as the window shows them.
     const TRun empty = RunTool({"generate", "--mode", "memorable", "--words", ""});
     EXPECT_EQ(empty.Code, CliExitFailure);
-    EXPECT_EQ(empty.Err, "Type the words to generate\n");
+    EXPECT_EQ(empty.Err, "veltrane-cli: Type the words to generate\n");
     EXPECT_EQ(RunTool({"generate", "--mode", "memorable", "--words", "abc"}).Err,
-              "Enter more words to generate\n");
+              "veltrane-cli: Enter more words to generate\n");
     // Words that can never make five characters: every item is an empty line.
     EXPECT_EQ(RunTool({"generate", "--mode", "memorable", "--words", "ab c", "-n", "2"}).Out,
               "\n\n");
@@ -221,7 +221,8 @@ TEST(Cli, FilePasswords) {
     const TRun run = RunTool({"file-password", path, "/nonexistent/file", path});
     EXPECT_EQ(run.Code, CliExitFailure);
     EXPECT_EQ(run.Out, "MzQyMTc%MDI#Mg\nMzQyMTc%MDI#Mg\n");
-    EXPECT_EQ(run.Err, "Cannot read the file /nonexistent/file: No such file or directory\n");
+    EXPECT_EQ(run.Err,
+              "veltrane-cli: Cannot read the file /nonexistent/file: No such file or directory\n");
     EXPECT_EQ(RunTool({"file-password"}).Code, CliExitUsage);
     std::remove(path.c_str());
     // A pipe with no writer, an endless device and a folder are refused at once.
@@ -231,7 +232,8 @@ TEST(Cli, FilePasswords) {
     for (const std::string& other : {fifo, std::string("/dev/zero"), ::testing::TempDir()}) {
         const TRun refused = RunTool({"file-password", other});
         EXPECT_EQ(refused.Code, CliExitFailure) << other;
-        EXPECT_EQ(refused.Err, "Cannot read the file " + other + ": Not a regular file.\n");
+        EXPECT_EQ(refused.Err,
+                  "veltrane-cli: Cannot read the file " + other + ": Not a regular file.\n");
     }
     std::remove(fifo.c_str());
 }
@@ -299,13 +301,14 @@ TEST(Cli, DigestAndFileCipher) {
     const std::string huge = ::testing::TempDir() + "veltrane-cli-huge.bin";
     std::ofstream(huge, std::ios::binary).flush();
     ASSERT_EQ(::truncate(huge.c_str(), 0x100000000LL), 0);
-    EXPECT_EQ(RunTool({"digest", huge}).Err,
-              "Cannot read the file " + huge + ": The file is too large (4 GiB or more).\n");
+    EXPECT_EQ(RunTool({"digest", huge}).Err, "veltrane-cli: Cannot read the file " + huge +
+                                                 ": The file is too large (4 GiB or more).\n");
     std::remove(huge.c_str());
     for (const std::string other : {"/dev/zero", "/dev/null"}) {
         const TRun refused = RunTool({"digest", other});
         EXPECT_EQ(refused.Code, CliExitFailure);
-        EXPECT_EQ(refused.Err, "Cannot read the file " + other + ": Not a regular file.\n");
+        EXPECT_EQ(refused.Err,
+                  "veltrane-cli: Cannot read the file " + other + ": Not a regular file.\n");
     }
 
     const auto cipher = [&path](const std::string& command, const std::string& password,
@@ -326,9 +329,11 @@ TEST(Cli, DigestAndFileCipher) {
     // Without a mode, decrypt reads only a Strong file: the old modes must be named.
     const auto unnamed = cipher("decrypt", "пароль\n");
     EXPECT_EQ(unnamed.first, CliExitFailure);
-    EXPECT_EQ(unnamed.second,
-              "The file is not encrypted in the Strong mode. A file encrypted in another mode is "
-              "decrypted with --secure or --fast.\n");
+    EXPECT_EQ(
+        unnamed.second,
+        "veltrane-cli: " + path +
+            ": The file is not encrypted in the Strong mode. A file encrypted in another mode is "
+            "decrypted with --secure or --fast.\n");
     EXPECT_EQ(cipher("decrypt", "wrong\n", {"--fast"}).first, CliExitOk);  // no way to tell
     EXPECT_EQ(cipher("encrypt", "wrong\n", {"--fast"}).first, CliExitOk);
     EXPECT_EQ(cipher("decrypt", "пароль\r\n", {"--secure"}).first, CliExitOk);
@@ -338,7 +343,7 @@ TEST(Cli, DigestAndFileCipher) {
     std::ofstream(path, std::ios::trunc);
     const auto empty = cipher("encrypt", "x\n", {"--secure"});
     EXPECT_EQ(empty.first, CliExitFailure);
-    EXPECT_EQ(empty.second, "The file is empty.\n");
+    EXPECT_EQ(empty.second, "veltrane-cli: " + path + ": The file is empty.\n");
 
     // Strong, the default, takes an empty file too; decrypt finds it by its header, the old
     // modes refuse it, and a wrong password and damage have codes of their own.
@@ -347,23 +352,26 @@ TEST(Cli, DigestAndFileCipher) {
     EXPECT_EQ(cipher("encrypt", "пароль\n", {"--strong", "--fast"}).first, CliExitUsage);
     const auto again = cipher("encrypt", "пароль\n", {"--strong"});
     EXPECT_EQ(again, std::pair(CliExitFailure,
-                               std::string("The file is already encrypted in the Strong mode.\n")));
+                               "veltrane-cli: " + path +
+                                   ": The file is already encrypted in the Strong mode.\n"));
     const auto old = cipher("decrypt", "пароль\n", {"--secure"});
     EXPECT_EQ(old, std::pair(CliExitFailure,
-                             std::string("The file is encrypted in the Strong mode: decrypt it in "
-                                         "that mode.\n")));
+                             "veltrane-cli: " + path +
+                                 ": The file is encrypted in the Strong mode: decrypt it in "
+                                 "that mode.\n"));
     const std::string encrypted = contents();
     const auto wrong = cipher("decrypt", "wrong\n");
     EXPECT_EQ(wrong.first, CliExitWrongPassword);
     EXPECT_EQ(wrong.second,
-              "Wrong password, or the file's header is damaged. The file is unchanged.\n");
+              "veltrane-cli: " + path +
+                  ": Wrong password, or the file's header is damaged. The file is unchanged.\n");
     std::ofstream(path, std::ios::binary) << encrypted.substr(0, encrypted.size() - 1);
     EXPECT_EQ(cipher("decrypt", "пароль\n").first, CliExitDamaged);
     std::ofstream(path, std::ios::binary) << encrypted;
     EXPECT_EQ(cipher("decrypt", "пароль\n").first, CliExitOk);
     EXPECT_EQ(contents(), "");
     EXPECT_EQ(cipher("decrypt", "пароль\n", {"--strong"}).second,
-              "The file is not encrypted in the Strong mode.\n");
+              "veltrane-cli: " + path + ": The file is not encrypted in the Strong mode.\n");
     // Any character, which the old modes refuse.
     EXPECT_EQ(cipher("encrypt", "ключ 漢字 🔑\n", {"--strong"}).first, CliExitOk);
     EXPECT_EQ(cipher("decrypt", "ключ 漢字\n").first, CliExitWrongPassword);
@@ -472,7 +480,7 @@ TEST(Cli, EveryRefusedFileSaysItsRealReason) {
         for (const char* command : {"encrypt", "decrypt"}) {
             const TRun run = RunWithInput({command, c.Path, "--secure"}, "secret\n");
             EXPECT_EQ(run.Code, CliExitFailure) << c.Path;
-            EXPECT_EQ(run.Err, c.Reason) << c.Path;
+            EXPECT_EQ(run.Err, "veltrane-cli: " + c.Path + ": " + c.Reason) << c.Path;
             if (readable) {
                 EXPECT_EQ(bytes(c.Path), before) << c.Path;
             }

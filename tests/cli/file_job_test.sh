@@ -109,7 +109,7 @@ message=$( (
 ) 2>&1)
 code=$?
 set -e
-if [[ $code != 1 || $message != "Writing the file failed: File too large" ]]; then
+if [[ $code != 1 || $message != "veltrane-cli: $work/data: Writing the file failed: File too large" ]]; then
     echo "a full disk gave code $code: $message" >&2
     exit 1
 fi
@@ -185,7 +185,7 @@ set +e
 message=$("$cli" digest "$work/data" 2>&1 > /dev/full)
 code=$?
 set -e
-if [[ $code != 1 || $message != "Cannot write the output: No space left on device" ]]; then
+if [[ $code != 1 || $message != "veltrane-cli: Cannot write the output: No space left on device" ]]; then
     echo "output into a full disk gave code $code: $message" >&2
     exit 1
 fi

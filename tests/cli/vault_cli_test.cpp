@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -62,7 +64,8 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     const TRun missing = Run({"list"}, "");
     EXPECT_EQ(missing.Code, CliExitFailure);
     EXPECT_EQ(missing.Err,
-              Vault + ": there is no vault here; make one with: veltrane-cli vault create\n");
+              "veltrane-cli: " + Vault +
+                  ": there is no vault here; make one with: veltrane-cli vault create\n");
     EXPECT_EQ(Run({"create"}, "мастер\nмастер\n").Code, CliExitOk);
     struct stat info {};
     ASSERT_EQ(::stat(Vault.c_str(), &info), 0);
@@ -123,6 +126,83 @@ TEST_F(VaultCliTest, ALineBreakInAFieldNeverSplitsARecord) {
               "a\r\\nb\tl\tp\n");
 }
 
+// The resident memory at its highest, in MiB, of `work` run in a child process of its own.
+long PeakMiBOf(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// A CSV file that cannot be imported is refused by a message that names the file and the
+// reason, never quotes a row that may be data, stays within 1000 bytes, and costs little
+// memory whatever the file holds.
+TEST_F(VaultCliTest, RefusedCsvFilesAreNamedShortlyAndNeverQuoted) {
+    const TSettings settings = DefaultSettings();
+    SaveVaultFile(Vault, "m", {}, {settings.RecordKey, settings.FileKeyPhrase});
+    const std::string huge = Dir + "/huge.csv";
+    std::ofstream(huge, std::ios::binary).flush();
+    std::filesystem::resize_file(huge, 300u << 20);
+    const struct {
+        std::string File;
+        std::string Says;
+    } cases[] = {
+        {Write("h.csv", "gmail.com,me@gmail.com,Hunter2-secret\nx.com,me,Other-secret\n"),
+         "h.csv: the first row is not the header row of an export this program knows"},
+        {Write("long.csv", "url,username," + std::string(100000, 'p') + "\n"),
+         "the columns url, username, " + std::string(32, 'p') + "\xE2\x80\xA6 are not"},
+        {Write("ru.csv", "Сайт,Логин,password\nx,y,z\n"), "the columns Сайт, Логин, password"},
+        {Write("line.csv", "url,username,password\n" + std::string(2u << 20, 'p')),
+         "line.csv, line 2: the line is longer than 1 MiB"},
+        {"/dev/zero", "/dev/zero, line 1: the line is longer than 1 MiB"},
+        {huge, "huge.csv: the file is larger than 256 MiB"},
+        {Dir + "/missing.csv", "Cannot read the file " + Dir + "/missing.csv: No such file"},
+        {Dir, "Cannot read the file " + Dir + ": it is a folder"},
+    };
+    const std::string before = [this] {
+        std::ifstream in(Vault, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    for (const auto& c : cases) {
+        const TRun run = Run({"import", "--csv", c.File}, "m\n");
+        EXPECT_EQ(run.Code, CliExitFailure) << c.File;
+        EXPECT_TRUE(run.Err.starts_with("veltrane-cli: ")) << run.Err;
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_LE(run.Err.size(), 1000u) << c.File;
+        EXPECT_EQ(run.Err.find("secret"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("ppppppppppppppppppppppppppppppppp"), std::string::npos) << c.File;
+    }
+    std::ifstream after(Vault, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Refused before it is read, or as soon as a line is too long.
+    for (const std::string& file : {huge, std::string("/dev/zero")}) {
+        EXPECT_LT(PeakMiBOf([&] { Run({"import", "--csv", file}, "m\n"); }), 64) << file;
+    }
+#endif
+    // CR alone ends a row, as old exports write them.
+    Write("cr.csv", "name,url,username,password\rbank.example,,me,pw\r");
+    EXPECT_EQ(Run({"import", "--csv", Dir + "/cr.csv"}, "m\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"list"}, "m\n").Out, "bank.example\tme\tpw\n");
+}
+
+// A file far larger than any vault is refused at once, before any key is derived.
+TEST_F(VaultCliTest, AVaultFileLargerThanAnyVaultIsRefusedAtOnce) {
+    std::ofstream(Vault, std::ios::binary).flush();
+    std::filesystem::resize_file(Vault, 2ull << 30);
+    const TRun run = Run({"list"}, "m\n");
+    EXPECT_EQ(run.Code, CliExitFailure);
+    EXPECT_NE(run.Err.find("The file is larger than 256 MiB"), std::string::npos) << run.Err;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(PeakMiBOf([&] { Run({"list"}, "m\n"); }), 64);
+#endif
+}
+
 TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
     // A vault in the compatible format, which has the original program's limits.
     const TSettings settings = DefaultSettings();
@@ -132,7 +212,7 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
 
     const TRun wrong = Run({"list"}, "M\n");
     EXPECT_EQ(wrong.Code, CliExitWrongPassword);
-    EXPECT_EQ(wrong.Err, "Wrong master password.\n");
+    EXPECT_EQ(wrong.Err, "veltrane-cli: Wrong master password.\n");
     EXPECT_EQ(wrong.Out, "");
     EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "M\np\n").Code, CliExitWrongPassword);
     // A record the format cannot carry is exit 1 whichever field holds the text, whether it
@@ -256,8 +336,9 @@ TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {
     const TRun unknown =
         Run({"import", "--csv", Write("odd.csv", "site,user,secret\na,b,c\n")}, "m\n");
     EXPECT_EQ(unknown.Code, CliExitFailure);
-    EXPECT_NE(unknown.Err.find("the columns site, user, secret are not an export"),
-              std::string::npos)
+    // None of its columns is one that an export has: it may be data, and is not shown.
+    EXPECT_EQ(unknown.Err.find("secret"), std::string::npos) << unknown.Err;
+    EXPECT_NE(unknown.Err.find("the first row is not the header row"), std::string::npos)
         << unknown.Err;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/errors.h"
 #include "core/extra_texts.h"
 #include "core/text_encoding.h"
 
@@ -200,6 +201,25 @@ TEST(TextTables, TablesAreUnchanged) {
     ExpectEntries("Russian caption", CaptionTexts(TLanguage::Russian), CaptionsRu);
     // The whole tables, entry boundaries included, as computed from their first text.
     EXPECT_EQ(Fingerprint(), 4236183667618762771u);
+}
+
+// Outside text in a message, however long, leaves it within its bound, cut between characters.
+TEST(Messages, NoMessageGrowsBeyondItsBound) {
+    const VeltraneError error(TExtraText::FileUnreadable, {std::string(5000, 'x'), "reason"});
+    for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
+        const std::string text = error.Text(language);
+        EXPECT_EQ(text.size(), LongestMessage);
+        EXPECT_EQ(text.back(), '\x85');  // … in the code page
+    }
+    std::string cyrillic;
+    for (int i = 0; i < 1000; ++i) {
+        cyrillic += "ж";
+    }
+    const std::string cut = BoundedMessage(cyrillic, false);
+    EXPECT_LE(cut.size(), LongestMessage);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(cut.size() % 2, 1u);  // whole two-byte letters, then the three bytes of …
+    EXPECT_EQ(BoundedMessage("short", false), "short");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/errors.h"
 #include "gui/services/qt_text.h"
 
 QString DisplayText(const std::string& cp1251) {
@@ -172,7 +173,8 @@ TDialogAnswer TQtDialogs::Show(TDialogKind kind, const std::string& text,
             break;
     }
     const bool question = kind == TDialogKind::Question;
-    QMessageBox box(icon, DisplayText(title), DisplayText(text),
+    // Whatever outside text stands in it, no box grows beyond the longest message.
+    QMessageBox box(icon, DisplayText(title), DisplayText(BoundedMessage(text, true)),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Owner_.data());
     box.setTextFormat(Qt::PlainText);
     if (kind == TDialogKind::Confirm) {
