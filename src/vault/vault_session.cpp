@@ -206,7 +206,24 @@ std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& ty
     };
 }
 
+void TVaultSession::RemoveLeftoverSaves() {
+    // Only under the writer lock, which no running save lacks, so no save's copy is taken; a
+    // vault held by another program keeps its copies until the next time.
+    TWriterLock lock;
+    if (HoldsLock_ || lock.Acquire(Path_, 0)) {
+        RemoveLeftoverCopies(ResolvedPath(Path_));
+    }
+}
+
 bool TVaultSession::SignIn(TSignInCheck check) {
+    const bool right = TakeSignIn(std::move(check));
+    if (right) {
+        RemoveLeftoverSaves();
+    }
+    return right;
+}
+
+bool TVaultSession::TakeSignIn(TSignInCheck check) {
     // A check made before the file was loaded again says nothing of it now.
     if (check.From != Sealed_) {
         return false;
@@ -315,6 +332,7 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
         if (!HoldsLock_ && !LockVault(lock, Path_, lockWaitMs)) {
             return {TSaveOutcome::InUse, std::nullopt};
         }
+        RemoveLeftoverCopies(ResolvedPath(Path_));
         const std::optional<TFileStamp> now = StampOf(Path_);
         if (now && now != Stamp_ && !consent.OverChangedFile) {
             return {TSaveOutcome::ChangedElsewhere, std::nullopt};

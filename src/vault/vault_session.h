@@ -113,7 +113,8 @@ public:
     // compatible vault's master password typed outside the code page throws a VeltraneError.
     std::function<TSignInCheck()> PrepareSignIn(const TSecretText& typed) const;
     // The second takes its outcome: true, and signed in with the records read, when it was the
-    // master password of the vault loaded now; a damaged strong vault throws its error.
+    // master password of the vault loaded now; a damaged strong vault throws its error. Copies
+    // that killed saves of this vault left beside it go then, as they do with every save.
     bool SignIn(TSignInCheck check);
     bool SignIn(const TSecretText& typed) { return SignIn(PrepareSignIn(typed)()); }
 
@@ -154,7 +155,8 @@ public:
     // Writes the records under the master. Takes the lock for the write unless the session
     // holds it, waiting up to `waitMs`; asks (by its outcome) before it writes over a file
     // another program replaced since the load, or over a damaged one, which is then kept as a
-    // backup first. A strong vault gets a fresh stream header (its nonce) with every save.
+    // backup first. A strong vault gets a fresh stream header (its nonce) with every save, and
+    // copies that killed saves left beside the vault go under the lock first.
     TSaveResult Save(const TSaveConsent& consent, int lockWaitMs,
                      const TCipherProgress& progress = {});
     // The save when the program ends: only when this run changed the records.
@@ -162,6 +164,8 @@ public:
                             const TCipherProgress& progress = {});
 
 private:
+    bool TakeSignIn(TSignInCheck check);
+    void RemoveLeftoverSaves();
     std::string Encode(const TCipherProgress& progress) const;
 
     std::string Path_;

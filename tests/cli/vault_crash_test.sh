@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Kills `veltrane-cli vault add` at random moments while it saves a large vault, again and again:
 # after every kill the vault must read back as the records before that add or the records after
-# it, never anything else. Also checks that a master password never shows on a command line.
+# it, never anything else, and nothing of the killed save may stay beside it. Also checks that a
+# master password never shows on a command line.
 #   vault_crash_test.sh PATH_TO_VELTRANE_CLI [TRIALS]
 set -euo pipefail
 cli=$1
@@ -31,6 +32,11 @@ for ((trial = 1; trial <= trials; trial++)); do
     wait "$pid" 2> /dev/null || true
     if ! list > "$dir/after"; then
         echo "trial $trial: the vault no longer reads back" >&2
+        exit 1
+    fi
+    # A copy that the kill left before its rename goes with the sign-in that followed.
+    if compgen -G "$vault.*.veltrane-copy" > /dev/null; then
+        echo "trial $trial: a killed save's copy is still there: $(ls "$dir")" >&2
         exit 1
     fi
     if cmp -s "$dir/before" "$dir/after"; then

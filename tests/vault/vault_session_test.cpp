@@ -13,6 +13,7 @@
 
 #include "core/settings_defaults.h"
 #include "support/damaged_vault.h"
+#include "support/leftover_copy.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -87,6 +88,46 @@ TEST_F(VaultSessionTest, CreateSignInAndEdit) {
         EXPECT_EQ(open()->Records(), std::vector<TEntry>{});  // nothing before the save
         EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
         EXPECT_EQ(open()->Records(), expected);
+    }
+}
+
+// A copy that a save killed before its rename left beside the vault goes with the next save
+// or sign-in, of either format; another file's copy, and a folder that only looks like one,
+// stay; and a vault another program holds keeps its copies until it is free.
+TEST_F(VaultSessionTest, CopiesLeftByKilledSavesGoWithTheNextSaveOrSignIn) {
+    for (const TVaultFormat format : {TVaultFormat::Compatible, TVaultFormat::Strong}) {
+        {
+            TVaultSession session(Path, Keys, format, QuickLimits);
+            session.Create(Secret("m"));
+            ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        const std::string leftover = Dir + "/" + LeftoverName("veltra.vtk", "aB3xY9");
+        const auto plant = [&leftover] { std::ofstream(leftover, std::ios::binary) << "copy"; };
+        const std::string other = Dir + "/" + LeftoverName("other.vtk", "aB3xY9");
+        std::ofstream(other, std::ios::binary) << "copy";
+        std::filesystem::create_directory(Dir + "/" + LeftoverName("veltra.vtk", "folder"));
+
+        plant();
+        {
+            TWriterLock held;
+            ASSERT_TRUE(held.Acquire(Path, 0));
+            TVaultSession busy(Path, Keys);
+            busy.Load();
+            ASSERT_TRUE(busy.SignIn(Secret("m")));
+            EXPECT_TRUE(std::filesystem::exists(leftover));
+        }
+        TVaultSession session(Path, Keys);
+        session.Load();
+        ASSERT_TRUE(session.SignIn(Secret("m")));
+        EXPECT_FALSE(std::filesystem::exists(leftover)) << static_cast<int>(format);
+        plant();
+        session.Add({"s", "l", "p"});
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_FALSE(std::filesystem::exists(leftover)) << static_cast<int>(format);
+        EXPECT_TRUE(std::filesystem::exists(other));
+        EXPECT_TRUE(
+            std::filesystem::is_directory(Dir + "/" + LeftoverName("veltra.vtk", "folder")));
+        std::filesystem::remove(Path);
     }
 }
 
