@@ -50,8 +50,11 @@ TVaultFormat VaultFormatOf(std::string_view bytes) {
 }
 
 TStrongHeader ReadStrongVaultHeader(std::string_view bytes) {
+    const auto damagedHeader = [] {
+        return TVaultHeaderError(TText{TTextId::Extra(TExtraText::StrongVaultDamaged), {}});
+    };
     if (bytes.size() < StrongHeaderSize || bytes.substr(0, StrongMagicSize) != StrongVaultMagic) {
-        Damaged();
+        throw damagedHeader();
     }
     TStrongHeaderBytes headerBytes{};
     std::memcpy(headerBytes.data(), bytes.data(), headerBytes.size());
@@ -60,10 +63,9 @@ TStrongHeader ReadStrongVaultHeader(std::string_view bytes) {
         DecodeStrongHeader(headerBytes, StrongVaultVersion, why);
     if (!header) {
         if (why == TFileFailure::StrongLimits) {
-            throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
-                                TText{TTextId::Extra(TExtraText::FileStrongLimits), {}});
+            throw TVaultHeaderError(TText{TTextId::Extra(TExtraText::FileStrongLimits), {}});
         }
-        Damaged();
+        throw damagedHeader();
     }
     return *header;
 }

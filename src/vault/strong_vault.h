@@ -28,9 +28,8 @@ enum class TVaultFormat {
 // one); otherwise the compatible format, which has no header at all.
 TVaultFormat VaultFormatOf(std::string_view bytes);
 
-// The header of a strong vault's bytes. One that cannot be used throws a VeltraneError with
-// the decryption-failed message and the reason (the vault damaged, or its limits beyond this
-// program's).
+// The header of a strong vault's bytes. One that cannot be used throws a TVaultHeaderError with
+// the reason (the vault damaged, or its limits beyond this program's).
 TStrongHeader ReadStrongVaultHeader(std::string_view bytes);
 
 // A new vault's bytes: the key's salt and limits, a fresh stream header, the records.

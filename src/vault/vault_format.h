@@ -117,6 +117,14 @@ public:
     explicit TVaultDamagedError(TText cause);
 };
 
+// A strong vault whose header cannot be used: a damaged magic text, version, limits, salt,
+// chunk size or stream header. Such damage reads like a wrong master password (a changed salt
+// or limit gives another key), so every part of the header is told alike, as for Strong files.
+class TVaultHeaderError : public TVaultDamagedError {
+public:
+    using TVaultDamagedError::TVaultDamagedError;
+};
+
 // A vault's deciphered plain text, read where it lies: the master password and the records as
 // views, so a large vault is read without a copy of every record. Kept out of swap where the
 // system allows, and wiped when it goes.

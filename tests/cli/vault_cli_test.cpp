@@ -19,7 +19,9 @@
 
 #include "cli/cli.h"
 #include "core/settings.h"
+#include "crypto/strong.h"
 #include "vault/vault_file.h"
+#include "vault/vault_session.h"
 
 namespace {
 
@@ -201,6 +203,49 @@ TEST_F(VaultCliTest, AVaultFileLargerThanAnyVaultIsRefusedAtOnce) {
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(PeakMiBOf([&] { Run({"list"}, "m\n"); }), 64);
 #endif
+}
+
+// Damage anywhere in a strong header reads like a wrong password, for a vault and for a
+// Strong file alike: exit 3, whichever byte it is, and the file stays as it was.
+TEST_F(VaultCliTest, EveryDamagedHeaderByteIsExitThreeAndChangesNothing) {
+    constexpr TStrongLimits quick{1, 8};
+    {
+        TVaultSession session(Vault, {}, TVaultFormat::Strong, quick);
+        session.Create(TSecretText(std::string("m")));
+        session.Add({"s", "l", "p"});
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    }
+    const std::string file = Write("file.bin", "data");
+    ASSERT_TRUE(StrongEncryptFile(file, "pw", {}, nullptr, false, quick));
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::string vault = read(Vault);
+    const std::string sealed = read(file);
+    for (std::size_t at = 0; at < StrongHeaderSize; ++at) {
+        for (const int flip : {0x01, 0x80}) {
+            std::string damaged = vault;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            Write("veltra.vtk", damaged);
+            EXPECT_EQ(Run({"list"}, "m\n").Code, CliExitWrongPassword) << "vault byte " << at;
+            EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "m\np\n").Code,
+                      CliExitWrongPassword)
+                << "vault byte " << at;
+            EXPECT_EQ(read(Vault), damaged) << "vault byte " << at;
+
+            damaged = sealed;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            Write("file.bin", damaged);
+            std::istringstream in("pw\n");
+            std::ostringstream out;
+            std::ostringstream err;
+            EXPECT_EQ(RunCli({"decrypt", file}, in, out, err, TLanguage::English),
+                      CliExitWrongPassword)
+                << "file byte " << at << ": " << err.str();
+            EXPECT_EQ(read(file), damaged) << "file byte " << at;
+        }
+    }
 }
 
 TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
