@@ -10,6 +10,8 @@
 #include "cli/generation_options.h"
 #include "cli/password_input.h"
 #include "core/errors.h"
+#include "core/scope_exit.h"
+#include "core/secret_text.h"
 #include "core/text_encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -168,13 +170,15 @@ public:
         for (std::size_t i = 0; i < added.size(); ++i) {
             Check(session, added[i], where[i]);
         }
+        const std::size_t count = added.size();
         for (TEntry& entry : added) {
             session.Add(std::move(entry));
         }
+        WipeEntries(added);
         Save(session);
         if (Action_ == "import") {
             Tell(context,
-                 Utf8Text(TExtraText::CliVaultImported, Language_, {std::to_string(added.size())}));
+                 Utf8Text(TExtraText::CliVaultImported, Language_, {std::to_string(count)}));
         } else if (Generate_ && Show_) {
             WriteOutput(context.Out, shown + '\n', Language_);
         }
@@ -246,6 +250,10 @@ private:
             WipeString(text);
         };
         for (const TEntry& entry : session.Records()) {
+            // Every byte may become two, and a buffer outgrown is wiped as it goes.
+            ReserveWiping(
+                text, text.size() +
+                          2 * (entry.Site.size() + entry.Login.size() + entry.Password.size()) + 3);
             AddListField(text, entry.Site);
             text += '\t';
             AddListField(text, entry.Login);
@@ -376,8 +384,12 @@ private:
             size && *size > CsvLargest) {
             throw tooLarge();
         }
+        // Both hold passwords: wiped as they grow and when they go.
         std::string text;
         std::string block(65536, '\0');
+        const TScopeExit wipe([&block] { WipeString(block); });
+        const std::optional<std::uint64_t> size = file.RegularFileSize();
+        text.reserve(size ? static_cast<std::size_t>(*size) : block.size());
         std::size_t lineStart = 0;
         int line = 1;
         while (true) {
@@ -390,10 +402,11 @@ private:
                 break;
             }
             if (text.size() + *got > CsvLargest) {
+                WipeString(text);
                 throw tooLarge();
             }
             const std::size_t from = text.size();
-            text.append(block.data(), *got);
+            AppendWiping(text, std::string_view(block.data(), *got));
             for (std::size_t i = from; i < text.size(); ++i) {
                 const char ch = text[i];
                 if (ch == '\r' || ch == '\n') {
@@ -403,6 +416,7 @@ private:
                 }
             }
             if (text.size() - lineStart > CsvLongestLine) {
+                WipeString(text);
                 throw TWorkFailure{Utf8Format(TExtraText::CliCsvLineTooLong, Language_,
                                               {name, std::to_string(line)})};
             }
@@ -412,9 +426,20 @@ private:
 
     // The records of the CSV file, and for each where it stands in the file.
     std::vector<TEntry> ImportedRecords(std::vector<std::string>& where) const {
-        const std::string text = CsvText();
+        std::string text = CsvText();
         int openQuoteLine = 0;
         std::optional<std::vector<TCsvRow>> parsed = ParseCsv(text, openQuoteLine);
+        WipeString(text);
+        // The rows' fields hold the passwords until the records have taken them.
+        const TScopeExit wipe([&parsed] {
+            if (parsed) {
+                for (TCsvRow& row : *parsed) {
+                    for (std::string& field : row.Fields) {
+                        WipeString(field);
+                    }
+                }
+            }
+        });
         if (!parsed) {
             throw TWorkFailure{Utf8Format(TExtraText::CliCsvBadRow, Language_,
                                           {*CsvFileName_, std::to_string(openQuoteLine),
@@ -451,8 +476,8 @@ private:
                 site = field(columns->Name);
             }
             where.push_back(line.substr(0, line.size() - 2));
-            added.push_back(Record(std::move(site), field(columns->Login), field(columns->Password),
-                                   where.back()));
+            AppendRecordTo(added, Record(std::move(site), field(columns->Login),
+                                         field(columns->Password), where.back()));
         }
         return added;
     }

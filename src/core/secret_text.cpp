@@ -20,6 +20,35 @@ void WipeString(std::string& text) {
     text.clear();
 }
 
+void ReserveWiping(std::string& text, std::size_t capacity) {
+    if (capacity <= text.capacity()) {
+        return;
+    }
+    std::string larger;
+    larger.reserve(std::max(2 * text.capacity(), capacity));
+    larger.append(text);
+    WipeString(text);
+    text.swap(larger);
+}
+
+void AppendWiping(std::string& text, std::string_view more) {
+    ReserveWiping(text, text.size() + more.size());
+    text.append(more);
+}
+
+void MakeRoomWiping(std::vector<std::string>& texts) {
+    if (texts.size() < texts.capacity()) {
+        return;
+    }
+    std::vector<std::string> larger;
+    larger.reserve(std::max<std::size_t>(4, 2 * texts.capacity()));
+    for (std::string& text : texts) {
+        larger.push_back(std::move(text));
+        WipeString(text);
+    }
+    texts.swap(larger);
+}
+
 TMemoryLock::TMemoryLock(void* data, std::size_t size) {
     if (size > 0 && sodium_mlock(data, size) == 0) {
         Data_ = data;

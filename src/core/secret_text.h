@@ -7,11 +7,21 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Overwrites the bytes in a way the compiler may not leave out.
 void WipeMemory(void* data, std::size_t size);
 // Wipes the whole buffer of the string, spare capacity included, and empties it.
 void WipeString(std::string& text);
+// Room for `capacity` bytes in a text that may hold a secret: when it moves to a larger buffer,
+// the old one is wiped, where a plain append would give it back as it is.
+void ReserveWiping(std::string& text, std::size_t capacity);
+// Appends to such a text, growing it that way.
+void AppendWiping(std::string& text, std::string_view more);
+// Room for one more text at the end of a vector of texts that may hold secrets: the texts move to
+// a larger buffer, and what each left in the old one is wiped before it goes (a short text lives
+// inside its string object, where a move copies it).
+void MakeRoomWiping(std::vector<std::string>& texts);
 
 // Keeps a buffer of secrets in memory, out of swap and out of core files, while it lives; the
 // buffer is wiped when the lock goes. Where the system refuses (its limit on locked memory),

@@ -44,6 +44,18 @@ bool StandardInputIsTerminal() {
     return ::isatty(STDIN_FILENO) == 1;
 }
 
+std::optional<std::size_t> ReadStandardInput(char* data, std::size_t count) {
+    while (true) {
+        const ssize_t n = ::read(STDIN_FILENO, data, count);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
 bool ReadLineWithoutEcho(std::string_view prompt, const std::function<void(char)>& take) {
     [[maybe_unused]] const ssize_t shown = ::write(STDERR_FILENO, prompt.data(), prompt.size());
     termios saved{};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vault/csv.h"
 
+#include "core/secret_text.h"
+
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -58,9 +60,14 @@ std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuo
     std::string field;
     int line = 1;
     std::size_t i = 0;
-    const auto endRow = [&] {
+    // The fields may hold passwords: nothing of them is given back unwiped as they grow.
+    const auto endField = [&] {
+        MakeRoomWiping(row.Fields);
         row.Fields.push_back(std::move(field));
-        field.clear();
+        WipeString(field);
+    };
+    const auto endRow = [&] {
+        endField();
         if (!(row.Fields.size() == 1 && row.Fields[0].empty())) {
             rows.push_back(std::move(row));
         }
@@ -78,7 +85,7 @@ std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuo
                 }
                 if (text[i] == '"') {
                     if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
+                        AppendWiping(field, "\"");
                         i += 2;
                         continue;
                     }
@@ -89,20 +96,19 @@ std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuo
                                 (text[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n')
                             ? 1
                             : 0;
-                field += text[i++];
+                AppendWiping(field, text.substr(i++, 1));
             }
             continue;
         }
         if (ch == ',') {
-            row.Fields.push_back(std::move(field));
-            field.clear();
+            endField();
         } else if (ch == '\n' || ch == '\r') {
             // CR LF is one line end; a CR of its own is one too.
             i += ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 1u : 0u;
             ++line;
             endRow();
         } else {
-            field += ch;
+            AppendWiping(field, text.substr(i, 1));
         }
         ++i;
     }

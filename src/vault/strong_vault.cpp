@@ -114,15 +114,12 @@ std::optional<std::vector<TEntry>> OpenStrongVault(std::string_view bytes,
         std::string_view fields[FieldCount];
         for (std::string_view& field : fields) {
             if (!GetField(text, at, field)) {
-                for (TEntry& entry : records) {
-                    WipeString(entry.Site);
-                    WipeString(entry.Login);
-                    WipeString(entry.Password);
-                }
+                WipeEntries(records);
                 Damaged();
             }
         }
-        records.push_back({std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
+        AppendRecordTo(records,
+                       {std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
     }
     return records;
 }

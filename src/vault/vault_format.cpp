@@ -46,6 +46,66 @@ struct TLockedKey {
 
 }  // namespace
 
+void WipeEntry(TEntry& entry) {
+    WipeString(entry.Site);
+    WipeString(entry.Login);
+    WipeString(entry.Password);
+}
+
+void WipeEntries(std::vector<TEntry>& entries) {
+    for (TEntry& entry : entries) {
+        WipeEntry(entry);
+    }
+    entries.clear();
+}
+
+void ReserveRecords(std::vector<TEntry>& records, std::size_t count) {
+    if (count <= records.capacity()) {
+        return;
+    }
+    std::vector<TEntry> larger;
+    larger.reserve(count);
+    for (TEntry& entry : records) {
+        larger.push_back(std::move(entry));
+    }
+    // The moved-from records are wiped, each string's inner buffer included, before the old
+    // buffer goes.
+    WipeEntries(records);
+    records.swap(larger);
+}
+
+void AppendRecordTo(std::vector<TEntry>& records, TEntry&& entry) {
+    if (records.size() == records.capacity()) {
+        ReserveRecords(records, std::max<std::size_t>(16, 2 * records.capacity()));
+    }
+    records.push_back(std::move(entry));
+    WipeEntry(entry);
+}
+
+std::size_t RemoveRecordsWhere(std::vector<TEntry>& records,
+                               const std::function<bool(std::size_t, const TEntry&)>& picked) {
+    std::vector<bool> going(records.size());
+    std::size_t removed = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        going[i] = picked(i, records[i]);
+        removed += going[i] ? 1u : 0u;
+    }
+    if (removed == 0) {
+        return 0;
+    }
+    // Shifting the rest down in place would leave a copy of every short text at the end.
+    std::vector<TEntry> kept;
+    kept.reserve(records.size() - removed);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!going[i]) {
+            kept.push_back(std::move(records[i]));
+        }
+    }
+    WipeEntries(records);
+    records.swap(kept);
+    return removed;
+}
+
 void ScrambleLine(char* text, std::size_t length, std::string_view key, bool reverse) {
     const std::size_t m = key.size();
     if (m == 0) {
@@ -216,6 +276,13 @@ std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntr
             WipeString(text);
         }
     });
+    // One buffer for the whole text: growing would give back copies of the master password.
+    std::size_t size = masterPassword.size() + LineEnd.size();
+    for (const TEntry& entry : entries) {
+        size += entry.Site.size() + entry.Login.size() + entry.Password.size() +
+                2 * RecordSeparator.size() + LineEnd.size();
+    }
+    text.reserve(size);
     text += masterPassword;
     text += LineEnd;
     for (const TEntry& entry : entries) {

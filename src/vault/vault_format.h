@@ -29,6 +29,23 @@ struct TEntry {
     bool operator==(const TEntry&) const = default;
 };
 
+// Records are moved, never copied, and what a move leaves behind is wiped: a short text lives
+// inside its string object, where a move copies it, so a buffer of records that is given back
+// still holds every short password unless it is wiped first.
+void WipeEntry(TEntry& entry);
+// Wipes every record and empties the vector.
+void WipeEntries(std::vector<TEntry>& entries);
+// Room for `count` records: when the records move to a larger buffer, the old one is wiped
+// before it goes. A vector that grows by itself (push_back) would leave it unwiped.
+void ReserveRecords(std::vector<TEntry>& records, std::size_t count);
+// Adds a record at the end, growing the buffer as ReserveRecords does, and wipes what the
+// given record still holds.
+void AppendRecordTo(std::vector<TEntry>& records, TEntry&& entry);
+// Removes the records the test picks (by their place), into a buffer of their own, and wipes
+// the old buffer whole; how many went.
+std::size_t RemoveRecordsWhere(std::vector<TEntry>& records,
+                               const std::function<bool(std::size_t, const TEntry&)>& picked);
+
 // Scrambles (reverse false) or unscrambles a text in place: byte j moves by the key byte at
 // (j + 1) mod the key's length, modulo 256. An empty key leaves the text as it is.
 void ScrambleLine(std::string& text, std::string_view key, bool reverse);

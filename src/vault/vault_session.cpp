@@ -10,24 +10,6 @@
 #include "crypto/strong_stream.h"
 #include "vault/vault_file.h"
 
-namespace {
-
-// A record's texts leave no copy behind in memory the program gives back.
-void WipeEntry(TEntry& entry) {
-    WipeString(entry.Site);
-    WipeString(entry.Login);
-    WipeString(entry.Password);
-}
-
-void WipeEntries(std::vector<TEntry>& entries) {
-    for (TEntry& entry : entries) {
-        WipeEntry(entry);
-    }
-    entries.clear();
-}
-
-}  // namespace
-
 struct TVaultMaster::TState {
     TVaultFormat Format = TVaultFormat::Strong;
     TSecretText Text;
@@ -282,30 +264,26 @@ TRecordCheck TVaultSession::CheckRecord(const TEntry& entry) const {
 }
 
 void TVaultSession::Add(TEntry entry) {
-    Records_.push_back(std::move(entry));
+    AppendRecordTo(Records_, std::move(entry));
     Changed_ = true;
 }
 
 void TVaultSession::Store(std::size_t row, TEntry entry) {
     WipeEntry(Records_.at(row));
     Records_[row] = std::move(entry);
+    WipeEntry(entry);
     Changed_ = true;
 }
 
 void TVaultSession::Remove(std::size_t row) {
-    WipeEntry(Records_.at(row));
-    Records_.erase(Records_.begin() + static_cast<std::ptrdiff_t>(row));
+    static_cast<void>(Records_.at(row));
+    RemoveRecordsWhere(Records_, [row](std::size_t at, const TEntry&) { return at == row; });
     Changed_ = true;
 }
 
 std::size_t TVaultSession::RemoveWhere(const std::function<bool(const TEntry&)>& picked) {
-    const std::size_t removed = std::erase_if(Records_, [&picked](TEntry& entry) {
-        if (!picked(entry)) {
-            return false;
-        }
-        WipeEntry(entry);
-        return true;
-    });
+    const std::size_t removed = RemoveRecordsWhere(
+        Records_, [&picked](std::size_t, const TEntry& entry) { return picked(entry); });
     if (removed > 0) {
         Changed_ = true;
     }

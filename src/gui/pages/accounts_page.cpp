@@ -1003,7 +1003,9 @@ void TAccountsPage::N1Click() {
     if (row < 0 || column < 0 || Editing()) {
         return;
     }
-    Clipboard_.Copy(VirtualStringTree1GetText(row, column));
+    QString text = VirtualStringTree1GetText(row, column);
+    Clipboard_.Copy(text);
+    WipeSharedText(text);  // the copy has its own buffer
 }
 
 void TAccountsPage::btn_ChangeRecordClick() {
@@ -1106,7 +1108,9 @@ bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
         if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
             const QModelIndex current = VirtualStringTree1->currentIndex();
             if (current.isValid()) {
-                Clipboard_.Copy(VirtualStringTree1GetText(current.row(), current.column()));
+                QString text = VirtualStringTree1GetText(current.row(), current.column());
+                Clipboard_.Copy(text);
+                WipeSharedText(text);
             }
             return true;
         }

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include "gui/services/qt_text.h"
+
 const char* const TClipboard::SecretHint = "x-kde-passwordManagerHint";
 
 namespace {
@@ -60,8 +62,12 @@ TClipboard::~TClipboard() {
 }
 
 void TClipboard::Copy(const QString& text) {
-    QGuiApplication::clipboard()->setMimeData(SecretData(text));
-    Copied_ = text;
+    // A buffer of the copy's own, shared by the clipboard's data alone, so it can be wiped once
+    // the clipboard lets go of it without touching the text it came from (a box's own).
+    QString own(text.constData(), text.size());
+    QGuiApplication::clipboard()->setMimeData(SecretData(own));
+    WipeSharedText(Copied_);  // the data of the copy before went with it
+    Copied_ = std::move(own);
     HoldsCopy_ = true;
     const std::uint64_t generation = ++Generation_;
     if (ClearSeconds_ <= 0 || !Later_) {
@@ -87,8 +93,8 @@ void TClipboard::ClearIfUnchanged() {
         data->text() == Copied_) {
         clipboard->clear();
     }
-    Copied_.fill(QLatin1Char('\0'));
-    Copied_.clear();
+    // The clipboard's data is gone, cleared now or replaced since: its text is wiped where it lay.
+    WipeSharedText(Copied_);
 }
 
 void TClipboard::GuardBox(QLineEdit* box) {

@@ -2,6 +2,7 @@
 #include "gui/services/qt_text.h"
 
 #include "core/errors.h"
+#include "core/secret_text.h"
 #include "core/text_tables.h"
 
 #include <QList>
@@ -93,4 +94,12 @@ QString MessageText(TMessageId id) {
 
 QString LiteralCaption(std::string_view cp1251) {
     return ToQString(cp1251).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void WipeSharedText(QString& text) {
+    if (text.data_ptr().isMutable() && !text.isEmpty()) {
+        WipeMemory(const_cast<QChar*>(text.constData()),
+                   static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    }
+    text.clear();
 }

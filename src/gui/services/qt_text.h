@@ -39,3 +39,8 @@ QString MessageText(TMessageId id);
 // A caption for a button, menu item, tab or group title, which take "&" as a shortcut mark: the
 // caption means the character itself.
 QString LiteralCaption(std::string_view cp1251);
+
+// Overwrites a text's characters where they lie and empties it: the buffer it may share with
+// other copies of it (the clipboard's own) is wiped for all of them, so every holder must be done
+// with those characters. A text Qt keeps in read-only memory is only emptied.
+void WipeSharedText(QString& text);

@@ -102,6 +102,28 @@ private slots:
         QCOMPARE(Clip(), (TClip{QStringLiteral("mine"), false}));
     }
 
+    // Once the clipboard lets go of a copy, cleared or replaced, the text it held is wiped where
+    // it lay; the text it was copied from is left as it is.
+    void aClearedCopyLeavesNoTextBehind() {
+        TClipboard service(30, nullptr);
+        const QString source = QStringLiteral("pass") + QStringLiteral("word");
+        service.Copy(source);
+        // A text that shares the clipboard's buffer sees what becomes of it.
+        const QString held = QGuiApplication::clipboard()->mimeData()->text();
+        QCOMPARE(held, source);
+        service.ClearIfUnchanged();
+        QCOMPARE(Clip(), TClip{});
+        QCOMPARE(held, QString(source.size(), QChar(0)));
+        QCOMPARE(source, QStringLiteral("password"));
+
+        service.Copy(source);
+        const QString replaced = QGuiApplication::clipboard()->mimeData()->text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+        service.ClearIfUnchanged();
+        QCOMPARE(replaced, QString(source.size(), QChar(0)));
+        QCOMPARE(Clip(), (TClip{QStringLiteral("mine"), false}));
+    }
+
     void cutAsksForACopyToo() {
         TTestServices test;
         TMainForm form(test.Make());
