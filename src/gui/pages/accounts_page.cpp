@@ -786,8 +786,9 @@ void TAccountsPage::btn_OKClick() {
     if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
         return;
     }
-    const TEntry entry{Edit5->text().toStdString(), Edit6->text().toStdString(),
-                       Edit7->text().toStdString()};
+    TEntry entry{Edit5->text().toStdString(), Edit6->text().toStdString(),
+                 Edit7->text().toStdString()};
+    const TScopeExit wipe([&entry] { WipeEntry(entry); });
     if (const TRecordCheck check = Vault_.CheckRecord(entry);
         check.Problem != TRecordProblem::None) {
         // The editor stays open with the texts as typed.
@@ -877,6 +878,8 @@ std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) 
 
 bool TAccountsPage::VirtualStringTree1NewText(int row, int column, const QString& text) {
     TEntry entry = List_->Entry(row);
+    const TScopeExit wipe([&entry] { WipeEntry(entry); });
+    WipeString(Field(entry, column));
     Field(entry, column) = text.toStdString();
     // A text the vault could not store and read back as it is stays out of the list: the box
     // comes once the editor has closed, and the cell keeps its text.
