@@ -154,12 +154,14 @@ std::string ResolvedPath(const std::string& path) {
     return path;
 }
 
-void RemoveLeftoverCopies(const std::string& target) {
+namespace {
+
+// The names of the copies that jobs on `target` left in its folder, by their name alone.
+std::vector<std::string> LeftoverNames(const std::string& target) {
     const std::string stem = NameOf(CopyStem(target));
-    const std::string folder = FolderOf(target);
-    DIR* entries = ::opendir(folder.c_str());
+    DIR* entries = ::opendir(FolderOf(target).c_str());
     if (entries == nullptr) {
-        return;
+        return {};
     }
     std::vector<std::string> leftovers;
     while (const dirent* entry = ::readdir(entries)) {
@@ -174,7 +176,18 @@ void RemoveLeftoverCopies(const std::string& target) {
         }
     }
     ::closedir(entries);
-    for (const std::string& name : leftovers) {
+    return leftovers;
+}
+
+}  // namespace
+
+bool LeftoverCopiesExist(const std::string& target) {
+    return !LeftoverNames(target).empty();
+}
+
+void RemoveLeftoverCopies(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    for (const std::string& name : LeftoverNames(target)) {
         const std::string path = folder + "/" + name;
         struct stat info {};
         // Only a plain file of this user's is a copy; whatever else took such a name stays.

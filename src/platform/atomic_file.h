@@ -19,6 +19,8 @@ std::string ResolvedPath(const std::string& path);
 // without unnamed files names a copy from the start). Only while holding the file's lock, so
 // that no running job's copy is taken.
 void RemoveLeftoverCopies(const std::string& target);
+// Whether any such copy of `target` is there, by its name, without any lock.
+bool LeftoverCopiesExist(const std::string& target);
 
 // A new version of a file, written beside it and put in its place only when complete: an
 // unnamed temporary file where the file system offers one, so that a kill leaves nothing behind,

@@ -190,10 +190,12 @@ std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& ty
 
 void TVaultSession::RemoveLeftoverSaves() {
     // Only under the writer lock, which no running save lacks, so no save's copy is taken; a
-    // vault held by another program keeps its copies until the next time.
+    // vault held by another program keeps its copies until the next time. Without a copy
+    // there, signing in makes no lock file.
+    const std::string target = ResolvedPath(Path_);
     TWriterLock lock;
-    if (HoldsLock_ || lock.Acquire(Path_, 0)) {
-        RemoveLeftoverCopies(ResolvedPath(Path_));
+    if (LeftoverCopiesExist(target) && (HoldsLock_ || lock.Acquire(Path_, 0))) {
+        RemoveLeftoverCopies(target);
     }
 }
 
