@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
+#include "core/text_encoding.h"
 #include "crypto/strong_stream.h"
 
 namespace {
@@ -113,7 +114,9 @@ std::optional<std::vector<TEntry>> OpenStrongVault(std::string_view bytes,
     while (at < text.size()) {
         std::string_view fields[FieldCount];
         for (std::string_view& field : fields) {
-            if (!GetField(text, at, field)) {
+            // Every field this program writes is whole UTF-8: one that is not was never sealed
+            // by it, and reading it as text would change it unseen.
+            if (!GetField(text, at, field) || FirstBrokenUtf8(field)) {
                 WipeEntries(records);
                 Damaged();
             }

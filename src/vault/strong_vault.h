@@ -37,7 +37,8 @@ std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& re
 
 // The records, or nothing when the key is not the vault's (a wrong master password, or a
 // changed salt or limits, which look the same). A vault that the key opens but whose chunks are
-// damaged, cut off or added to throws a TVaultDamagedError.
+// damaged, cut off or added to, whose data ends inside a record, or which holds a field that is
+// not whole UTF-8, throws a TVaultDamagedError.
 std::optional<std::vector<TEntry>> OpenStrongVault(std::string_view bytes,
                                                    const TStrongHeader& header,
                                                    const TStrongKey& key);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Records made up from the input, saved and read back: in the compatible format every record
 // its check lets through comes back exactly and a refused one is never written; in the strong
-// format every record comes back, whatever its bytes.
+// format every record of UTF-8 text comes back, whatever it holds.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -42,10 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         records.push_back(std::move(entry));
     }
 
+    // Any UTF-8 text comes back; a field that is not UTF-8, which no save writes, is damage.
+    bool utf8 = true;
+    for (const TEntry& entry : records) {
+        utf8 = utf8 && CheckRecordText(entry).Problem == TRecordProblem::None;
+    }
     const std::string sealed = SealStrongVault(Key(), records);
-    const std::optional<std::vector<TEntry>> opened =
-        OpenStrongVault(sealed, ReadStrongVaultHeader(sealed), Key());
-    FUZZ_CHECK(opened && *opened == records);
+    try {
+        const std::optional<std::vector<TEntry>> opened =
+            OpenStrongVault(sealed, ReadStrongVaultHeader(sealed), Key());
+        FUZZ_CHECK(utf8 && opened && *opened == records);
+    } catch (const TVaultDamagedError&) {
+        FUZZ_CHECK(!utf8);
+    }
 
     bool carried = true;
     for (const TEntry& entry : records) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/settings_defaults.h"
+#include "crypto/strong_stream.h"
 #include "support/documented_reader.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
@@ -86,6 +87,15 @@ protected:
         return ReadFile(Path);
     }
 
+    // A strong vault under "master" whose opened data is `data`, as no save would write it.
+    static std::string Sealed(std::string_view data) {
+        const std::unique_ptr<TStrongKey> key =
+            TStrongKey::Derive("master", NewStrongHeader(QuickLimits));
+        TStrongHeader header = key->Header();
+        header.Version = StrongVaultVersion;
+        return StrongSealText(StrongVaultMagic, header, *key, data);
+    }
+
     std::string Dir;
     std::string Path;
 };
@@ -157,6 +167,9 @@ TEST_F(StrongVaultTest, DamageIsRefusedAndNeverWrittenOver) {
         {"cut to the header", whole.substr(0, 69), true},
         {"added to", whole + "x", true},
         {"a chunk added", whole + whole.substr(86), true},
+        // Sealed right, but with data no save writes.
+        {"a field not UTF-8", Make({{"s", "l", "p\xFF"}}), true},
+        {"data ending between fields", Sealed(std::string("\x01\0\0\0s", 5)), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -250,6 +263,32 @@ TEST(StrongVaultFixture, OpensAsDocumented) {
     session.Load();
     ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
     EXPECT_EQ(session.Records(), FixtureRecords);
+}
+
+// The known answers docs/formats.md gives for the two fixtures: the key each password derives.
+TEST(StrongFixtures, DeriveTheDocumentedKeys) {
+    const struct {
+        const char* Name;
+        std::string Password;
+        std::string Key;
+    } cases[] = {
+        {"strong_file_v2.bin", "пароль 漢字 🔑",
+         "c7b18a11a8eae491ddfc7fc73ecb91119d6ba60c8cdc3565ba64dbd31c4370f6"},
+        {"strong_vault_v1.vtk", FixtureMaster,
+         "aa5ebc22296d2a257df9649022cbdc499a9a37ef8de2883ebfd1526de7278064"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::array<unsigned char, 32>> key =
+            DocumentedKey(ReadFile(std::string(VELTRANE_TEST_DATA) + "/" + c.Name), c.Password);
+        ASSERT_TRUE(key) << c.Name;
+        std::string hex;
+        for (const unsigned char b : *key) {
+            static constexpr char Digits[] = "0123456789abcdef";
+            hex += Digits[b >> 4];
+            hex += Digits[b & 15];
+        }
+        EXPECT_EQ(hex, c.Key) << c.Name;
+    }
 }
 
 }  // namespace
