@@ -437,6 +437,11 @@ TEST_F(CipherFileTest, StrongRoundTripsEverySize) {
         const auto encrypted = Read(path);
         EXPECT_EQ(encrypted.size(), StrongSize(size)) << size;
         EXPECT_TRUE(std::equal(StrongMagic.begin(), StrongMagic.end(), encrypted.begin()));
+        // A reader written from docs/formats.md alone opens every size, whole chunks included.
+        EXPECT_EQ(OpenAsDocumented(std::string(encrypted.begin(), encrypted.end()), StrongMagic, 2,
+                                   "pass word"),
+                  std::string(plain.begin(), plain.end()))
+            << size;
         // The same points as the other modes, the last once the file has taken its place.
         if (size > 0) {
             EXPECT_EQ(done.size(), (size + CipherProgressStep - 1) / CipherProgressStep) << size;
