@@ -128,7 +128,9 @@ TEST_F(VaultCliTest, ALineBreakInAFieldNeverSplitsARecord) {
               "a\r\\nb\tl\tp\n");
 }
 
-// The resident memory at its highest, in MiB, of `work` run in a child process of its own.
+#if !defined(__SANITIZE_ADDRESS__)
+// The resident memory at its highest, in MiB, of `work` run in a child process of its own. The
+// sanitizers' allocator holds memory of its own, so the figure means something only without it.
 long PeakMiBOf(const std::function<void()>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -140,6 +142,7 @@ long PeakMiBOf(const std::function<void()>& work) {
     ::wait4(child, &status, 0, &usage);
     return usage.ru_maxrss / 1024;
 }
+#endif
 
 // A CSV file that cannot be imported is refused by a message that names the file and the
 // reason, never quotes a row that may be data, stays within 1000 bytes, and costs little
