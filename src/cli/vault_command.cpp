@@ -380,15 +380,20 @@ private:
         const auto tooLarge = [&] {
             return TWorkFailure{Utf8Format(TExtraText::CliCsvTooLarge, Language_, {name})};
         };
-        if (const std::optional<std::uint64_t> size = file.RegularFileSize();
-            size && *size > CsvLargest) {
+        const std::optional<std::uint64_t> size = file.RegularFileSize();
+        if (size && *size > CsvLargest) {
             throw tooLarge();
         }
-        // Both hold passwords: wiped as they grow and when they go.
+        // Both hold passwords: wiped as they grow, and when they go unless the text is returned.
         std::string text;
         std::string block(65536, '\0');
-        const TScopeExit wipe([&block] { WipeString(block); });
-        const std::optional<std::uint64_t> size = file.RegularFileSize();
+        bool read = false;
+        const TScopeExit wipe([&] {
+            WipeString(block);
+            if (!read) {
+                WipeString(text);
+            }
+        });
         text.reserve(size ? static_cast<std::size_t>(*size) : block.size());
         std::size_t lineStart = 0;
         int line = 1;
@@ -402,7 +407,6 @@ private:
                 break;
             }
             if (text.size() + *got > CsvLargest) {
-                WipeString(text);
                 throw tooLarge();
             }
             const std::size_t from = text.size();
@@ -416,11 +420,11 @@ private:
                 }
             }
             if (text.size() - lineStart > CsvLongestLine) {
-                WipeString(text);
                 throw TWorkFailure{Utf8Format(TExtraText::CliCsvLineTooLong, Language_,
                                               {name, std::to_string(line)})};
             }
         }
+        read = true;
         return text;
     }
 
