@@ -17,10 +17,6 @@
 
 namespace {
 
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 std::string Data(std::size_t n) {
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) {
@@ -92,8 +88,10 @@ private slots:
     void nothingChosenYet() {
         Test->Dialog->Expect(TDialogKind::Warning);
         Control<TButton>(*Form, "Button4")->click();
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(43));
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title), Message(44));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 MessageText(TMessageId::SelectSourceFile));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title),
+                 MessageText(TMessageId::NothingToEncrypt));
         QVERIFY(Taskbar->States.empty());
     }
 
@@ -117,12 +115,14 @@ private slots:
         // Then everything is reset, and the completion box follows.
         QCOMPARE(Control<TBlockBar>(*Form, "FileProgressBar")->position(), 0);
         QCOMPARE(Control<QLabel>(*Form, "Image3")->width(), 0);
-        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
+        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), MessageText(TMessageId::AwaitingAction));
         QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled() &&
                 Control<TButton>(*Form, "Button3")->isEnabled());
         QCOMPARE(Taskbar->States, (std::vector<int>{2, 0}));
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title), Message(40));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 MessageText(TMessageId::FileEncrypted));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Title),
+                 MessageText(TMessageId::EncryptionComplete));
         QVERIFY(ReadFile(path) != Data(65536));
     }
 
@@ -138,7 +138,8 @@ private slots:
         Test->Dialog->Expect(TDialogKind::Information);
         QCOMPARE(LabelsDuring([this] { Control<TButton>(*Form, "Button3")->click(); }),
                  QStringList{QStringLiteral("Decoded blocks: 1000 of 1000")});
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 MessageText(TMessageId::FileDecrypted));
         QCOMPARE(ReadFile(path), Data(1000));
 
         // Fast then Secure: no error, and the bytes stay scrambled.
@@ -165,12 +166,14 @@ private slots:
         const QStringList labels =
             LabelsDuring([this] { Control<TButton>(*Form, "Button4")->click(); });
         QVERIFY(labels.contains(QStringLiteral("Encrypted blocks: 70000 of 70000")));
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 MessageText(TMessageId::FileEncrypted));
         const std::string encrypted = ReadFile(path);
         QCOMPARE(encrypted.substr(0, StrongMagic.size()), std::string(StrongMagic));
         const auto refusedBecause = [this, &path, &encrypted](const char* reason) {
             QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
-                     Message(37) + QLatin1Char('\n') + QString::fromUtf8(reason));
+                     MessageText(TMessageId::FileJobFailed) + QLatin1Char('\n') +
+                         QString::fromUtf8(reason));
             QCOMPARE(ReadFile(path), encrypted);
         };
 
@@ -194,14 +197,16 @@ private slots:
         Control<QLineEdit>(*Form, "KeyEdit")->setText(password);
         Test->Dialog->Expect(TDialogKind::Information);
         Control<TButton>(*Form, "Button3")->click();
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(41));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 MessageText(TMessageId::FileDecrypted));
         QCOMPARE(ReadFile(path), Data(70000));
         QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
         // Decrypting with Strong chosen takes only a Strong file.
         Test->Dialog->Expect(TDialogKind::Error);
         Control<TButton>(*Form, "Button3")->click();
         QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
-                 Message(37) + QStringLiteral("\nThe file is not encrypted in the Strong mode."));
+                 MessageText(TMessageId::FileJobFailed) +
+                     QStringLiteral("\nThe file is not encrypted in the Strong mode."));
         QCOMPARE(ReadFile(path), Data(70000));
 
         // An empty file, which the old modes refuse, goes there and back.
@@ -213,7 +218,7 @@ private slots:
         Test->Dialog->Expect(TDialogKind::Information);
         Control<TButton>(*Form, "Button3")->click();
         QCOMPARE(ReadFile(empty), std::string());
-        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
+        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), MessageText(TMessageId::AwaitingAction));
     }
 
     void refusedFilesGiveOneErrorAndStayUnchanged() {
@@ -224,11 +229,12 @@ private slots:
         QCOMPARE(Test->Dialog->Shown.size(), std::size_t{1});
         // The message, then its real reason on a line of its own.
         const auto refusedBecause = [this](const char* reason) {
-            QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
-                     Message(37) + QLatin1Char('\n') + QLatin1String(reason));
+            QCOMPARE(
+                ToQString(Test->Dialog->Shown.back().Text),
+                MessageText(TMessageId::FileJobFailed) + QLatin1Char('\n') + QLatin1String(reason));
         };
         refusedBecause("The file is empty.");
-        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), Message(38));
+        QCOMPARE(Control<QLabel>(*Form, "Label5")->text(), MessageText(TMessageId::AwaitingAction));
         QVERIFY(!Form->State().FileJobActive && Control<TButton>(*Form, "Button4")->isEnabled());
 
         const std::string locked = Write("locked.bin", Data(5000));
@@ -294,8 +300,9 @@ private slots:
         Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
         Test->Dialog->Expect(TDialogKind::Information);
         Control<TButton>(*Form, "Button4")->click();
-        QCOMPARE(ToQString(Test->Dialog->Shown[0].Text), Message(47));
-        QCOMPARE(ToQString(Test->Dialog->Shown[0].Title), Message(48));
+        QCOMPARE(ToQString(Test->Dialog->Shown[0].Text), MessageText(TMessageId::CancelEncryption));
+        QCOMPARE(ToQString(Test->Dialog->Shown[0].Title),
+                 MessageText(TMessageId::CancelEncryptionTitle));
         QVERIFY(!Test->EndedWith->has_value());
         QCOMPARE(Taskbar->Points.back().Position, 433);
         // "Yes" while decrypting ends the program at once.
@@ -303,8 +310,9 @@ private slots:
         Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
         Test->Dialog->Expect(TDialogKind::Information);  // the stand-in end lets the job finish
         Control<TButton>(*Form, "Button3")->click();
-        QCOMPARE(ToQString(Test->Dialog->Shown[2].Text), Message(49));
-        QCOMPARE(ToQString(Test->Dialog->Shown[2].Title), Message(50));
+        QCOMPARE(ToQString(Test->Dialog->Shown[2].Text), MessageText(TMessageId::CancelDecryption));
+        QCOMPARE(ToQString(Test->Dialog->Shown[2].Title),
+                 MessageText(TMessageId::CancelDecryptionTitle));
         QCOMPARE(*Test->EndedWith, std::optional<int>(0));
         QVERIFY(Form->isVisible());
     }
@@ -331,7 +339,8 @@ private slots:
         Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
         Test->Dialog->Expect(TDialogKind::Information);
         Control<TButton>(*Form, "Button4")->click();
-        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text), Message(39));
+        QCOMPARE(ToQString(Test->Dialog->Shown.back().Text),
+                 MessageText(TMessageId::FileEncrypted));
         QVERIFY(ReadFile(other) != Data(1000));
         QCOMPARE(ReadFile(other), ReadFile(path));
         // Strong never works in place: it says what to do instead, and asks nothing.

@@ -10,13 +10,7 @@
 #include "support/recording_taskbar.h"
 #include "support/test_services.h"
 
-namespace {
-
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class GeneratorPageTest : public QObject {
     Q_OBJECT
@@ -62,7 +56,8 @@ private slots:
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text().size(), qsizetype{25});
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text().at(3).isDigit(), true);
         ChooseMode(form, 3);
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(2));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::SelectFileForPassword));
         // Once a file has given a password, the mode shows it again when it comes back.
         const QString file = test.Folder.filePath(QStringLiteral("check.bin"));
         std::ofstream(file.toStdString(), std::ios::binary) << "123456789";
@@ -84,13 +79,16 @@ private slots:
         QTest::mouseClick(Control<QCheckBox>(form, "CheckBox10"), Qt::LeftButton);
         QVERIFY(Control<QSpinBox>(form, "SpinEdit4")->isEnabled());
         QCOMPARE(form.height(), 400);
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(19));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::ClickGenerateForList));
         ChooseMode(form, 2);
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(19));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::ClickGenerateForList));
         // Unticking with the prompt in the box makes one result at once.
         QTest::mouseClick(Control<QCheckBox>(form, "CheckBox10"), Qt::LeftButton);
         QCOMPARE(form.height(), 273);
-        QVERIFY(Control<TResultBox>(form, "GeneredPassText")->Text() != Message(19));
+        QVERIFY(Control<TResultBox>(form, "GeneredPassText")->Text() !=
+                MessageText(TMessageId::ClickGenerateForList));
         QVERIFY(!Control<TResultBox>(form, "GeneredPassText")->Text().isEmpty());
     }
 
@@ -124,7 +122,7 @@ private slots:
         for (const QString& line : lines) {
             QCOMPARE(line.size(), qsizetype{8});
         }
-        QCOMPARE(Control<TButton>(form, "rkGlassButton5")->text(), Message(17));
+        QCOMPARE(Control<TButton>(form, "rkGlassButton5")->text(), MessageText(TMessageId::Exit));
         QCOMPARE(Control<TButton>(form, "rkGlassButton5")->ImageIndex(), int{Images::Exit});
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->blockSize, 29);
         QVERIFY(Control<QWidget>(form, "TabSheet1")->isEnabled());
@@ -132,7 +130,7 @@ private slots:
         QVERIFY(!Control<QTimer>(form, "tmr_Animate")->isActive());
         QCOMPARE(Control<QLabel>(form, "Label2")->x(), 8);
         // The first line is rated when the list ends.
-        QVERIFY(Control<QLabel>(form, "Label2")->text() != Message(21));
+        QVERIFY(Control<QLabel>(form, "Label2")->text() != MessageText(TMessageId::GeneratingList));
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->maximum(), 100);
         QCOMPARE(taskbar->States, (std::vector<int>{2, 0}));
         QCOMPARE(taskbar->LastDone, std::uint64_t{3});
@@ -157,7 +155,8 @@ private slots:
         taskbar->Action = [&form] {
             QVERIFY(form.State().ListJobActive);
             QCOMPARE(Control<TButton>(form, "rkGlassButton5")->ImageIndex(), int{Images::Cancel});
-            QCOMPARE(Control<TButton>(form, "rkGlassButton5")->text(), Message(16));
+            QCOMPARE(Control<TButton>(form, "rkGlassButton5")->text(),
+                     MessageText(TMessageId::Cancel));
             QVERIFY(!Control<QWidget>(form, "TabSheet1")->isEnabled());
             QVERIFY(Control<QLabel>(form, "img_Anim")->isVisible());
             QMetaObject::invokeMethod(Control<TButton>(form, "rkGlassButton5"), "click",
@@ -185,10 +184,12 @@ private slots:
         Control<QSpinBox>(form, "SpinEdit4")->setValue(4);
         Control<QComboBox>(form, "ComboBox1")->setEditText(QString());
         Control<TButton>(form, "Button1")->click();
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(13));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::TypeWords));
         Control<QComboBox>(form, "ComboBox1")->setEditText(QStringLiteral("abc"));
         Control<TButton>(form, "Button1")->click();
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(14));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::EnterMoreWords));
         QVERIFY(!form.State().ListJobActive && Control<QWidget>(form, "TabSheet1")->isEnabled());
         // Words that never reach five characters: an empty line for every item.
         Control<QComboBox>(form, "ComboBox1")->setEditText(QStringLiteral("ab c"));
@@ -220,8 +221,10 @@ private slots:
         test.Dialog->Expect(TDialogKind::Warning);
         Control<TButton>(form, "Button1")->click();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), QString());
-        QCOMPARE(ToQString(test.Dialog->Shown.back().Text), Message(7));
-        QCOMPARE(ToQString(test.Dialog->Shown.back().Title), Message(8));
+        QCOMPARE(ToQString(test.Dialog->Shown.back().Text),
+                 MessageText(TMessageId::SelectCharacters));
+        QCOMPARE(ToQString(test.Dialog->Shown.back().Title),
+                 MessageText(TMessageId::PasswordGenerator));
         QCOMPARE(Control<QLabel>(form, "Label3")->palette().color(QPalette::WindowText),
                  QColor(224, 46, 1));
         // In a list the warning comes once and the list ends.

@@ -11,13 +11,7 @@
 #include "support/recording_taskbar.h"
 #include "support/test_services.h"
 
-namespace {
-
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class StrengthViewTest : public QObject {
     Q_OBJECT
@@ -33,7 +27,7 @@ private slots:
         Control<TResultBox>(form, "GeneredPassText")->clear();
         Control<TResultBox>(form, "GeneredPassText")->setFocus();
         QTest::keyClicks(Control<TResultBox>(form, "GeneredPassText"), QStringLiteral("Passw0rd"));
-        QCOMPARE(Control<QLabel>(form, "Label3")->text(), Message(24));
+        QCOMPARE(Control<QLabel>(form, "Label3")->text(), MessageText(TMessageId::StrengthAverage));
         QCOMPARE(Control<QLabel>(form, "Label2")->text(),
                  QStringLiteral("Estimated time to crack the password: 32 year"));
         QCOMPARE(Control<QLabel>(form, "Label3")->palette().color(QPalette::WindowText),
@@ -42,8 +36,8 @@ private slots:
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->position(), 72);
 
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("qwerty\nmore lines"));
-        QCOMPARE(Control<QLabel>(form, "Label2")->text(), Message(22));
-        QCOMPARE(Control<QLabel>(form, "Label3")->text(), Message(23));
+        QCOMPARE(Control<QLabel>(form, "Label2")->text(), MessageText(TMessageId::CommonPassword));
+        QCOMPARE(Control<QLabel>(form, "Label3")->text(), MessageText(TMessageId::StrengthLow));
         QCOMPARE(Control<QLabel>(form, "Label3")->palette().color(QPalette::WindowText),
                  QColor(224, 46, 1));
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->position(), 2);
@@ -68,12 +62,14 @@ private slots:
         TMainForm form(test.Make());
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("Passw0rd"));
         for (const QString& text :
-             {QString(), QStringLiteral("\nsecond"), Message(19), Message(2)}) {
+             {QString(), QStringLiteral("\nsecond"), MessageText(TMessageId::ClickGenerateForList),
+              MessageText(TMessageId::SelectFileForPassword)}) {
             Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("Passw0rd"));
             Control<TResultBox>(form, "GeneredPassText")->SetText(text);
             QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->maximum(), 14);
             QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->position(), 0);
-            QCOMPARE(Control<QLabel>(form, "Label2")->text(), Message(20));
+            QCOMPARE(Control<QLabel>(form, "Label2")->text(),
+                     MessageText(TMessageId::NoGeneratedPasswords));
             QCOMPARE(Control<QLabel>(form, "Label3")->text(), QString());
         }
     }
@@ -95,7 +91,7 @@ private slots:
         Control<QCheckBox>(form, "CheckBox10")->click();
         Control<QSpinBox>(form, "SpinEdit4")->setValue(6);
         Control<TButton>(form, "Button1")->click();
-        QCOMPARE(crackTimes, QStringList{Message(21)});
+        QCOMPARE(crackTimes, QStringList{MessageText(TMessageId::GeneratingList)});
         QCOMPARE(positions, (std::vector<int>{3, 6}));
         // The first line is rated once the list ends.
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->maximum(), 100);
@@ -207,7 +203,8 @@ private slots:
         QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
         modes->setCurrentIndex(ModeMemorable);
         emit modes->activated(ModeMemorable);
-        QVERIFY(level->text() == Message(25) || level->text() == Message(26));
+        QVERIFY(level->text() == MessageText(TMessageId::StrengthHigh) ||
+                level->text() == MessageText(TMessageId::StrengthHighPlus));
         QVERIFY(shownBesideTheLevel());
         QVERIFY(mark->toolTip().contains(
             english ? QStringLiteral(
@@ -265,7 +262,8 @@ private slots:
         TMainForm form(test.Make());
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("xyZ"));
         Control<TButton>(form, "BitBtn1")->click();
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(18));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::PasswordCopied));
         QCOMPARE(Control<QLabel>(form, "Label2")->text(),
                  QStringLiteral("Estimated time to crack the password: 17 seconds"));
     }

@@ -14,10 +14,6 @@
 
 namespace {
 
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 // What the clipboard holds and whether it carries the hint that keeps it out of histories.
 struct TClip {
     QString Text;
@@ -167,10 +163,10 @@ private slots:
         TResultBox* box = Control<TResultBox>(form, "GeneredPassText");
         box->SetText(QStringLiteral("xyZ"));
         Control<TButton>(form, "BitBtn1")->click();
-        QCOMPARE(box->Text(), Message(18));
+        QCOMPARE(box->Text(), MessageText(TMessageId::PasswordCopied));
         Control<TButton>(form, "Button1")->click();
         const QString made = box->Text();
-        QVERIFY(made != Message(18) && made != QStringLiteral("xyZ"));
+        QVERIFY(made != MessageText(TMessageId::PasswordCopied) && made != QStringLiteral("xyZ"));
         QTRY_VERIFY(!Control<QTimer>(form, "Timer1")->isActive());
         QCOMPARE(box->Text(), made);
         // The rating is back and has rated the new result, not the copied text.
@@ -180,7 +176,7 @@ private slots:
         QCOMPARE(Control<QLabel>(form, "Label2")->text(),
                  QStringLiteral("Estimated time to crack the password: 17 seconds"));
         Control<TButton>(form, "BitBtn1")->click();
-        QCOMPARE(box->Text(), Message(18));
+        QCOMPARE(box->Text(), MessageText(TMessageId::PasswordCopied));
     }
 
     // Nothing the user copies from the vault stays: the list's Ctrl+C and Ctrl+X, the in-cell

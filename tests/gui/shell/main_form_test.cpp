@@ -13,10 +13,6 @@
 
 namespace {
 
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 QStringList VisibleTabs(const TMainForm& form) {
     QStringList tabs;
     for (int i = 0; i < Control<QTabWidget>(form, "PageControl1")->count(); ++i) {
@@ -267,8 +263,11 @@ private slots:
         };
         QCOMPARE(enter(QStringLiteral("first\nsecond")), QStringLiteral("first"));
         QCOMPARE(enter(QStringLiteral("abcdef"), 2), QStringLiteral("cde"));
-        for (const int entry : {0, 2, 13, 14, 15, 18, 19}) {
-            QCOMPARE(enter(Message(entry)), QString());
+        for (const TMessageId entry :
+             {TMessageId::CreatingPassword, TMessageId::SelectFileForPassword,
+              TMessageId::TypeWords, TMessageId::EnterMoreWords, TMessageId::SelectTheFile,
+              TMessageId::PasswordCopied, TMessageId::ClickGenerateForList}) {
+            QCOMPARE(enter(MessageText(entry)), QString());
         }
         // A password field that holds text is left alone.
         Control<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("mine"));
@@ -291,8 +290,10 @@ private slots:
         Control<TButton>(form, "rkGlassButton5")->click();
         QVERIFY(form.State().CancelRequested);
         QVERIFY(form.isVisible());
-        QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text), Message(45));
-        QCOMPARE(ToQString(test.Dialog->Shown.at(0).Title), Message(46));
+        QCOMPARE(ToQString(test.Dialog->Shown.at(0).Text),
+                 MessageText(TMessageId::InterruptGeneration));
+        QCOMPARE(ToQString(test.Dialog->Shown.at(0).Title),
+                 MessageText(TMessageId::InterruptGenerationTitle));
 
         form.State().ListJobActive = false;
         Control<TButton>(form, "rkGlassButton5")->click();
@@ -322,14 +323,14 @@ private slots:
         TResultBox* box = Control<TResultBox>(form, "GeneredPassText");
         box->SetText(QStringLiteral("copied"));
         Control<TButton>(form, "BitBtn1")->click();
-        QCOMPARE(box->Text(), Message(18));
+        QCOMPARE(box->Text(), MessageText(TMessageId::PasswordCopied));
         QTRY_VERIFY(!Control<QTimer>(form, "Timer1")->isActive());
         QCOMPARE(box->Text(), QStringLiteral("copied"));
         box->SetText(QStringLiteral("xyZ"));
         QCOMPARE(Control<QLabel>(form, "Label2")->text(),
                  QStringLiteral("Estimated time to crack the password: 17 seconds"));
         Control<TButton>(form, "BitBtn1")->click();
-        QCOMPARE(box->Text(), Message(18));
+        QCOMPARE(box->Text(), MessageText(TMessageId::PasswordCopied));
 
         // Timer2 removes the splash window once, 600 ms after the window's creation, and stops.
         QTRY_VERIFY(!Control<QTimer>(form, "Timer2")->isActive());

@@ -22,10 +22,6 @@
 
 namespace {
 
-QString Message(int index) {
-    return ToQString(MessageTable()[static_cast<std::size_t>(index)]);
-}
-
 void Select(TResultBox* box, int from, int to) {
     QTextCursor cursor = box->textCursor();
     cursor.setPosition(from);
@@ -51,7 +47,8 @@ private slots:
         const QString rated = Control<QLabel>(form, "Label2")->text();
         Control<TButton>(form, "BitBtn1")->click();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Passw0rd"));
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(18));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::PasswordCopied));
         QCOMPARE(Control<QLabel>(form, "Label2")->text(), rated);  // the notice is not rated
         QVERIFY(Control<QTimer>(form, "Timer1")->isActive());
         QCOMPARE(Control<QTimer>(form, "Timer1")->interval(), 1000);
@@ -115,8 +112,9 @@ private slots:
         QAction* const edits[] = {Control<QAction>(form, "N8"), Control<QAction>(form, "N16"),
                                   Control<QAction>(form, "N15"), Control<QAction>(form, "N11"),
                                   Control<QAction>(form, "N10")};
-        for (const int prompt : {2, 19}) {
-            Control<TResultBox>(form, "GeneredPassText")->SetText(Message(prompt));
+        for (const TMessageId prompt :
+             {TMessageId::SelectFileForPassword, TMessageId::ClickGenerateForList}) {
+            Control<TResultBox>(form, "GeneredPassText")->SetText(MessageText(prompt));
             emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
             QVERIFY(!Control<QAction>(form, "N13")->isEnabled());
             for (QAction* item : edits) {
@@ -125,7 +123,7 @@ private slots:
         }
         Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("pw"));
         emit Control<QMenu>(form, "PopupMenu1")->aboutToShow();
-        QCOMPARE(Control<QAction>(form, "N13")->text(), Message(54));
+        QCOMPARE(Control<QAction>(form, "N13")->text(), MessageText(TMessageId::SignInToAdd));
         QVERIFY(Control<QAction>(form, "N13")->isVisible() &&
                 Control<QAction>(form, "N13")->isEnabled());
         for (QAction* item : edits) {
@@ -318,7 +316,7 @@ private slots:
         modes->setCurrentIndex(ModeNormal);
         emit modes->activated(ModeNormal);
         Control<QCheckBox>(form, "CheckBox10")->click();
-        QCOMPARE(box->Text(), Message(19));
+        QCOMPARE(box->Text(), MessageText(TMessageId::ClickGenerateForList));
         QVERIFY(showsWhole());
         box->SetText(key + QStringLiteral("\nnext"));
         QVERIFY(showsWhole());
@@ -370,7 +368,7 @@ private slots:
         test.Dialog->ExpectOpen(std::nullopt);
         Control<TClickEdit>(form, "Edit1")->clicked();
         QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
-                 Message(2));  // a cancel changes nothing
+                 MessageText(TMessageId::SelectFileForPassword));  // a cancel changes nothing
 
         test.Dialog->ExpectOpen(file.toStdString());
         Control<TClickEdit>(form, "Edit1")->clicked();
@@ -421,14 +419,16 @@ private slots:
         test.Dialog->ExpectOpen(missing.toStdString());
         test.Dialog->Expect(TDialogKind::Error);
         emit Control<TClickEdit>(form, "Edit1")->clicked();
-        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(), Message(2));
-        QCOMPARE(Control<TClickEdit>(form, "Edit1")->text(), Message(3));
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text(),
+                 MessageText(TMessageId::SelectFileForPassword));
+        QCOMPARE(Control<TClickEdit>(form, "Edit1")->text(),
+                 MessageText(TMessageId::ClickToSelectFile));
         QVERIFY(Control<TClickEdit>(form, "Edit1")->HasPromptLook());
         QVERIFY(form.State().LastFilePassword.empty());
         QCOMPARE(test.Dialog->Shown.size(), std::size_t{1});
         QCOMPARE(ToQString(test.Dialog->Shown[0].Text),
                  QStringLiteral("Cannot access file gone.bin,\rMaybe he is busy."));
-        QCOMPARE(ToQString(test.Dialog->Shown[0].Title), Message(5));
+        QCOMPARE(ToQString(test.Dialog->Shown[0].Title), MessageText(TMessageId::AccessError));
         QVERIFY(Control<QWidget>(form, "TabSheet1")->isEnabled() &&
                 !Control<QLabel>(form, "img_Anim")->isVisible());
     }
