@@ -20,6 +20,7 @@
 #include "cli/cli.h"
 #include "core/settings.h"
 #include "crypto/strong.h"
+#include "support/files.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -169,10 +170,7 @@ TEST_F(VaultCliTest, RefusedCsvFilesAreNamedShortlyAndNeverQuoted) {
         {Dir + "/missing.csv", "Cannot read the file " + Dir + "/missing.csv: No such file"},
         {Dir, "Cannot read the file " + Dir + ": it is a folder"},
     };
-    const std::string before = [this] {
-        std::ifstream in(Vault, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(in), {}};
-    }();
+    const std::string before = ReadFile(Vault);
     for (const auto& c : cases) {
         const TRun run = Run({"import", "--csv", c.File}, "m\n");
         EXPECT_EQ(run.Code, CliExitFailure) << c.File;
@@ -182,8 +180,7 @@ TEST_F(VaultCliTest, RefusedCsvFilesAreNamedShortlyAndNeverQuoted) {
         EXPECT_EQ(run.Err.find("secret"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("ppppppppppppppppppppppppppppppppp"), std::string::npos) << c.File;
     }
-    std::ifstream after(Vault, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+    EXPECT_EQ(ReadFile(Vault), before);
 #if !defined(__SANITIZE_ADDRESS__)
     // Refused before it is read, or as soon as a line is too long.
     for (const std::string& file : {huge, std::string("/dev/zero")}) {
@@ -220,12 +217,8 @@ TEST_F(VaultCliTest, EveryDamagedHeaderByteIsExitThreeAndChangesNothing) {
     }
     const std::string file = Write("file.bin", "data");
     ASSERT_TRUE(StrongEncryptFile(file, "pw", {}, nullptr, false, quick));
-    const auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(in), {}};
-    };
-    const std::string vault = read(Vault);
-    const std::string sealed = read(file);
+    const std::string vault = ReadFile(Vault);
+    const std::string sealed = ReadFile(file);
     for (std::size_t at = 0; at < StrongHeaderSize; ++at) {
         for (const int flip : {0x01, 0x80}) {
             std::string damaged = vault;
@@ -235,7 +228,7 @@ TEST_F(VaultCliTest, EveryDamagedHeaderByteIsExitThreeAndChangesNothing) {
             EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "m\np\n").Code,
                       CliExitWrongPassword)
                 << "vault byte " << at;
-            EXPECT_EQ(read(Vault), damaged) << "vault byte " << at;
+            EXPECT_EQ(ReadFile(Vault), damaged) << "vault byte " << at;
 
             damaged = sealed;
             damaged[at] = static_cast<char>(damaged[at] ^ flip);
@@ -246,7 +239,7 @@ TEST_F(VaultCliTest, EveryDamagedHeaderByteIsExitThreeAndChangesNothing) {
             EXPECT_EQ(RunCli({"decrypt", file}, in, out, err, TLanguage::English),
                       CliExitWrongPassword)
                 << "file byte " << at << ": " << err.str();
-            EXPECT_EQ(read(file), damaged) << "file byte " << at;
+            EXPECT_EQ(ReadFile(file), damaged) << "file byte " << at;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "core/settings_defaults.h"
 #include "crypto/strong_stream.h"
 #include "support/documented_reader.h"
+#include "support/files.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
 constexpr TStrongLimits QuickLimits{1, 8};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

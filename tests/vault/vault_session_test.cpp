@@ -13,6 +13,7 @@
 
 #include "core/settings_defaults.h"
 #include "support/damaged_vault.h"
+#include "support/files.h"
 #include "support/leftover_copy.h"
 #include "vault/vault_file.h"
 
@@ -24,11 +25,6 @@ constexpr TStrongLimits QuickLimits{1, 8};
 
 TSecretText Secret(std::string text) {
     return TSecretText(std::move(text));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class VaultSessionTest : public ::testing::Test {

@@ -10,18 +10,15 @@
 #include "core/text_encoding.h"
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
+#include "support/accounts.h"
 #include "support/controls.h"
+#include "support/files.h"
 #include "support/test_services.h"
 #include "vault/vault_file.h"
 
 namespace {
 
 const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Four accounts under the master password "m": a site with a capital prefix, none, a secure
 // address, and a local file.
@@ -49,18 +46,6 @@ QLineEdit* Box(TMainForm& form, const char* name) {
 
 bool Shown(TMainForm& form, const char* name) {
     return !Control<QWidget>(form, name)->isHidden();
-}
-
-// The window, shown and in front (so focus moves as for a user), on the accounts page, signed
-// in with "m".
-void SignIn(TMainForm& form) {
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    ShowPage(form, "TabSheet4");
-    Box(form, "Edit11")->setText(QStringLiteral("m"));
-    Click(form, "btn_OK");
-    QVERIFY(form.Vault().SignedIn());
 }
 
 TEditableTable* List(TMainForm& form) {
@@ -160,7 +145,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        SignIn(form);
+        OpenAccounts(form);
         QCOMPARE(Column(form, 1), QStringList({"anna", "bob", "carl", "dan"}));
         QCOMPARE(Column(form, 2), QStringList({"pw1", "pw2", "pw3", "pw4"}));
         QHeaderView* header = List(form)->horizontalHeader();
@@ -204,7 +189,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        SignIn(form);
+        OpenAccounts(form);
         // Below the last row with nothing selected: no menu at all.
         const QPoint below = CellCentre(form, 3, 0) + QPoint(0, 60);
         QVERIFY(!RightClick(form, below));
@@ -242,7 +227,7 @@ private slots:
         const std::string before = ReadFile(test.VaultPath());
         {
             TMainForm form(test.Make());
-            SignIn(form);
+            OpenAccounts(form);
             QApplication::clipboard()->setText(QStringLiteral("before"));
             // Nothing selected: Copy and Remove do nothing, and no box opens.
             Control<QAction>(form, "N1")->trigger();
@@ -290,7 +275,7 @@ private slots:
         const std::string before = ReadFile(test.VaultPath());
         {
             TMainForm form(test.Make());
-            SignIn(form);
+            OpenAccounts(form);
             // No selection: Edit opens nothing.
             Click(form, "btn_ChangeRecord");
             QVERIFY(CellEditor(form) == nullptr);
@@ -338,7 +323,7 @@ private slots:
         SaveFourAccounts(test.VaultPath());
         {
             TMainForm form(test.Make());
-            SignIn(form);
+            OpenAccounts(form);
             ClickCell(form, 0, 2);
             Click(form, "btn_ChangeRecord");
             CellEditor(form)->setText(QStringLiteral("first\r\nsecond"));
@@ -389,7 +374,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        SignIn(form);
+        OpenAccounts(form);
         const QString old = Cell(form, 1, column);
         ClickCell(form, 1, column);
         Click(form, "btn_ChangeRecord");
@@ -409,7 +394,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        SignIn(form);
+        OpenAccounts(form);
         // Add empties the boxes, even after an editing that was cancelled.
         Click(form, "btn_AddRecord");
         for (const char* name : {"Edit5", "Edit6", "Edit7"}) {
@@ -440,7 +425,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        SignIn(form);
+        OpenAccounts(form);
         Click(form, "btn_AddRecord");
         QLineEdit* password = Box(form, "Edit7");
         const auto generate = [&form](int mode) {
@@ -549,7 +534,7 @@ private slots:
         TTestServices test;
         SaveFiveAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        SignIn(form);
+        OpenAccounts(form);
         auto* search = Control<QLineEdit>(form, "SearchEdit");
         QVERIFY(search->isHidden());
         QCOMPARE(search->placeholderText(), QStringLiteral("Search sites and logins (Esc closes)"));
@@ -581,7 +566,7 @@ private slots:
         SaveFiveAccounts(test.VaultPath());
         {
             TMainForm form(test.Make());
-            SignIn(form);
+            OpenAccounts(form);
             ClickCell(form, 0, 0);
             Type(List(form), QStringLiteral("почта"));
             QCOMPARE(Column(form, 1), QStringList({"Иван", "bob"}));
@@ -657,7 +642,7 @@ private slots:
                         {"fine.example", "fay", "Tg5$wQ8!pL2#vN6&"}}},
                       Keys);
         TMainForm form(test.Make(language));
-        SignIn(form);
+        OpenAccounts(form);
         QVERIFY(RightClick(form, CellCentre(form, 0, 0)));
         QAction* check = Control<QAction>(form, "mnu_CheckPasswords");
         QVERIFY(check->isVisible());

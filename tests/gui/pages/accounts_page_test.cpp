@@ -11,17 +11,13 @@
 #include "gui/shell/main_form.h"
 #include "support/controls.h"
 #include "support/damaged_vault.h"
+#include "support/files.h"
 #include "support/test_services.h"
 #include "vault/vault_file.h"
 
 namespace {
 
 const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void ShowAccounts(TMainForm& form) {
     Control<QTabWidget>(form, "PageControl1")

@@ -13,6 +13,7 @@
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
 #include "support/controls.h"
+#include "support/files.h"
 #include "support/test_services.h"
 
 namespace {
@@ -23,11 +24,6 @@ std::string Data(std::size_t n) {
         s[i] = static_cast<char>(i * 13 + 5);
     }
     return s;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Records what the page shows at each progress point.
