@@ -44,7 +44,7 @@ double Median(std::vector<double> values) {
 }
 
 std::string SaveVault(const QTemporaryDir& folder, int records) {
-    std::vector<TEntry> entries;
+    std::vector<TCompatibleRecord> entries;
     for (int i = 0; i < records; ++i) {
         const std::string n = std::to_string(i);
         entries.push_back({"site" + n + ".example.com", "user" + n, "Pw-" + n + "-x7!Qz"});

@@ -81,7 +81,7 @@ void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TV
 }
 
 void SaveVaultFile(const std::string& path, std::string_view masterPassword,
-                   const std::vector<TEntry>& entries, const TVaultKeys& keys,
+                   const std::vector<TCompatibleRecord>& entries, const TVaultKeys& keys,
                    const TCipherProgress& progress) {
     WriteVaultBytes(path, EncodeVault(masterPassword, entries, keys, progress));
 }

@@ -47,7 +47,7 @@ void BackUpVaultFile(const std::string& path);
 void SaveVaultFile(const std::string& path, const TVaultContent& vault, const TVaultKeys& keys,
                    const TCipherProgress& progress = {});
 void SaveVaultFile(const std::string& path, std::string_view masterPassword,
-                   const std::vector<TEntry>& entries, const TVaultKeys& keys,
+                   const std::vector<TCompatibleRecord>& entries, const TVaultKeys& keys,
                    const TCipherProgress& progress = {});
 // Writes a vault's bytes the same way.
 void WriteVaultBytes(const std::string& path, const std::string& bytes);

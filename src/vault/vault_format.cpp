@@ -19,7 +19,7 @@ constexpr std::array<TRecordProblem, 3> CharacterProblems{TRecordProblem::SiteCh
                                                           TRecordProblem::LoginCharacter,
                                                           TRecordProblem::PasswordCharacter};
 
-std::string RecordLine(const TEntry& entry, std::string_view recordKey) {
+std::string RecordLine(const TCompatibleRecord& entry, std::string_view recordKey) {
     std::string line;
     line.reserve(entry.Site.size() + entry.Login.size() + entry.Password.size() +
                  2 * RecordSeparator.size());
@@ -52,8 +52,21 @@ void WipeEntry(TEntry& entry) {
     WipeString(entry.Password);
 }
 
+void WipeEntry(TCompatibleRecord& entry) {
+    WipeString(entry.Site);
+    WipeString(entry.Login);
+    WipeString(entry.Password);
+}
+
 void WipeEntries(std::vector<TEntry>& entries) {
     for (TEntry& entry : entries) {
+        WipeEntry(entry);
+    }
+    entries.clear();
+}
+
+void WipeEntries(std::vector<TCompatibleRecord>& entries) {
+    for (TCompatibleRecord& entry : entries) {
         WipeEntry(entry);
     }
     entries.clear();
@@ -147,7 +160,7 @@ TRecordFields SplitRecordLine(std::string_view line) {
     return {parts[0], parts[1], line, whole};
 }
 
-TRecordCheck CheckRecordLine(const TEntry& entry, std::string_view recordKey) {
+TRecordCheck CheckRecordLine(const TCompatibleRecord& entry, std::string_view recordKey) {
     std::string line = RecordLine(entry, recordKey);
     const TScopeExit wipe([&line] { WipeString(line); });
     const std::size_t loginAt = entry.Site.size() + RecordSeparator.size();
@@ -181,7 +194,7 @@ TRecordCheck CheckRecordLine(const TEntry& entry, std::string_view recordKey) {
     return {};
 }
 
-TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey) {
+TRecordProblem CheckRecord(const TCompatibleRecord& entry, std::string_view recordKey) {
     switch (const TRecordProblem problem = CheckRecordLine(entry, recordKey).Problem) {
         case TRecordProblem::SiteCharacter:
         case TRecordProblem::LoginCharacter:
@@ -221,9 +234,9 @@ TRecordCheck CheckRecordText(const TEntry& utf8) {
     return {};
 }
 
-std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,
-                                         TRecordCheck& check) {
-    TEntry entry;
+std::optional<TCompatibleRecord> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,
+                                                    TRecordCheck& check) {
+    TCompatibleRecord entry;
     const std::array<std::pair<const std::string*, std::string*>, 3> fields{
         {{&utf8.Site, &entry.Site},
          {&utf8.Login, &entry.Login},
@@ -266,8 +279,9 @@ std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
     return EncodeVault(vault.MasterPassword.View(), vault.Entries, keys, progress);
 }
 
-std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntry>& entries,
-                        const TVaultKeys& keys, const TCipherProgress& progress) {
+std::string EncodeVault(std::string_view masterPassword,
+                        const std::vector<TCompatibleRecord>& entries, const TVaultKeys& keys,
+                        const TCipherProgress& progress) {
     std::string text;
     bool enciphered = false;
     // The plain text never outlives a failed save.
@@ -278,14 +292,14 @@ std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntr
     });
     // One buffer for the whole text: growing would give back copies of the master password.
     std::size_t size = masterPassword.size() + LineEnd.size();
-    for (const TEntry& entry : entries) {
+    for (const TCompatibleRecord& entry : entries) {
         size += entry.Site.size() + entry.Login.size() + entry.Password.size() +
                 2 * RecordSeparator.size() + LineEnd.size();
     }
     text.reserve(size);
     text += masterPassword;
     text += LineEnd;
-    for (const TEntry& entry : entries) {
+    for (const TCompatibleRecord& entry : entries) {
         const TRecordProblem problem = CheckRecord(entry, keys.RecordKey);
         if (problem != TRecordProblem::None) {
             throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},

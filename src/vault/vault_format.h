@@ -20,8 +20,7 @@
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
 
-// One account. The session and everything above it hold its texts in UTF-8; the compatible
-// format's own functions below take and give them in code page 1251.
+// One account, its texts in UTF-8, as the session and everything above it hold it.
 struct TEntry {
     std::string Site;
     std::string Login;
@@ -29,12 +28,24 @@ struct TEntry {
     bool operator==(const TEntry&) const = default;
 };
 
+// One account in the compatible format's own text, code page 1251, as the format's functions
+// below take and give it. A type of its own, with no conversion to or from TEntry, so that the
+// two encodings never meet unconverted (ToCompatibleRecord and the session's load convert).
+struct TCompatibleRecord {
+    std::string Site;
+    std::string Login;
+    std::string Password;
+    bool operator==(const TCompatibleRecord&) const = default;
+};
+
 // Records are moved, never copied, and what a move leaves behind is wiped: a short text lives
 // inside its string object, where a move copies it, so a buffer of records that is given back
 // still holds every short password unless it is wiped first.
 void WipeEntry(TEntry& entry);
+void WipeEntry(TCompatibleRecord& entry);
 // Wipes every record and empties the vector.
 void WipeEntries(std::vector<TEntry>& entries);
+void WipeEntries(std::vector<TCompatibleRecord>& entries);
 // Room for `count` records: when the records move to a larger buffer, the old one is wiped
 // before it goes. A vector that grows by itself (push_back) would leave it unwiped.
 void ReserveRecords(std::vector<TEntry>& records, std::size_t count);
@@ -92,9 +103,9 @@ struct TRecordCheck {
 // own split of its line must give back its fields, and no byte of the scrambled line may be 0,
 // 10 or 13, which the original program takes for line ends. A byte that would be is named by
 // its field and position.
-TRecordCheck CheckRecordLine(const TEntry& entry, std::string_view recordKey);
+TRecordCheck CheckRecordLine(const TCompatibleRecord& entry, std::string_view recordKey);
 // The same, for the format's own writer: a byte that would end the line is LineBreakByte.
-TRecordProblem CheckRecord(const TEntry& entry, std::string_view recordKey);
+TRecordProblem CheckRecord(const TCompatibleRecord& entry, std::string_view recordKey);
 // What to tell the user of a refused record, in both languages.
 TExtraText RecordProblemText(TRecordProblem problem);
 // Whether a record's texts are whole UTF-8, as every format needs: the first broken field, by
@@ -102,8 +113,8 @@ TExtraText RecordProblemText(TRecordProblem problem);
 TRecordCheck CheckRecordText(const TEntry& utf8);
 // The record in code page 1251 when the compatible format can carry it; nothing, and why, when
 // it cannot.
-std::optional<TEntry> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,
-                                         TRecordCheck& check);
+std::optional<TCompatibleRecord> ToCompatibleRecord(const TEntry& utf8, std::string_view recordKey,
+                                                    TRecordCheck& check);
 // The message for a refused record: the character's position, never the character itself,
 // which may be part of a password.
 TText RecordCheckText(const TRecordCheck& check);
@@ -115,15 +126,16 @@ struct TVaultKeys {
 
 struct TVaultContent {
     TSecretText MasterPassword;
-    std::vector<TEntry> Entries;
+    std::vector<TCompatibleRecord> Entries;
 };
 
 // The file's bytes for a master password and records. A record the format cannot carry throws
 // a VeltraneError (the encryption-failed message, with the reason) before anything is enciphered.
 std::string EncodeVault(const TVaultContent& vault, const TVaultKeys& keys,
                         const TCipherProgress& progress = {});
-std::string EncodeVault(std::string_view masterPassword, const std::vector<TEntry>& entries,
-                        const TVaultKeys& keys, const TCipherProgress& progress = {});
+std::string EncodeVault(std::string_view masterPassword,
+                        const std::vector<TCompatibleRecord>& entries, const TVaultKeys& keys,
+                        const TCipherProgress& progress = {});
 
 // A vault that cannot be read for its damage: the decryption-failed message, with the damage as its
 // cause (a deciphered text without a single line, or a strong vault's damaged chunks). Nothing of

@@ -259,7 +259,8 @@ TRecordCheck TVaultSession::CheckRecord(const TEntry& entry) const {
         return CheckRecordText(entry);
     }
     TRecordCheck check;
-    if (std::optional<TEntry> stored = ToCompatibleRecord(entry, Keys_.RecordKey, check)) {
+    if (std::optional<TCompatibleRecord> stored =
+            ToCompatibleRecord(entry, Keys_.RecordKey, check)) {
         WipeEntry(*stored);
     }
     return check;
@@ -337,12 +338,12 @@ std::string TVaultSession::Encode(const TCipherProgress& progress) const {
     if (Master_.Format() == TVaultFormat::Strong) {
         return SealStrongVault(Master_.Key(), Records_);
     }
-    std::vector<TEntry> stored;
+    std::vector<TCompatibleRecord> stored;
     const TScopeExit wipe([&stored] { WipeEntries(stored); });
     stored.reserve(Records_.size());
     for (const TEntry& entry : Records_) {
         TRecordCheck check;
-        std::optional<TEntry> record = ToCompatibleRecord(entry, Keys_.RecordKey, check);
+        std::optional<TCompatibleRecord> record = ToCompatibleRecord(entry, Keys_.RecordKey, check);
         if (!record) {
             const TLanguage language = MessageLanguage();
             throw VeltraneError(

@@ -160,7 +160,8 @@ private slots:
         CloseOnTerminationSignals(&form);
         QCOMPARE(::kill(::getpid(), SIGTERM), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
-        const std::vector<TEntry> expected{{"old", "l", "p"}, {"new", "login", "password"}};
+        const std::vector<TCompatibleRecord> expected{{"old", "l", "p"},
+                                                      {"new", "login", "password"}};
         QCOMPARE(LoadVaultFile(test.VaultPath(), keys).Entries, expected);
         ::signal(SIGTERM, SIG_DFL);
     }

@@ -326,8 +326,9 @@ TEST_F(VaultCliTest, AStrongVaultConvertsAndChangesItsMasterPassword) {
     const TVaultContent compatible =
         LoadVaultFile(Vault, {settings.RecordKey, settings.FileKeyPhrase});
     EXPECT_EQ(compatible.MasterPassword.View(), "\xEC\xE0\xF1\xF2\xE5\xF0");
-    EXPECT_EQ(compatible.Entries, (std::vector<TEntry>{{"\xEF\xEE\xF7\xF2\xE0", "\xC8\xE2\xE0\xED",
-                                                        "\xEF\xE0\xF0\xEE\xEB\xFC"}}));
+    EXPECT_EQ(compatible.Entries,
+              (std::vector<TCompatibleRecord>{
+                  {"\xEF\xEE\xF7\xF2\xE0", "\xC8\xE2\xE0\xED", "\xEF\xE0\xF0\xEE\xEB\xFC"}}));
     EXPECT_EQ(Run({"passwd"}, "мастер\nновый\nновый\n").Code, CliExitOk);
     EXPECT_EQ(Run({"convert", "--to", "strong"}, "новый\n").Code, CliExitOk);
     EXPECT_EQ(Run({"list"}, "новый\n").Out, "почта\tИван\tпароль\n");

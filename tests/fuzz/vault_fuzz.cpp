@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.ForEachRecord([&](std::string_view site, std::string_view login,
                                std::string_view password) {
             FUZZ_CHECK(index < vault.Entries.size());
-            const TEntry& entry = vault.Entries[index++];
+            const TCompatibleRecord& entry = vault.Entries[index++];
             FUZZ_CHECK(site == entry.Site && login == entry.Login && password == entry.Password);
         });
     } catch (const VeltraneError&) {

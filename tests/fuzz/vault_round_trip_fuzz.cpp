@@ -56,13 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!utf8);
     }
 
+    // The same bytes as code page 1251 text, which every byte is.
+    std::vector<TCompatibleRecord> compatible;
     bool carried = true;
     for (const TEntry& entry : records) {
-        carried = carried && CheckRecord(entry, keys.RecordKey) == TRecordProblem::None;
+        compatible.push_back({entry.Site, entry.Login, entry.Password});
+        carried = carried && CheckRecord(compatible.back(), keys.RecordKey) == TRecordProblem::None;
     }
     std::string saved;
     try {
-        saved = EncodeVault(master, records, keys);
+        saved = EncodeVault(master, compatible, keys);
     } catch (const VeltraneError&) {
         FUZZ_CHECK(!carried);  // refused only for a record the check refuses
         return 0;
@@ -70,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(carried);
     const TVaultContent back = DecodeVault(saved, keys);
     FUZZ_CHECK(back.MasterPassword.View() == master);
-    FUZZ_CHECK(back.Entries == records);
+    FUZZ_CHECK(back.Entries == compatible);
     FUZZ_CHECK(!TVaultText::Decipher(saved, keys).DamagedLine());
     return 0;
 }

@@ -14,7 +14,7 @@
 #include "support/controls.h"
 #include "vault/vault_file.h"
 
-inline void SaveOneAccount(const std::string& path, const TEntry& entry) {
+inline void SaveOneAccount(const std::string& path, const TCompatibleRecord& entry) {
     SaveVaultFile(path, {TSecretText(std::string("m")), {entry}},
                   {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
 }

@@ -47,7 +47,7 @@ TEST_F(VaultFileTest, SavedWholeAndPrivateInAFolderOfItsOwn) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     const TVaultContent back = LoadVaultFile(path, Keys);
     EXPECT_EQ(back.MasterPassword.View(), "master");
-    EXPECT_EQ(back.Entries, (std::vector<TEntry>{{"s", "l", "p"}}));
+    EXPECT_EQ(back.Entries, (std::vector<TCompatibleRecord>{{"s", "l", "p"}}));
 }
 
 TEST_F(VaultFileTest, ARefusedRecordLeavesTheOldVault) {

@@ -14,7 +14,7 @@ namespace {
 
 const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
 
-TVaultContent Vault(std::string master, std::vector<TEntry> entries) {
+TVaultContent Vault(std::string master, std::vector<TCompatibleRecord> entries) {
     return {TSecretText(std::move(master)), std::move(entries)};
 }
 
@@ -77,7 +77,7 @@ TEST(VaultFormat, TheFileIsThePlainTextEnciphered) {
     EXPECT_EQ(tiny.size(), 3u);
     EXPECT_EQ(PlainText(tiny), "x\r\n");
 
-    const TEntry entry{"site", "login", "pass"};
+    const TCompatibleRecord entry{"site", "login", "pass"};
     const std::string file = EncodeVault(Vault("master", {entry, {}}), Keys);
     EXPECT_EQ(PlainText(file), "master\r\n" + Scrambled("site+node+login+node+pass") + "\r\n" +
                                    Scrambled("+node++node+") + "\r\n");
@@ -86,7 +86,7 @@ TEST(VaultFormat, TheFileIsThePlainTextEnciphered) {
 }
 
 TEST(VaultFormat, RecordsComeBackInOrderAndWhole) {
-    const std::vector<TEntry> entries = {
+    const std::vector<TCompatibleRecord> entries = {
         {*Utf8ToCp1251("почта"), *Utf8ToCp1251("Пользователь"), *Utf8ToCp1251("пароль")},
         {"", "", ""},
         {"a", "b", "x+node+y+node+"},  // the password may hold the separator
@@ -102,7 +102,7 @@ TEST(VaultFormat, DamagedLinesAreReadAsTheFormatReadsThem) {
         FileOf("m\r\n" + Scrambled("no separator here") + "\r\n" + Scrambled("site+node+rest") +
                "\r\n\r\n" + Scrambled("s+node+l+node+p"));  // the last line lacks its CR LF
     const TVaultContent back = DecodeVault(file, Keys);
-    const std::vector<TEntry> expected = {
+    const std::vector<TCompatibleRecord> expected = {
         {"", "", " here"},  // no separator: the line less six bytes, and again
         {"site", "", ""},   // "rest" less six bytes
         {"", "", ""},       // an empty line
@@ -143,7 +143,7 @@ TEST(VaultFormat, RecordsTheFormatCannotCarryAreRefused) {
     EXPECT_EQ(CheckRecord({"s", "l", "+node+"}, Keys.RecordKey), TRecordProblem::None);
     // A byte that the key turns into a line break: 256 - 't' (the key's second byte) is 140,
     // which scrambles to 0 at the first position.
-    const TEntry breaking{std::string(1, static_cast<char>(140)), "l", "p"};
+    const TCompatibleRecord breaking{std::string(1, static_cast<char>(140)), "l", "p"};
     EXPECT_EQ(Scrambled(breaking.Site)[0], '\0');
     EXPECT_EQ(CheckRecord(breaking, Keys.RecordKey), TRecordProblem::LineBreakByte);
     try {
@@ -159,13 +159,13 @@ TEST(VaultFormat, RecordsTheFormatCannotCarryAreRefused) {
 // A field's own line break is moved by the record key like any byte, so it never ends the
 // record's line: the load finds the lines before it undoes the key.
 TEST(VaultFormat, LineBreaksInsideAFieldStayInIt) {
-    const std::vector<TEntry> entries{
+    const std::vector<TCompatibleRecord> entries{
         {"bank.example", "me", "first\r\nsecond"},
         {"a\r\nb", "l\r\n", "\r\n"},
         {"cr\r", "\nlf", "\r\r\n\n"},
         {"s", "l", "p"},
     };
-    for (const TEntry& entry : entries) {
+    for (const TCompatibleRecord& entry : entries) {
         EXPECT_EQ(CheckRecordLine(entry, Keys.RecordKey).Problem, TRecordProblem::None)
             << entry.Password;
     }
@@ -187,7 +187,7 @@ TEST(VaultFormat, ARecordThatWouldNotComeBackIsRefusedByItsFieldAndPlace) {
         return std::string(1, static_cast<char>(256 - key));
     };
     const struct {
-        TEntry Entry;
+        TCompatibleRecord Entry;
         TRecordCheck Check;
     } cases[] = {
         {{"ab" + breaking(2), "l", "p"}, {TRecordProblem::SiteCharacter, 2}},
@@ -205,7 +205,7 @@ TEST(VaultFormat, ARecordThatWouldNotComeBackIsRefusedByItsFieldAndPlace) {
 }
 
 TEST(VaultFormat, ProgressAtEveryStepAndTheLastByte) {
-    const std::vector<TEntry> many(5000, TEntry{"site", "login", "password"});
+    const std::vector<TCompatibleRecord> many(5000, TCompatibleRecord{"site", "login", "password"});
     std::vector<std::uint64_t> points;
     const std::string file =
         EncodeVault(Vault("m", many), Keys, [&points](std::uint64_t done, std::uint64_t total) {

@@ -36,10 +36,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(Dir); }
 
-    void Write(const std::string& master, std::vector<TEntry> entries) {
+    void Write(const std::string& master, std::vector<TCompatibleRecord> entries) {
         SaveVaultFile(Path, {Secret(master), std::move(entries)}, Keys);
     }
-    std::vector<TEntry> OnDisk() const { return LoadVaultFile(Path, Keys).Entries; }
+    std::vector<TCompatibleRecord> OnDisk() const { return LoadVaultFile(Path, Keys).Entries; }
 
     std::string Dir;
     std::string Path;
@@ -145,7 +145,8 @@ TEST_F(VaultSessionTest, AnEmptyMasterPasswordLosesNothing) {
     ASSERT_TRUE(session.SignIn(TSecretText()));
     session.Add({"new", "login", "password"});
     EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
-    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"s", "l", "p"}, {"new", "login", "password"}}));
+    EXPECT_EQ(OnDisk(),
+              (std::vector<TCompatibleRecord>{{"s", "l", "p"}, {"new", "login", "password"}}));
     EXPECT_EQ(LoadVaultFile(Path, Keys).MasterPassword.View(), "");
 }
 
@@ -156,9 +157,9 @@ TEST_F(VaultSessionTest, AFileChangedElsewhereIsWrittenOverOnlyWhenAllowed) {
     session.Add({"mine", "l", "p"});
     Write("m", {{"theirs", "l", "p"}});
     EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::ChangedElsewhere);
-    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"theirs", "l", "p"}}));
+    EXPECT_EQ(OnDisk(), (std::vector<TCompatibleRecord>{{"theirs", "l", "p"}}));
     EXPECT_EQ(session.SaveAtClose({true, false}, 0).Outcome, TSaveOutcome::Saved);
-    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"s", "l", "p"}, {"mine", "l", "p"}}));
+    EXPECT_EQ(OnDisk(), (std::vector<TCompatibleRecord>{{"s", "l", "p"}, {"mine", "l", "p"}}));
 }
 
 TEST_F(VaultSessionTest, ADamagedFileIsKeptBeforeItIsWrittenOver) {
@@ -173,7 +174,7 @@ TEST_F(VaultSessionTest, ADamagedFileIsKeptBeforeItIsWrittenOver) {
     EXPECT_FALSE(std::filesystem::exists(VaultBackupPath(Path)));
     EXPECT_EQ(session.Save({false, true}, 0).Outcome, TSaveOutcome::Saved);
     EXPECT_EQ(ReadFile(VaultBackupPath(Path)), plain);
-    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"site", "", ""}, {"new", "l", "p"}}));
+    EXPECT_EQ(OnDisk(), (std::vector<TCompatibleRecord>{{"site", "", ""}, {"new", "l", "p"}}));
     EXPECT_FALSE(session.DamagedLine().has_value());
 }
 
@@ -201,7 +202,7 @@ TEST_F(VaultSessionTest, AHeldLockOrAFailedWriteLeavesTheChangeToSave) {
     EXPECT_TRUE(session.Changed());
     std::filesystem::remove(Path);
     EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
-    EXPECT_EQ(OnDisk(), (std::vector<TEntry>{{"s", "l", "p"}}));
+    EXPECT_EQ(OnDisk(), (std::vector<TCompatibleRecord>{{"s", "l", "p"}}));
 }
 
 }  // namespace

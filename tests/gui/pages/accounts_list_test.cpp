@@ -339,7 +339,7 @@ private slots:
         const TVaultContent saved = LoadVaultFile(test.VaultPath(), Keys);
         QCOMPARE(saved.Entries.size(), std::size_t{5});
         QCOMPARE(saved.Entries[0].Password, std::string("first\r\nsecond"));
-        QCOMPARE(saved.Entries[4], (TEntry{"bank\r\n.example", "me", "a\r\nb"}));
+        QCOMPARE(saved.Entries[4], (TCompatibleRecord{"bank\r\n.example", "me", "a\r\nb"}));
     }
 
     void editsTheVaultCannotCarryAreRefused_data() {
@@ -601,7 +601,7 @@ private slots:
         // Everything is saved, in order, whatever the search showed.
         const TVaultContent saved = LoadVaultFile(test.VaultPath(), Keys);
         std::vector<std::string> logins;
-        for (const TEntry& entry : saved.Entries) {
+        for (const TCompatibleRecord& entry : saved.Entries) {
             logins.push_back(entry.Login);
         }
         QCOMPARE(logins,
