@@ -24,6 +24,7 @@
 #include "gui/widgets/image_list.h"
 #include "gui/widgets/look.h"
 #include "platform/program_title.h"
+#include "vault/record_search.h"
 #include "vault/site_address.h"
 #include "vault/vault_check.h"
 #include "vault/vault_file.h"
@@ -126,14 +127,13 @@ public:
     // Latin and Cyrillic letters; an empty text shows every record. The list is reset only when
     // the rows it shows change.
     void Search(const QString& text) {
-        std::string needle;
-        AppendFoldedCase(needle, text.toStdString());
+        std::string needle = TRecordSearch::Needle(text.toStdString());
         // A longer text can only match records the shorter one matched: typing on narrows.
         const bool narrowing = Searching() && needle.find(Needle_) != std::string::npos;
         std::vector<std::size_t> shown;
         if (!needle.empty()) {
             KeepFoldedInStep();
-            shown = Matching(needle, narrowing ? &Shown_ : nullptr);
+            shown = Search_.Matching(needle, narrowing ? &Shown_ : nullptr);
         }
         // The rows rise through the records, so as many rows as records are every record.
         const std::size_t rowsBefore = Searching() ? Shown_.size() : Entries().size();
@@ -169,8 +169,8 @@ public:
     void Append(TEntry entry) {
         KeepFoldedInStep();
         const std::size_t record = Entries().size();
-        FoldedSpans_.push_back(Fold(entry));
-        if (Searching() && !FoldedMatch(record, Needle_)) {
+        Search_.Append(entry);
+        if (Searching() && !Search_.Matches(record, Needle_)) {
             Vault_.Add(std::move(entry));
             return;
         }
@@ -187,7 +187,7 @@ public:
         const std::size_t record = Record(row);
         beginRemoveRows(QModelIndex(), row, row);
         Vault_.Remove(record);
-        FoldedSpans_.erase(FoldedSpans_.begin() + static_cast<std::ptrdiff_t>(record));
+        Search_.Remove(record);
         if (Searching()) {
             Shown_.erase(Shown_.begin() + row);
             for (auto later = Shown_.begin() + row; later != Shown_.end(); ++later) {
@@ -199,7 +199,7 @@ public:
     // An edited record stays in view until the search changes, even if it no longer matches.
     void Store(int row, TEntry entry) {
         KeepFoldedInStep();
-        FoldedSpans_[Record(row)] = Fold(entry);
+        Search_.Replace(Record(row), entry);
         Vault_.Store(Record(row), std::move(entry));
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
@@ -265,70 +265,16 @@ private:
         return *found;
     }
 
-    // Every record's site and login folded, one after the other, so a search's keystrokes read
-    // one block of memory rather than every record's strings. A record changed or added gets
-    // its text folded anew at the end; what it had before is left unused.
-    struct TSpan {
-        std::size_t Start = 0;
-        std::size_t End = 0;
-    };
-    TSpan Fold(const TEntry& entry) {
-        TSpan span{Folded_.size(), 0};
-        AppendFoldedCase(Folded_, entry.Site);
-        // A zero byte ends each field, so a text typed can never match across two.
-        Folded_ += '\0';
-        AppendFoldedCase(Folded_, entry.Login);
-        Folded_ += '\0';
-        span.End = Folded_.size();
-        return span;
-    }
-    void FoldRecords() {
-        Folded_.clear();
-        FoldedSpans_.clear();
-        std::size_t size = 0;
-        for (const TEntry& entry : Entries()) {
-            size += entry.Site.size() + entry.Login.size() + 2;
-        }
-        Folded_.reserve(size);
-        FoldedSpans_.reserve(Entries().size());
-        for (const TEntry& entry : Entries()) {
-            FoldedSpans_.push_back(Fold(entry));
-        }
-    }
     // Should the records ever change behind the list's back, they are folded anew.
     void KeepFoldedInStep() {
-        if (FoldedSpans_.size() != Entries().size()) {
-            FoldRecords();
+        if (Search_.Size() != Entries().size()) {
+            Search_.Index(Entries());
         }
-    }
-    bool FoldedMatch(std::size_t record, std::string_view needle) const {
-        const TSpan span = FoldedSpans_[record];
-        return std::string_view(Folded_).substr(span.Start, span.End - span.Start).find(needle) !=
-               std::string_view::npos;
-    }
-    // The records among `candidates` (every record when none are given) whose site or login
-    // holds the folded text.
-    std::vector<std::size_t> Matching(std::string_view needle,
-                                      const std::vector<std::size_t>* candidates) const {
-        std::vector<std::size_t> found;
-        const auto consider = [this, needle, &found](std::size_t record) {
-            if (FoldedMatch(record, needle)) {
-                found.push_back(record);
-            }
-        };
-        if (candidates != nullptr) {
-            std::for_each(candidates->begin(), candidates->end(), consider);
-        } else {
-            for (std::size_t record = 0; record < Entries().size(); ++record) {
-                consider(record);
-            }
-        }
-        return found;
     }
     // The records read anew: folded again, and the search looks through all of them.
     void Refold() {
-        FoldRecords();
-        Shown_ = Searching() ? Matching(Needle_, nullptr) : std::vector<std::size_t>{};
+        Search_.Index(Entries());
+        Shown_ = Searching() ? Search_.Matching(Needle_) : std::vector<std::size_t>{};
     }
 
     TAccountsPage& Page_;
@@ -337,8 +283,7 @@ private:
     mutable QHash<int, QIcon> Icons_;
     std::string Needle_;              // the searched text, folded; empty when every record shows
     std::vector<std::size_t> Shown_;  // while searching, the matching records in order
-    std::string Folded_;              // every record's site and login, folded
-    std::vector<TSpan> FoldedSpans_;  // each record's part of it, in the vault's order
+    TRecordSearch Search_;            // every record's site and login, folded
 };
 
 TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerRunner runHandler,
