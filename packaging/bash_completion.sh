@@ -67,13 +67,26 @@ describe() {
     '
 }
 
+# The subcommands a command's help lists.
+subcommands() {
+    sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && /^  [a-z]/ { print $1 }'
+}
+
 cat << 'HEAD'
 # bash completion for veltrane-cli; generated from its help.
-declare -gA _veltrane_cli_options=() _veltrane_cli_values=()
+declare -gA _veltrane_cli_options=() _veltrane_cli_values=() _veltrane_cli_actions=()
 HEAD
 "$cli" --help | describe @
 for command in $commands; do
     "$cli" "$command" --help | describe "$command"
+    actions=$("$cli" "$command" --help | subcommands)
+    [[ -n $actions ]] || continue
+    echo "_veltrane_cli_actions[$command]='$(echo $actions)'"
+    # An action takes its own options and those of its command (vault's --vault).
+    for action in $actions; do
+        "$cli" "$command" "$action" --help | describe "$command $action"
+        echo "_veltrane_cli_options['$command $action']+=\" \${_veltrane_cli_options[$command]}\""
+    done
 done
 echo "_veltrane_cli_commands='$(echo $commands)'"
 cat << 'TAIL'
@@ -90,6 +103,9 @@ _veltrane_cli() {
             fi
         elif [[ $command == @ ]]; then
             command=$word
+        elif [[ -n ${_veltrane_cli_actions[$command]+set} && $command != *" "* &&
+            " ${_veltrane_cli_actions[$command]} " == *" $word "* ]]; then
+            command="$command $word"
         else
             ((n += 1))
         fi
@@ -97,6 +113,11 @@ _veltrane_cli() {
     if [[ -z $key && $cur != -* ]]; then
         if [[ $command == @ ]]; then
             COMPREPLY=($(compgen -W "$_veltrane_cli_commands" -- "$cur"))
+            return
+        fi
+        # A command of actions, none given yet: the actions.
+        if [[ -n ${_veltrane_cli_actions[$command]+set} && $n == 0 ]]; then
+            COMPREPLY=($(compgen -W "${_veltrane_cli_actions[$command]}" -- "$cur"))
             return
         fi
         key="$command #$((n + 1))"

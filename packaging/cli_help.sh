@@ -11,12 +11,22 @@ case $2 in
         ;;
     --help)
         "$cli" --help
-        for command in $("$cli" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && /^  [a-z]/ { print $1 }'); do
+        subcommands() {
+            sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && /^  [a-z]/ { print $1 }'
+        }
+        # The description of a command (or of one of its actions), then its arguments, as one
+        # block of this section.
+        block() {
             echo
-            echo "Command $command:"
-            # The command's description, then its arguments, as one block of this section.
-            "$cli" "$command" --help | sed -e '/^Usage:/d' -e '/^[A-Z][a-z]*:$/d' -e '/^$/d' \
-                -e "1s/^/  veltrane-cli $command: /" -e '2,$s/^/  /'
+            echo "Command $*:"
+            "$cli" "$@" --help | sed -e '/^Usage:/d' -e '/^[A-Z][a-z]*:$/d' -e '/^$/d' \
+                -e "1s/^/  veltrane-cli $*: /" -e '2,$s/^/  /'
+        }
+        for command in $("$cli" --help | subcommands); do
+            block "$command"
+            for action in $("$cli" "$command" --help | subcommands); do
+                block "$command" "$action"
+            done
         done
         ;;
 esac

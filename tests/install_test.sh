@@ -59,6 +59,8 @@ completes() {
 }
 completes --in-place encrypt --in
 completes 'create convert check' vault c
+completes '--no-passwords' vault list --no
+completes 'strong' vault --vault pass.txt convert --to s
 completes 'mask memorable' generate --mode m
 completes 'digits,lower digits,lower-cyrillic' generate --sets digits,lo
 completes pass.txt encrypt --password-file p

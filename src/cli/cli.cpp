@@ -58,10 +58,33 @@ public:
     }
     void Excludes(TCliOption* option, TCliOption* other) override { option->excludes(other); }
     void NamesFile(TCliOption* option) override { option->type_name("FILE"); }
+    void Require(TCliOption* option) override { option->required(); }
+    TCliOptions& Subcommand(const std::string& name, const std::string& help,
+                            bool& chosen) override {
+        CLI::App* command = Command_->add_subcommand(name, help);
+        command->parse_complete_callback([&chosen] { chosen = true; });
+        Children_.push_back(std::make_unique<TParserOptions>(command));
+        return *Children_.back();
+    }
+    void OneSubcommandAtMost() override { Command_->require_subcommand(0, 1); }
 
 private:
     CLI::App* Command_;
+    std::vector<std::unique_ptr<TParserOptions>> Children_;
 };
+
+// The deepest subcommand the user gave below `parser`, for its help; and its usage name.
+CLI::App* DeepestParsed(CLI::App* parser, std::string& name) {
+    while (parser != nullptr) {
+        const std::vector<CLI::App*> given = parser->get_subcommands();
+        if (given.empty()) {
+            break;
+        }
+        name += " " + parser->get_name();
+        parser = given.front();
+    }
+    return parser;
+}
 
 // The language of the messages, found before parsing so that the help is already in it.
 TLanguage LanguageOfArguments(const std::vector<std::string>& arguments, TLanguage fallback) {
@@ -201,9 +224,10 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     } catch (const CLI::CallForVersion& version) {
         return answer(version.what() + std::string("\n"));
     } catch (const CLI::CallForHelp&) {
-        CLI::App* parser = chosen().second;
         // A command's usage line names the tool before the command, as the user types it.
-        return answer(parser != nullptr ? parser->help(app.get_name()) : app.help());
+        std::string name = app.get_name();
+        CLI::App* parser = DeepestParsed(chosen().second, name);
+        return answer(parser != nullptr ? parser->help(name) : app.help());
     } catch (const TOutputClosed&) {
         return CliExitOutputClosed;
     } catch (const CLI::ParseError& error) {

@@ -66,6 +66,14 @@ public:
     virtual TCliOption* Flag(const std::string& names, bool& value, const std::string& help) = 0;
     // The two may not be given together.
     virtual void Excludes(TCliOption* option, TCliOption* other) = 0;
+    // The option must be given.
+    virtual void Require(TCliOption* option) = 0;
+    // A subcommand of this command, with options of its own (an option of another subcommand is
+    // a usage error); `chosen` turns true when the user gave it.
+    virtual TCliOptions& Subcommand(const std::string& name, const std::string& help,
+                                    bool& chosen) = 0;
+    // At most one of the subcommands may be given.
+    virtual void OneSubcommandAtMost() = 0;
     // The option's value is a file's name: the help says FILE, and bash completes file names.
     virtual void NamesFile(TCliOption* option) = 0;
 };

@@ -4,6 +4,7 @@
 // save under the vault's writer lock, taken only once every password has been read.
 
 #include <filesystem>
+#include <map>
 #include <type_traits>
 
 #include "cli/commands.h"
@@ -16,14 +17,13 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "vault/csv.h"
+#include "vault/record_search.h"
 #include "vault/vault_check.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
 namespace {
 
-const std::vector<std::string> Actions = {"create", "list",    "add",    "remove", "export",
-                                          "import", "convert", "passwd", "check"};
 const std::vector<std::string> Formats = {"strong", "compatible"};
 // How much of a list is converted and written at a time.
 constexpr std::size_t ListPiece = 16384;
@@ -52,20 +52,62 @@ public:
 
     void AddOptions(TCliOptions& options, TLanguage language) override {
         const auto help = [language](TExtraText id) { return Utf8Text(id, language); };
-        options.Choice("action", Action_, Actions, help(TExtraText::CliVaultActionHelp));
-        options.NamesFile(
-            options.OptionalText("csv-file", CsvFileName_, help(TExtraText::CliVaultCsvFileHelp)));
-        ToOption_ = options.Choice("--to", Format_, Formats, help(TExtraText::CliVaultFormatHelp));
+        // Without one, the action is list, as it always was.
+        options.OneSubcommandAtMost();
+        // Every action's vault, named before the action or after it.
         options.NamesFile(
             options.OptionalText("--vault", VaultFile_, help(TExtraText::CliVaultFileHelp)));
-        options.OptionalText("--site", SiteText_, help(TExtraText::CliVaultSiteHelp));
-        options.OptionalText("--login", LoginText_, help(TExtraText::CliVaultLoginHelp));
-        options.Flag("--no-passwords", NoPasswords_, help(TExtraText::CliVaultNoPasswordsHelp));
-        options.Flag("--csv", Csv_, help(TExtraText::CliVaultCsvHelp));
-        options.Flag("--generate", Generate_, help(TExtraText::CliVaultGenerateHelp));
-        options.Flag("--show", Show_, help(TExtraText::CliVaultShowHelp));
-        options.Flag("-q,--quiet", Quiet_, help(TExtraText::CliVaultQuietHelp));
-        Generation_.Add(options, language, false);
+        const auto action = [&](const char* name, TExtraText text) -> TCliOptions& {
+            return options.Subcommand(name, help(text), Chosen_[name]);
+        };
+        const auto site = [&](TCliOptions& of) {
+            of.Require(of.OptionalText("--site", SiteText_, help(TExtraText::CliVaultSiteHelp)));
+        };
+        const auto login = [&](TCliOptions& of, bool required) {
+            TCliOption* option =
+                of.OptionalText("--login", LoginText_, help(TExtraText::CliVaultLoginHelp));
+            if (required) {
+                of.Require(option);
+            }
+        };
+        const auto quiet = [&](TCliOptions& of) {
+            of.Flag("-q,--quiet", Quiet_, help(TExtraText::CliVaultQuietHelp));
+        };
+        const auto csv = [&](TCliOptions& of) {
+            of.Require(of.Flag("--csv", Csv_, help(TExtraText::CliVaultCsvHelp)));
+        };
+
+        action("create", TExtraText::CliVaultCreateHelp);
+        TCliOptions& list = action("list", TExtraText::CliVaultListHelp);
+        list.Flag("--no-passwords", NoPasswords_, help(TExtraText::CliVaultNoPasswordsHelp));
+        list.OptionalText("--search", Search_, help(TExtraText::CliVaultSearchHelp));
+        TCliOptions& show = action("show", TExtraText::CliVaultShowRecordHelp);
+        site(show);
+        login(show, false);
+        TCliOptions& add = action("add", TExtraText::CliVaultAddHelp);
+        site(add);
+        login(add, true);
+        add.Flag("--replace", Replace_, help(TExtraText::CliVaultReplaceHelp));
+        add.Flag("--generate", Generate_, help(TExtraText::CliVaultGenerateHelp));
+        add.Flag("--show", Show_, help(TExtraText::CliVaultShowHelp));
+        Generation_.Add(add, language, false);
+        TCliOptions& remove = action("remove", TExtraText::CliVaultRemoveHelp);
+        site(remove);
+        login(remove, false);
+        quiet(remove);
+        csv(action("export", TExtraText::CliVaultExportHelp));
+        TCliOptions& import = action("import", TExtraText::CliVaultImportHelp);
+        csv(import);
+        TCliOption* file =
+            import.OptionalText("csv-file", CsvFileName_, help(TExtraText::CliVaultCsvFileHelp));
+        import.NamesFile(file);
+        import.Require(file);
+        quiet(import);
+        TCliOptions& convert = action("convert", TExtraText::CliVaultConvertHelp);
+        convert.Require(
+            convert.Choice("--to", Format_, Formats, help(TExtraText::CliVaultFormatHelp)));
+        action("passwd", TExtraText::CliVaultPasswdHelp);
+        action("check", TExtraText::CliVaultCheckHelp);
     }
 
     int Run(TCliContext& context) override {
@@ -76,20 +118,10 @@ public:
         TVaultSession session(
             Path_, {context.Settings.RecordKey, context.Settings.FileKeyPhrase},
             context.Settings.CompatibleVaults ? TVaultFormat::Compatible : TVaultFormat::Strong);
-        if ((Action_ == "export" || Action_ == "import") && !Csv_) {
-            Needs(Action_, "--csv");
-        }
-        if (Action_ == "import" && !CsvFileName_) {
-            Needs(Action_, "FILE");
-        }
-        if (Action_ == "add" && (!SiteText_ || !LoginText_)) {
-            Needs(Action_, "--site, --login");
-        }
-        if (Action_ == "remove" && !SiteText_) {
-            Needs(Action_, "--site");
-        }
-        if (Action_ == "convert" && !OptionGiven(ToOption_)) {
-            Needs(Action_, "--to");
+        for (const auto& [name, chosen] : Chosen_) {
+            if (chosen) {
+                Action_ = name;
+            }
         }
         if (Action_ == "create") {
             return Create(session, context);
@@ -122,7 +154,8 @@ public:
                                      TExtraText::CliNewMasterPasswordRepeatPrompt);
             NotEmpty(newMaster);
         }
-        const bool changes = Action_ != "list" && Action_ != "export" && Action_ != "check";
+        const bool changes =
+            Action_ != "list" && Action_ != "show" && Action_ != "export" && Action_ != "check";
         if (changes) {
             // Reading needs no lock (a save replaces the file whole, in one step); a change
             // holds it from the load to the rename.
@@ -137,6 +170,9 @@ public:
         }
         if (Action_ == "list") {
             return List(session, context);
+        }
+        if (Action_ == "show") {
+            return Show(session, context);
         }
         if (Action_ == "export") {
             return Export(session, context);
@@ -172,6 +208,16 @@ public:
         }
         const std::size_t count = added.size();
         for (TEntry& entry : added) {
+            const std::vector<std::size_t> same = Matching(session, entry.Site, entry.Login);
+            if (Action_ == "add" && !same.empty()) {
+                // A second record of the same site and login would only be a puzzle later.
+                if (!Replace_) {
+                    WipeEntries(added);
+                    throw TWorkFailure{Utf8Text(TExtraText::CliVaultRecordExists, Language_)};
+                }
+                session.Store(same.front(), std::move(entry));
+                continue;
+            }
             session.Add(std::move(entry));
         }
         WipeEntries(added);
@@ -190,8 +236,29 @@ private:
     // How long a command waits for another program's save to end before it gives up.
     static constexpr int LockWaitMs = 3000;
 
-    [[noreturn]] void Needs(const std::string& what, const std::string& option) const {
-        throw TUsageError{Utf8Text(TExtraText::CliVaultNeeds, Language_, {what, option})};
+    // The records of the site, and of the login when one is given (any login when not).
+    static std::vector<std::size_t> Matching(const TVaultSession& session, const std::string& site,
+                                             const std::optional<std::string>& login) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < session.Records().size(); ++i) {
+            const TEntry& entry = session.Records()[i];
+            if (entry.Site == site && (!login || entry.Login == *login)) {
+                found.push_back(i);
+            }
+        }
+        return found;
+    }
+
+    // One record's line, as list writes it.
+    static void AddRecordLine(std::string& text, const TEntry& entry, bool password) {
+        AddListField(text, entry.Site);
+        text += '\t';
+        AddListField(text, entry.Login);
+        if (password) {
+            text += '\t';
+            AddListField(text, entry.Password);
+        }
+        text += '\n';
     }
 
     // The session holds the lock, so nobody can have changed the file since the load.
@@ -249,19 +316,15 @@ private:
             WriteOutput(context.Out, text, Language_);
             WipeString(text);
         };
-        for (const TEntry& entry : session.Records()) {
+        const std::vector<std::size_t> shown =
+            SearchRecords(session.Records(), Search_.value_or(std::string()));
+        for (const std::size_t record : shown) {
+            const TEntry& entry = session.Records()[record];
             // Every byte may become two, and a buffer outgrown is wiped as it goes.
             ReserveWiping(
                 text, text.size() +
                           2 * (entry.Site.size() + entry.Login.size() + entry.Password.size()) + 3);
-            AddListField(text, entry.Site);
-            text += '\t';
-            AddListField(text, entry.Login);
-            if (!NoPasswords_) {
-                text += '\t';
-                AddListField(text, entry.Password);
-            }
-            text += '\n';
+            AddRecordLine(text, entry, !NoPasswords_);
             if (text.size() >= ListPiece) {
                 flush();
             }
@@ -353,10 +416,37 @@ private:
         const std::size_t removed = session.RemoveWhere([&](const TEntry& entry) {
             return entry.Site == site && (!LoginText_ || entry.Login == *LoginText_);
         });
-        if (removed > 0) {
-            Save(session);
+        // A script that removes what is not there has a wrong idea of the vault.
+        if (removed == 0) {
+            throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchRecord, Language_)};
         }
+        Save(session);
         Tell(context, Utf8Text(TExtraText::CliVaultRemoved, Language_, {std::to_string(removed)}));
+        return CliExitOk;
+    }
+
+    // One record, its password included; when several of the site match, their sites and logins
+    // go to standard error for the user to choose from.
+    int Show(const TVaultSession& session, TCliContext& context) const {
+        const std::vector<std::size_t> found = Matching(session, *SiteText_, LoginText_);
+        if (found.empty()) {
+            throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchRecord, Language_)};
+        }
+        std::string text;
+        if (found.size() > 1) {
+            ReportError(context.Err, Utf8Text(TExtraText::CliVaultSeveralRecords, Language_));
+            for (const std::size_t record : found) {
+                AddRecordLine(text, session.Records()[record], false);
+            }
+            context.Err << text;
+            return CliExitFailure;
+        }
+        const TEntry& entry = session.Records()[found.front()];
+        ReserveWiping(text,
+                      2 * (entry.Site.size() + entry.Login.size() + entry.Password.size()) + 3);
+        AddRecordLine(text, entry, true);
+        WriteOutput(context.Out, text, Language_);
+        WipeString(text);
         return CliExitOk;
     }
 
@@ -487,6 +577,7 @@ private:
     }
 
     TLanguage Language_ = TLanguage::English;
+    std::map<std::string, bool> Chosen_;  // which action the user gave
     std::string Action_ = "list";
     std::optional<std::string> CsvFileName_;
     std::optional<std::string> VaultFile_;
@@ -497,8 +588,9 @@ private:
     bool Generate_ = false;
     bool Show_ = false;
     bool Quiet_ = false;
+    bool Replace_ = false;
+    std::optional<std::string> Search_;
     std::string Format_ = "strong";
-    TCliOption* ToOption_ = nullptr;
     TGenerationOptions Generation_;
     std::string Path_;
 };

@@ -93,9 +93,11 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     EXPECT_EQ(Run({"list", "--no-passwords"}, "мастер\n").Out, names);
 
     // Counts go to standard error, so standard output carries only data; -q leaves them out.
+    // Removing what is not there is an error.
     const TRun none = Run({"remove", "--site", "g", "--login", "nobody"}, "мастер\n");
+    EXPECT_EQ(none.Code, CliExitFailure);
     EXPECT_EQ(none.Out, "");
-    EXPECT_EQ(none.Err, "Removed 0 record(s).\n");
+    EXPECT_EQ(none.Err, "veltrane-cli: No record has this site and login.\n");
     const TRun quiet = Run({"remove", "-q", "--site", "quiet"}, "мастер\n");
     EXPECT_EQ(quiet.Code, CliExitOk);
     EXPECT_EQ(quiet.Out + quiet.Err, "");
@@ -242,6 +244,77 @@ TEST_F(VaultCliTest, EveryDamagedHeaderByteIsExitThreeAndChangesNothing) {
             EXPECT_EQ(ReadFile(file), damaged) << "file byte " << at;
         }
     }
+}
+
+// Each action takes its own options only: one of another action's is a usage error that names
+// it, before anything is read; and what the actions of their own do.
+TEST_F(VaultCliTest, EachActionTakesItsOwnOptionsOnly) {
+    ASSERT_EQ(Run({"create"}, "m\nm\n").Code, CliExitOk);
+    ASSERT_EQ(Run({"add", "--site", "mail.example", "--login", "Anna"}, "m\np1\n").Code, CliExitOk);
+    ASSERT_EQ(Run({"add", "--site", "mail.example", "--login", "bob"}, "m\np2\n").Code, CliExitOk);
+    ASSERT_EQ(Run({"add", "--site", "почта.рф", "--login", "Иван"}, "m\np3\n").Code, CliExitOk);
+    const std::string before = ReadFile(Vault);
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Named;
+    } foreign[] = {
+        {{"list", "--generate"}, "--generate"},
+        {{"list", "--site", "x"}, "--site"},
+        {{"list", "--to", "compatible"}, "--to"},
+        {{"list", "-L", "5"}, "-L"},
+        {{"list", "--csv"}, "--csv"},
+        {{"show", "--site", "x", "--no-passwords"}, "--no-passwords"},
+        {{"add", "--site", "x", "--login", "y", "--search", "x"}, "--search"},
+        {{"remove", "--site", "x", "--generate"}, "--generate"},
+        {{"export", "--csv", "--site", "x"}, "--site"},
+        {{"import", "--csv", "f.csv", "--no-passwords"}, "--no-passwords"},
+        {{"convert", "--to", "strong", "--login", "x"}, "--login"},
+        {{"passwd", "--csv"}, "--csv"},
+        {{"check", "--search", "x"}, "--search"},
+        {{"create", "-q"}, "-q"},
+    };
+    for (const auto& c : foreign) {
+        const TRun run = Run(c.Arguments, "m\n");
+        EXPECT_EQ(run.Code, CliExitUsage) << c.Arguments.front() << ' ' << c.Named;
+        EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_EQ(ReadFile(Vault), before);
+
+    // The window's search, by the same function: any case, sites and logins.
+    EXPECT_EQ(Run({"list", "--search", "ANNA"}, "m\n").Out, "mail.example\tAnna\tp1\n");
+    EXPECT_EQ(Run({"list", "--search", "ПОЧТА", "--no-passwords"}, "m\n").Out, "почта.рф\tИван\n");
+    EXPECT_EQ(Run({"list", "--search", "nothing"}, "m\n").Out, "");
+    // One record, or the choice.
+    EXPECT_EQ(Run({"show", "--site", "mail.example", "--login", "bob"}, "m\n").Out,
+              "mail.example\tbob\tp2\n");
+    const TRun several = Run({"show", "--site", "mail.example"}, "m\n");
+    EXPECT_EQ(several.Code, CliExitFailure);
+    EXPECT_EQ(several.Out, "");
+    EXPECT_EQ(several.Err,
+              "veltrane-cli: Several records have this site; name one with --login:\n"
+              "mail.example\tAnna\nmail.example\tbob\n");
+    EXPECT_EQ(Run({"show", "--site", "nowhere"}, "m\n").Code, CliExitFailure);
+    // A second record of a site and login only with --replace, which changes the password.
+    const TRun twice = Run({"add", "--site", "mail.example", "--login", "bob"}, "m\nnew\n");
+    EXPECT_EQ(twice.Code, CliExitFailure);
+    EXPECT_NE(twice.Err.find("--replace"), std::string::npos);
+    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(
+        Run({"add", "--site", "mail.example", "--login", "bob", "--replace"}, "m\nnew\n").Code,
+        CliExitOk);
+    EXPECT_EQ(Run({"show", "--site", "mail.example", "--login", "bob"}, "m\n").Out,
+              "mail.example\tbob\tnew\n");
+    // Removing what is not there changes nothing and says so.
+    const std::string replaced = ReadFile(Vault);
+    EXPECT_EQ(Run({"remove", "--site", "nowhere"}, "m\n").Code, CliExitFailure);
+    EXPECT_EQ(ReadFile(Vault), replaced);
+    // The vault may be named before the action, and no action is list.
+    std::istringstream in("m\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"vault", "--vault", Vault}, in, out, err, TLanguage::English), CliExitOk);
+    EXPECT_EQ(out.str(), "mail.example\tAnna\tp1\nmail.example\tbob\tnew\nпочта.рф\tИван\tp3\n");
 }
 
 TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {

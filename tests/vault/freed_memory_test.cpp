@@ -129,8 +129,10 @@ TEST_F(FreedMemoryTest, TheToolGivesBackNoPassword) {
                 std::ostream out(&sink);
                 std::ostringstream err;
                 const std::vector<std::string> arguments =
-                    add ? std::vector<std::string>{"vault",   "add", "--site",  "s",
-                                                   "--login", "l",   "--vault", Path}
+                    add ? std::vector<std::string>{"vault",   "add",
+                                                   "--site",  "s",
+                                                   "--login", std::to_string(secret.size()),
+                                                   "--vault", Path}
                         : std::vector<std::string>{"vault", "list", "--vault", Path};
                 const int copies = FreedCopiesOf(secret, [&] {
                     EXPECT_EQ(RunCli(arguments, in, out, err, TLanguage::English), CliExitOk);
