@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "gui/pages/about_page.h"
-#include "gui/pages/accounts_page.h"
+#include "gui/pages/accounts/accounts_page.h"
 #include "gui/pages/encryption_page.h"
 #include "gui/pages/generator_page.h"
 #include "gui/pages/result_strip.h"

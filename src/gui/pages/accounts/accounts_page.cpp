@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/pages/accounts_page.h"
+#include "gui/pages/accounts/accounts_page.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -51,8 +49,7 @@ void MakeSecretField(QLineEdit* edit) {
     edit->setFont(FixedPitchFont(12));
 }
 
-// The list's columns: site, login, password.
-constexpr int ColumnCount = 3;
+constexpr int ColumnCount = TAccountsListModel::ColumnCount;
 constexpr std::array<int, ColumnCount> ColumnWidths{165, 165, 95};
 constexpr std::array<int, ColumnCount> LeastColumnWidths{29, 100, 90};
 
@@ -98,194 +95,6 @@ TExtraText ProblemText(TPasswordProblem problem) {
 
 }  // namespace
 
-// The records, one row each; every cell's text, picture and background comes from the page's
-// handlers when the list paints it.
-class TAccountsPage::TListModel : public QAbstractTableModel {
-public:
-    TListModel(TAccountsPage& page, TVaultSession& vault)
-        : QAbstractTableModel(&page), Page_(page), Vault_(vault) {}
-
-    const std::vector<TEntry>& Entries() const { return Vault_.Records(); }
-    // The record a row shows: while a search is on, the rows are the matching records only,
-    // in the vault's order.
-    std::size_t Record(int row) const {
-        return Searching() ? Shown_[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
-    }
-    const TEntry& Entry(int row) const { return Entries()[Record(row)]; }
-    // The row that shows a record, or -1 when the search leaves it out.
-    int RowOf(std::size_t record) const {
-        if (!Searching()) {
-            return record < Entries().size() ? static_cast<int>(record) : -1;
-        }
-        const auto found = std::lower_bound(Shown_.begin(), Shown_.end(), record);
-        return found != Shown_.end() && *found == record ? static_cast<int>(found - Shown_.begin())
-                                                         : -1;
-    }
-    bool Searching() const { return !Needle_.empty(); }
-
-    // Shows only the records whose site or login holds the text, whatever the case of its
-    // Latin and Cyrillic letters; an empty text shows every record. The list is reset only when
-    // the rows it shows change.
-    void Search(const QString& text) {
-        std::string needle = TRecordSearch::Needle(text.toStdString());
-        // A longer text can only match records the shorter one matched: typing on narrows.
-        const bool narrowing = Searching() && needle.find(Needle_) != std::string::npos;
-        std::vector<std::size_t> shown;
-        if (!needle.empty()) {
-            KeepFoldedInStep();
-            shown = Search_.Matching(needle, narrowing ? &Shown_ : nullptr);
-        }
-        // The rows rise through the records, so as many rows as records are every record.
-        const std::size_t rowsBefore = Searching() ? Shown_.size() : Entries().size();
-        const std::size_t rowsAfter = needle.empty() ? Entries().size() : shown.size();
-        const bool unchanged =
-            rowsBefore == rowsAfter && (!Searching() || needle.empty() || shown == Shown_);
-        if (!unchanged) {
-            beginResetModel();
-        }
-        Needle_ = std::move(needle);
-        Shown_ = std::move(shown);
-        if (!unchanged) {
-            endResetModel();
-        }
-    }
-
-    // The session reads its file; the list shows what it then holds, or what it held before
-    // when the read failed.
-    void Load(const TCipherProgress& progress) {
-        beginResetModel();
-        const TScopeExit done([this] { endResetModel(); });
-        Vault_.Load(progress);
-        Refold();
-    }
-    // The records a strong vault's sign-in reads take the place of none.
-    bool SignIn(TSignInCheck check) {
-        beginResetModel();
-        const TScopeExit done([this] { endResetModel(); });
-        const TScopeExit again([this] { Refold(); });
-        return Vault_.SignIn(std::move(check));
-    }
-    // A new last record; a search shows it only if it matches.
-    void Append(TEntry entry) {
-        KeepFoldedInStep();
-        const std::size_t record = Entries().size();
-        Search_.Append(entry);
-        if (Searching() && !Search_.Matches(record, Needle_)) {
-            Vault_.Add(std::move(entry));
-            return;
-        }
-        const int row = rowCount();
-        beginInsertRows(QModelIndex(), row, row);
-        if (Searching()) {
-            Shown_.push_back(record);
-        }
-        Vault_.Add(std::move(entry));
-        endInsertRows();
-    }
-    void Remove(int row) {
-        KeepFoldedInStep();
-        const std::size_t record = Record(row);
-        beginRemoveRows(QModelIndex(), row, row);
-        Vault_.Remove(record);
-        Search_.Remove(record);
-        if (Searching()) {
-            Shown_.erase(Shown_.begin() + row);
-            for (auto later = Shown_.begin() + row; later != Shown_.end(); ++later) {
-                --*later;
-            }
-        }
-        endRemoveRows();
-    }
-    // An edited record stays in view until the search changes, even if it no longer matches.
-    void Store(int row, TEntry entry) {
-        KeepFoldedInStep();
-        Search_.Replace(Record(row), entry);
-        Vault_.Store(Record(row), std::move(entry));
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    }
-    void SetHeaders(QStringList headers) {
-        Headers_ = std::move(headers);
-        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0
-                                : static_cast<int>(Searching() ? Shown_.size() : Entries().size());
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) {
-            return {};
-        }
-        switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole:
-                return Page_.VirtualStringTree1GetText(index.row(), index.column());
-            case Qt::DecorationRole:
-                return Icon(Page_.VirtualStringTree1GetImageIndex(index.column()));
-            case Qt::BackgroundRole:
-                if (const std::optional<QColor> colour =
-                        Page_.VirtualStringTree1BeforeItemErase(index.row())) {
-                    return *colour;
-                }
-                return {};
-            default:
-                return {};
-        }
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!index.isValid() || role != Qt::EditRole) {
-            return false;
-        }
-        bool stored = false;
-        Page_.RunHandler_([&] {
-            stored = Page_.VirtualStringTree1NewText(index.row(), index.column(), value.toString());
-        });
-        return stored;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < Headers_.size()) {
-            return Headers_[section];
-        }
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-private:
-    // The pictures are made once; the list asks for one with every cell it paints.
-    const QIcon& Icon(int image) const {
-        auto found = Icons_.find(image);
-        if (found == Icons_.end()) {
-            found = Icons_.insert(image, ImageListIcon(image));
-        }
-        return *found;
-    }
-
-    // Should the records ever change behind the list's back, they are folded anew.
-    void KeepFoldedInStep() {
-        if (Search_.Size() != Entries().size()) {
-            Search_.Index(Entries());
-        }
-    }
-    // The records read anew: folded again, and the search looks through all of them.
-    void Refold() {
-        Search_.Index(Entries());
-        Shown_ = Searching() ? Search_.Matching(Needle_) : std::vector<std::size_t>{};
-    }
-
-    TAccountsPage& Page_;
-    TVaultSession& Vault_;
-    QStringList Headers_;
-    mutable QHash<int, QIcon> Icons_;
-    std::string Needle_;              // the searched text, folded; empty when every record shows
-    std::vector<std::size_t> Shown_;  // while searching, the matching records in order
-    TRecordSearch Search_;            // every record's site and login, folded
-};
-
 TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerRunner runHandler,
                              TClipboard& clipboard, TAccountsHost& host)
     : Services_(services),
@@ -295,7 +104,7 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
       Host_(host) {
     setObjectName(QStringLiteral("TabSheet4"));
     QWidget* page = this;
-    List_ = new TListModel(*this, vault);
+    List_ = new TAccountsListModel(*this, vault, RunHandler_, this);
     PLACE(VirtualStringTree1, TEditableTable, page, 0, 0, PageWidth, PageHeight);
     VirtualStringTree1->setModel(List_);
     VirtualStringTree1->setItemDelegate(new TGuardedDelegate(clipboard, VirtualStringTree1));

@@ -20,6 +20,7 @@
 
 #include "core/language.h"
 #include "core/text_tables.h"
+#include "gui/pages/accounts/accounts_list_model.h"
 #include "gui/widgets/widgets.h"
 #include "vault/vault_session.h"
 
@@ -40,7 +41,7 @@ protected:
     ~TAccountsHost() = default;
 };
 
-class TAccountsPage : public QWidget {
+class TAccountsPage : public QWidget, private TAccountsCells {
     Q_OBJECT
 
 public:
@@ -107,10 +108,10 @@ private:
     void btn_PasteLoginClick();
     void btn_PastePasswordClick();
     // The list's own questions and events.
-    QString VirtualStringTree1GetText(int row, int column) const;
-    int VirtualStringTree1GetImageIndex(int column) const;
-    std::optional<QColor> VirtualStringTree1BeforeItemErase(int row) const;
-    bool VirtualStringTree1NewText(int row, int column, const QString& text);
+    QString VirtualStringTree1GetText(int row, int column) const override;
+    int VirtualStringTree1GetImageIndex(int column) const override;
+    std::optional<QColor> VirtualStringTree1BeforeItemErase(int row) const override;
+    bool VirtualStringTree1NewText(int row, int column, const QString& text) override;
     void VirtualStringTree1ContextPopup(const QPoint& position);
 
     // The page's views, one in front at a time.
@@ -200,8 +201,7 @@ private:
     TClipboard& Clipboard_;
     TAccountsHost& Host_;
     // The records behind the list, one row each, in order.
-    class TListModel;
-    TListModel* List_ = nullptr;
+    TAccountsListModel* List_ = nullptr;
     bool Busy_ = false;
     bool SearchOpen_ = false;  // the search box is open
 };

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The accounts list's model on its own, without the window: Qt's own model tester watches every
+// change it makes, and the rows follow the session's records and the search.
+
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/settings_defaults.h"
+#include "gui/pages/accounts/accounts_list_model.h"
+#include "vault/vault_file.h"
+
+namespace {
+
+const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
+
+// The cells as the page writes them: the record's texts, one picture per column, and every
+// other row shaded; an edit stores the text in its field.
+class TCells final : public TAccountsCells {
+public:
+    TAccountsListModel* Model = nullptr;
+
+    QString VirtualStringTree1GetText(int row, int column) const override {
+        const TEntry& entry = Model->Entry(row);
+        return QString::fromStdString(column == 0   ? entry.Site
+                                      : column == 1 ? entry.Login
+                                                    : entry.Password);
+    }
+    int VirtualStringTree1GetImageIndex(int column) const override { return column; }
+    std::optional<QColor> VirtualStringTree1BeforeItemErase(int row) const override {
+        return row % 2 == 0 ? std::optional<QColor>(Qt::lightGray) : std::nullopt;
+    }
+    bool VirtualStringTree1NewText(int row, int column, const QString& text) override {
+        TEntry entry = Model->Entry(row);
+        (column == 0   ? entry.Site
+         : column == 1 ? entry.Login
+                       : entry.Password) = text.toStdString();
+        Model->Store(row, std::move(entry));
+        return true;
+    }
+};
+
+QStringList Sites(const TAccountsListModel& model) {
+    QStringList sites;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        sites << model.index(row, 0).data().toString();
+    }
+    return sites;
+}
+
+}  // namespace
+
+class AccountsListModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void followsTheRecordsAndTheSearch() {
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("veltra.vtk")).toStdString();
+        SaveVaultFile(path,
+                      {TSecretText(std::string("m")),
+                       {{"mail.example", "Anna", "p1"},
+                        {"bank.example", "bob", "p2"},
+                        {"shop.example", "ANNA.P", "p3"}}},
+                      Keys);
+        TVaultSession session(path, Keys);
+        TCells cells;
+        TAccountsListModel model(
+            cells, session, [](const std::function<void()>& run) { run(); }, nullptr);
+        cells.Model = &model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.Load({});
+        QVERIFY(model.SignIn(session.PrepareSignIn(TSecretText(std::string("m")))()));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), TAccountsListModel::ColumnCount);
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("p2"));
+        QCOMPARE(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+        QVERIFY(!model.index(1, 0).data(Qt::BackgroundRole).isValid());
+
+        model.Search(QStringLiteral("anna"));
+        QCOMPARE(Sites(model), (QStringList{"mail.example", "shop.example"}));
+        QCOMPARE(model.Record(1), std::size_t{2});
+        QCOMPARE(model.RowOf(1), -1);
+        // A new record that matches shows; one that does not is kept, out of view.
+        model.Append({"anna.example", "x", "p4"});
+        model.Append({"other.example", "y", "p5"});
+        QCOMPARE(Sites(model), (QStringList{"mail.example", "shop.example", "anna.example"}));
+        QCOMPARE(session.Records().size(), std::size_t{5});
+        // An edit in a cell goes through the page's handler into the session.
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("Anne"), Qt::EditRole));
+        QCOMPARE(session.Records()[0].Login, std::string("Anne"));
+        model.Remove(1);
+        QCOMPARE(Sites(model), (QStringList{"mail.example", "anna.example"}));
+        QCOMPARE(model.Record(1), std::size_t{2});
+
+        model.Search(QString());
+        QCOMPARE(Sites(model),
+                 (QStringList{"mail.example", "bank.example", "anna.example", "other.example"}));
+        model.SetHeaders({QStringLiteral("Site"), QStringLiteral("Login"), QStringLiteral("Pw")});
+        QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Pw"));
+    }
+};
+
+QTEST_MAIN(AccountsListModelTest)
+#include "accounts_list_model_test.moc"
