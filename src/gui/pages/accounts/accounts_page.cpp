@@ -306,7 +306,7 @@ void TAccountsPage::PageEntered() {
          std::initializer_list<QWidget*>{btn_AddRecord, btn_ChangeRecord, btn_Remove}) {
         button->show();
     }
-    if (!Vault_.FileExists() || !Vault_.SignedIn() || !pnl_NewPass->isHidden()) {
+    if (!Vault_.FileExists() || !Vault_.SignedIn() || View_ == TView::Editor) {
         ShowRecordCommands(false);
     }
     // Records added in this run and not saved yet are never read over.
@@ -487,6 +487,7 @@ void TAccountsPage::ShowView(TView view) {
         case TView::Create:
             pnl_Login->setVisible(view == TView::SignIn);
             pnl_MasterPass->setVisible(view == TView::Create);
+            View_ = view;
             break;
         case TView::List:
             pnl_MasterPass->hide();
@@ -494,12 +495,14 @@ void TAccountsPage::ShowView(TView view) {
             if (Vault_.SignedIn()) {
                 pnl_Login->hide();
             }
+            View_ = View_ == TView::SignIn && !Vault_.SignedIn() ? TView::SignIn : TView::List;
             ShowRecordCommands(true);
             break;
         case TView::Editor:
             ShowRecordCommands(false);
-            // Typing starts in the site box, unless a panel above the editor covers it.
-            if (pnl_MasterPass->isHidden() && pnl_Login->isHidden()) {
+            // A panel that is up stays over the editor; typing starts in the site box otherwise.
+            if (View_ != TView::SignIn && View_ != TView::Create) {
+                View_ = TView::Editor;
                 Edit5->setFocus();
             }
             break;
@@ -507,7 +510,7 @@ void TAccountsPage::ShowView(TView view) {
 }
 
 void TAccountsPage::btn_OKClick() {
-    if (!pnl_MasterPass->isHidden()) {
+    if (View_ == TView::Create) {
         if (Edit9->text().isEmpty() || Edit9->text() != Edit10->text()) {
             return;
         }
@@ -527,7 +530,7 @@ void TAccountsPage::btn_OKClick() {
         ShowView(TView::List);
         return;
     }
-    if (!pnl_Login->isHidden()) {
+    if (View_ == TView::SignIn) {
         if (!SignIn(Vault_.PrepareSignIn(Utf8SecretFromQString(Edit11->text())))) {
             Label38->show();
             Edit11->setFocus();
@@ -554,7 +557,7 @@ void TAccountsPage::btn_OKClick() {
 }
 
 void TAccountsPage::btn_CancelClick() {
-    if (!pnl_MasterPass->isHidden()) {
+    if (View_ == TView::Create) {
         emit aboutPageWanted();
         return;
     }
@@ -570,7 +573,7 @@ void TAccountsPage::btn_AddRecordClick() {
 
 void TAccountsPage::StartRecordWith(const QString& password) {
     if (!Vault_.SignedIn()) {
-        if (!pnl_Login->isHidden()) {
+        if (View_ == TView::SignIn) {
             Edit11->setFocus();
         }
         return;

@@ -202,6 +202,9 @@ private:
     TAccountsHost& Host_;
     // The records behind the list, one row each, in order.
     TAccountsListModel* List_ = nullptr;
+    // The view in front, which OK, Cancel and the page's entry act on: a sign-in or create
+    // panel that is up stays in front of the list or the editor beneath it.
+    TView View_ = TView::List;
     bool Busy_ = false;
     bool SearchOpen_ = false;  // the search box is open
 };
