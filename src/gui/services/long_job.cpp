@@ -3,6 +3,9 @@
 
 #include <QApplication>
 
+#include <chrono>
+#include <future>
+
 TLongJob::TLongJob(const Services& services, std::function<void(bool)> setBusy, const bool* cancel)
     : Services_(services), SetBusy_(std::move(setBusy)), Cancel_(cancel) {}
 
@@ -37,4 +40,14 @@ bool TLongJob::Step(bool last, const std::function<void()>& show) {
         LastEventsMs_ = Services_.NowMs();
     }
     return Cancel_ != nullptr && *Cancel_;
+}
+
+void TLongJob::RunOffThread(const std::function<void()>& work) {
+    Start();
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        Step(false);
+    }
+    Finish();
+    done.get();
 }

@@ -8,8 +8,6 @@
 #include <QTimer>
 
 #include <array>
-#include <chrono>
-#include <future>
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
@@ -455,13 +453,7 @@ bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
 
 void TAccountsPage::RunOffThread(const std::function<void()>& work) {
     TLongJob job(Services_, [this](bool busy) { SetBusy(busy); });
-    job.Start();
-    std::future<void> done = std::async(std::launch::async, work);
-    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-        job.Step(false);
-    }
-    job.Finish();
-    done.get();
+    job.RunOffThread(work);
 }
 
 void TAccountsPage::SetBusy(bool busy) {
