@@ -2,16 +2,14 @@
 #include "gui/pages/accounts/accounts_page.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
-#include <array>
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
+#include "gui/pages/accounts/accounts_page_size.h"
 #include "gui/services/clipboard.h"
 #include "gui/services/long_job.h"
 #include "gui/services/qt_text.h"
@@ -27,54 +25,11 @@
 
 namespace {
 
-constexpr int PageWidth = 445;
-constexpr int PageHeight = 207;
-constexpr int SearchHeight = 24;
-
-QFrame* MakePanel(QWidget* page, const char* name) {
-    auto* panel = Place<QFrame>(page, name, 0, 0, PageWidth, PageHeight);
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setAutoFillBackground(true);
-    panel->hide();
-    return panel;
-}
-
-// The master-password fields show a "*" for every character, in the bold fixed-pitch font.
-void MakeSecretField(QLineEdit* edit) {
-    edit->setEchoMode(QLineEdit::Password);
-    // A "*" for every character, whatever the style would draw.
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    edit->setFont(FixedPitchFont(12));
-}
-
-constexpr int ColumnCount = TAccountsListModel::ColumnCount;
-constexpr std::array<int, ColumnCount> ColumnWidths{165, 165, 95};
-constexpr std::array<int, ColumnCount> LeastColumnWidths{29, 100, 90};
-
 // The field a column shows.
 template <typename Entry>
 auto& Field(Entry& entry, int column) {
     return column == 0 ? entry.Site : column == 1 ? entry.Login : entry.Password;
 }
-
-// The in-cell editor copies through the clipboard service, as every box of the page does.
-class TGuardedDelegate : public QStyledItemDelegate {
-public:
-    TGuardedDelegate(TClipboard& clipboard, QObject* parent)
-        : QStyledItemDelegate(parent), Clipboard_(clipboard) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-            Clipboard_.GuardBox(box);
-        }
-        return editor;
-    }
-
-private:
-    TClipboard& Clipboard_;
-};
 
 // How the report words a problem.
 TExtraText ProblemText(TPasswordProblem problem) {
@@ -101,137 +56,10 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
       Clipboard_(clipboard),
       Host_(host) {
     setObjectName(QStringLiteral("TabSheet4"));
-    QWidget* page = this;
     List_ = new TAccountsListModel(*this, vault, RunHandler_, this);
-    PLACE(VirtualStringTree1, TEditableTable, page, 0, 0, PageWidth, PageHeight);
-    VirtualStringTree1->setModel(List_);
-    VirtualStringTree1->setItemDelegate(new TGuardedDelegate(clipboard, VirtualStringTree1));
-    VirtualStringTree1->installEventFilter(this);
-    VirtualStringTree1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    VirtualStringTree1->setSelectionMode(QAbstractItemView::SingleSelection);
-    VirtualStringTree1->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                        QAbstractItemView::EditKeyPressed);
-    VirtualStringTree1->setShowGrid(true);
-    VirtualStringTree1->setWordWrap(false);
-    VirtualStringTree1->setIconSize(QSize(16, 16));
-    VirtualStringTree1->setFont(FixedPitchFont(11));
-    VirtualStringTree1->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The selection is a see-through blue over the row's own background, with navy text.
-    VirtualStringTree1->setStyleSheet(
-        QStringLiteral("QTableView { gridline-color: rgb(216, 222, 230);"
-                       " selection-background-color: rgba(51, 133, 224, 70);"
-                       " selection-color: navy; }"));
-    QHeaderView* rows = VirtualStringTree1->verticalHeader();
-    rows->hide();
-    // Every row has the same height, so a long list scrolls without measuring its rows.
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(QFontMetrics(VirtualStringTree1->font()).height() + 5);
-    QHeaderView* header = VirtualStringTree1->horizontalHeader();
-    header->setFont(QApplication::font());
-    header->setFixedHeight(22);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    header->setSectionsClickable(false);
-    header->setMinimumSectionSize(
-        *std::min_element(LeastColumnWidths.begin(), LeastColumnWidths.end()));
-    for (int column = 0; column < ColumnCount; ++column) {
-        header->resizeSection(column, ColumnWidths[static_cast<std::size_t>(column)]);
-    }
-    // A column is never narrower than its least width, whether dragged or fitted.
-    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
-        const int least = LeastColumnWidths[static_cast<std::size_t>(column)];
-        if (size < least) {
-            header->resizeSection(column, least);
-        }
-    });
-    // The search: a box over the list's bottom edge while it is open, under every panel.
-    PLACE(SearchEdit, QLineEdit, page, 0, PageHeight - SearchHeight, PageWidth, SearchHeight);
-    SearchEdit->setClearButtonEnabled(true);
-    SearchEdit->hide();
-    SearchEdit->installEventFilter(this);
-    connect(VirtualStringTree1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) {
-                RunHandler_([this, position] { VirtualStringTree1ContextPopup(position); });
-            });
-
-    // The record editor, lowest of the three panels.
-    pnl_NewPass = MakePanel(page, "pnl_NewPass");
-    PLACE(Label22, QLabel, pnl_NewPass, 8, 6, 300, 16);
-    PLACE(Edit5, QLineEdit, pnl_NewPass, 8, 22, 400, 22);
-    PLACE(btn_PasteURL, TButton, pnl_NewPass, 412, 22, 24, 22);
-    PLACE(Label23, QLabel, pnl_NewPass, 8, 48, 300, 16);
-    PLACE(Edit6, QLineEdit, pnl_NewPass, 8, 64, 400, 22);
-    PLACE(btn_PasteLogin, TButton, pnl_NewPass, 412, 64, 24, 22);
-    PLACE(Label24, QLabel, pnl_NewPass, 8, 90, 300, 16);
-    PLACE(Edit7, QLineEdit, pnl_NewPass, 8, 106, 372, 22);
-    PLACE(btn_NewAddGenerate, TButton, pnl_NewPass, 384, 106, 24, 22);
-    PLACE(btn_PastePassword, TButton, pnl_NewPass, 412, 106, 24, 22);
-    PLACE(Label35, QLabel, pnl_NewPass, 8, 136, 429, 64);
-    Label35->setWordWrap(true);
-    Label35->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    // Creating the master password.
-    pnl_MasterPass = MakePanel(page, "pnl_MasterPass");
-    PLACE(Label32, QLabel, pnl_MasterPass, 8, 16, 429, 34);
-    PLACE(Label29, QLabel, pnl_MasterPass, 110, 56, 225, 16);
-    PLACE(Edit9, QLineEdit, pnl_MasterPass, 110, 72, 225, 22);
-    PLACE(Label30, QLabel, pnl_MasterPass, 110, 100, 225, 16);
-    PLACE(Edit10, QLineEdit, pnl_MasterPass, 110, 116, 225, 22);
-    PLACE(Label31, QLabel, pnl_MasterPass, 8, 146, 429, 16);
-    MakeSecretField(Edit9);
-    MakeSecretField(Edit10);
-    Label31->setAlignment(Qt::AlignCenter);
-    Label31->hide();
-
-    // Signing in, the topmost panel.
-    pnl_Login = MakePanel(page, "pnl_Login");
-    PLACE(Label34, QLabel, pnl_Login, 8, 24, 429, 34);
-    PLACE(Image6, QLabel, pnl_Login, 52, 76, 48, 48);
-    PLACE(Label33, QLabel, pnl_Login, 112, 80, 120, 16);
-    PLACE(Label38, QLabel, pnl_Login, 232, 80, 140, 16);
-    PLACE(Edit11, QLineEdit, pnl_Login, 112, 96, 260, 22);
-    MakeSecretField(Edit11);
-    Label38->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette red = Label38->palette();
-    red.setColor(QPalette::WindowText, QColor(213, 0, 0));
-    Label38->setPalette(red);
-    Label38->hide();
-
-    for (QLabel* heading : {Label32, Label34}) {
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        heading->setAlignment(Qt::AlignCenter);
-        heading->setWordWrap(true);
-    }
-
-    for (TButton* paste : {btn_PasteURL, btn_PasteLogin, btn_PastePassword}) {
-        paste->SetImageIndex(Images::Paste);
-    }
-    btn_NewAddGenerate->SetImageIndex(Images::Generate);
-    for (TButton* small : {btn_PasteURL, btn_PasteLogin, btn_PastePassword, btn_NewAddGenerate}) {
-        small->setProperty("iconOnly", true);
-    }
-    Image6->setPixmap(ImageListPixmap(Images::Encrypt, 48));
-
-    AdvPopupMenu2 = new QMenu(this);
-    AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
-    const auto item = [this](const char* name, int image) {
-        return AddNamedItem(AdvPopupMenu2, name, ImageListIcon(image));
-    };
-    const auto separator = [this](const char* name) {
-        return AddNamedSeparator(AdvPopupMenu2, name);
-    };
-    N7 = item("N7", Images::Add);
-    N6 = separator("N6");
-    N5 = item("N5", Images::Website);
-    N4 = separator("N4");
-    N1 = item("N1", Images::Copy);
-    N2 = item("N2", Images::Edit);
-    N3 = item("N3", Images::Remove);
-    mnu_VaultSeparator = separator("mnu_VaultSeparator");
-    mnu_CheckPasswords = item("mnu_CheckPasswords", Images::PasswordColumn);
-    mnu_ProtectVault = item("mnu_ProtectVault", Images::Encrypt);
+    BuildList(clipboard);
+    BuildPanels();
+    BuildMenu();
 
     ConnectHandler(N5, &QAction::triggered, this, RunHandler_, &TAccountsPage::N5Click);
     ConnectHandler(N1, &QAction::triggered, this, RunHandler_, &TAccountsPage::N1Click);
@@ -726,7 +554,8 @@ void TAccountsPage::SearchEditChange() {
 void TAccountsPage::OpenSearch(const QString& typed) {
     if (!SearchOpen_) {
         SearchOpen_ = true;
-        VirtualStringTree1->resize(PageWidth, PageHeight - SearchHeight);
+        VirtualStringTree1->resize(AccountsPageSize::Width,
+                                   AccountsPageSize::Height - AccountsPageSize::SearchHeight);
         SearchEdit->show();
     }
     SearchEdit->setFocus();
@@ -745,7 +574,7 @@ void TAccountsPage::CloseSearch() {
     SearchOpen_ = false;
     SearchEdit->clear();
     SearchEdit->hide();
-    VirtualStringTree1->resize(PageWidth, PageHeight);
+    VirtualStringTree1->resize(AccountsPageSize::Width, AccountsPageSize::Height);
     VirtualStringTree1->setFocus();
 }
 

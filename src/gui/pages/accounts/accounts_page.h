@@ -114,6 +114,11 @@ private:
     bool VirtualStringTree1NewText(int row, int column, const QString& text) override;
     void VirtualStringTree1ContextPopup(const QPoint& position);
 
+    // The controls, built in the constructor where the layout puts them.
+    void BuildList(TClipboard& clipboard);
+    void BuildPanels();
+    void BuildMenu();
+
     // The page's views, one in front at a time.
     enum class TView {
         SignIn,  // the master password asked for an existing vault
