@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-
 #include "core/errors.h"
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
