@@ -208,15 +208,18 @@ public:
         }
         const std::size_t count = added.size();
         for (TEntry& entry : added) {
-            const std::vector<std::size_t> same = Matching(session, entry.Site, entry.Login);
-            if (Action_ == "add" && !same.empty()) {
-                // A second record of the same site and login would only be a puzzle later.
-                if (!Replace_) {
-                    WipeEntries(added);
-                    throw TWorkFailure{Utf8Text(TExtraText::CliVaultRecordExists, Language_)};
+            // A second record of the same site and login would only be a puzzle later; an
+            // import adds what the file holds, so its records are not looked for one by one.
+            if (Action_ == "add") {
+                const std::vector<std::size_t> same = Matching(session, entry.Site, entry.Login);
+                if (!same.empty()) {
+                    if (!Replace_) {
+                        WipeEntries(added);
+                        throw TWorkFailure{Utf8Text(TExtraText::CliVaultRecordExists, Language_)};
+                    }
+                    session.Store(same.front(), std::move(entry));
+                    continue;
                 }
-                session.Store(same.front(), std::move(entry));
-                continue;
             }
             session.Add(std::move(entry));
         }
@@ -249,8 +252,13 @@ private:
         return found;
     }
 
-    // One record's line, as list writes it.
+    // One record's line, as list writes it. Every byte may become two, and a buffer outgrown
+    // is wiped as it goes.
     static void AddRecordLine(std::string& text, const TEntry& entry, bool password) {
+        ReserveWiping(text, text.size() +
+                                2 * (entry.Site.size() + entry.Login.size() +
+                                     (password ? entry.Password.size() : 0)) +
+                                3);
         AddListField(text, entry.Site);
         text += '\t';
         AddListField(text, entry.Login);
@@ -319,12 +327,7 @@ private:
         const std::vector<std::size_t> shown =
             SearchRecords(session.Records(), Search_.value_or(std::string()));
         for (const std::size_t record : shown) {
-            const TEntry& entry = session.Records()[record];
-            // Every byte may become two, and a buffer outgrown is wiped as it goes.
-            ReserveWiping(
-                text, text.size() +
-                          2 * (entry.Site.size() + entry.Login.size() + entry.Password.size()) + 3);
-            AddRecordLine(text, entry, !NoPasswords_);
+            AddRecordLine(text, session.Records()[record], !NoPasswords_);
             if (text.size() >= ListPiece) {
                 flush();
             }
@@ -441,10 +444,7 @@ private:
             context.Err << text;
             return CliExitFailure;
         }
-        const TEntry& entry = session.Records()[found.front()];
-        ReserveWiping(text,
-                      2 * (entry.Site.size() + entry.Login.size() + entry.Password.size()) + 3);
-        AddRecordLine(text, entry, true);
+        AddRecordLine(text, session.Records()[found.front()], true);
         WriteOutput(context.Out, text, Language_);
         WipeString(text);
         return CliExitOk;

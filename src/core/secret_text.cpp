@@ -112,15 +112,7 @@ void TSecretText::Append(char ch) {
 
 void TSecretText::Reserve(std::size_t capacity) {
     // A string keeps up to 15 bytes inside itself; more are always in a buffer of its own.
-    capacity = std::max<std::size_t>(capacity, 16);
-    if (capacity <= Text_.capacity() && Text_.capacity() >= 16) {
-        return;
-    }
-    std::string larger;
-    larger.reserve(std::max(capacity, Text_.size()));
-    larger.append(Text_);
-    WipeString(Text_);
-    Text_.swap(larger);
+    ReserveWiping(Text_, std::max<std::size_t>(capacity, 16));
 }
 
 void TSecretText::PopBack() {

@@ -158,9 +158,10 @@ std::optional<std::string> HeaderNames(const std::vector<std::string>& header) {
     }
     std::string names;
     for (std::size_t i = 0; i < header.size() && i < NamedColumns; ++i) {
+        const std::string_view name = FirstCharacters(header[i], NameCharacters);
         names += i > 0 ? ", " : "";
-        names += FirstCharacters(header[i], NameCharacters);
-        if (header[i].size() > FirstCharacters(header[i], NameCharacters).size()) {
+        names += name;
+        if (name.size() < header[i].size()) {
             names += "\xE2\x80\xA6";  // …
         }
     }

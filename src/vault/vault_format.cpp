@@ -46,32 +46,6 @@ struct TLockedKey {
 
 }  // namespace
 
-void WipeEntry(TEntry& entry) {
-    WipeString(entry.Site);
-    WipeString(entry.Login);
-    WipeString(entry.Password);
-}
-
-void WipeEntry(TCompatibleRecord& entry) {
-    WipeString(entry.Site);
-    WipeString(entry.Login);
-    WipeString(entry.Password);
-}
-
-void WipeEntries(std::vector<TEntry>& entries) {
-    for (TEntry& entry : entries) {
-        WipeEntry(entry);
-    }
-    entries.clear();
-}
-
-void WipeEntries(std::vector<TCompatibleRecord>& entries) {
-    for (TCompatibleRecord& entry : entries) {
-        WipeEntry(entry);
-    }
-    entries.clear();
-}
-
 void ReserveRecords(std::vector<TEntry>& records, std::size_t count) {
     if (count <= records.capacity()) {
         return;
@@ -246,17 +220,14 @@ std::optional<TCompatibleRecord> ToCompatibleRecord(const TEntry& utf8, std::str
         std::optional<std::string> text = Utf8ToCp1251(*fields[i].first, &problem);
         if (!text) {
             check = {CharacterProblems[i], problem.Position};
-            WipeString(entry.Site);
-            WipeString(entry.Login);
+            WipeEntry(entry);
             return std::nullopt;
         }
         *fields[i].second = std::move(*text);
     }
     check = CheckRecordLine(entry, recordKey);
     if (check.Problem != TRecordProblem::None) {
-        WipeString(entry.Site);
-        WipeString(entry.Login);
-        WipeString(entry.Password);
+        WipeEntry(entry);
         return std::nullopt;
     }
     return entry;

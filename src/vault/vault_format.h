@@ -41,11 +41,20 @@ struct TCompatibleRecord {
 // Records are moved, never copied, and what a move leaves behind is wiped: a short text lives
 // inside its string object, where a move copies it, so a buffer of records that is given back
 // still holds every short password unless it is wiped first.
-void WipeEntry(TEntry& entry);
-void WipeEntry(TCompatibleRecord& entry);
+template <class Record>
+void WipeEntry(Record& entry) {
+    WipeString(entry.Site);
+    WipeString(entry.Login);
+    WipeString(entry.Password);
+}
 // Wipes every record and empties the vector.
-void WipeEntries(std::vector<TEntry>& entries);
-void WipeEntries(std::vector<TCompatibleRecord>& entries);
+template <class Record>
+void WipeEntries(std::vector<Record>& entries) {
+    for (Record& entry : entries) {
+        WipeEntry(entry);
+    }
+    entries.clear();
+}
 // Room for `count` records: when the records move to a larger buffer, the old one is wiped
 // before it goes. A vector that grows by itself (push_back) would leave it unwiped.
 void ReserveRecords(std::vector<TEntry>& records, std::size_t count);
