@@ -6,8 +6,10 @@
 
 #include <QComboBox>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 template <typename T>
 T* Control(const QObject& window, const char* name) {
@@ -16,6 +18,11 @@ T* Control(const QObject& window, const char* name) {
         qFatal("no control named %s of the expected type", name);
     }
     return control;
+}
+
+// A control's place on the window, whichever widget of the window holds it.
+inline QPoint OnWindow(const QWidget& window, const char* name) {
+    return Control<QWidget>(window, name)->mapTo(&window, QPoint(0, 0));
 }
 
 // Chooses a mode of the Generator page as the user does: the selection handler runs.

@@ -3,8 +3,6 @@
 
 #include <QFileInfo>
 
-#include <cmath>
-
 #include "core/errors.h"
 #include "core/extra_texts.h"
 #include "core/scope_exit.h"
@@ -14,15 +12,8 @@
 #include "gui/services/qt_text.h"
 #include "gui/services/services.h"
 #include "gui/shell/run_state.h"
-#include "gui/widgets/block_bar.h"
 #include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
-
-namespace {
-
-constexpr int ProgressWidth = 433;
-
-}  // namespace
 
 TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler)
     : Services_(services), State_(state), RunHandler_(std::move(runHandler)) {
@@ -47,8 +38,8 @@ TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerR
             [this] { RunHandler_([this] { FileEditClick(); }); });
 }
 
-void TEncryptionPage::PlaceCommands(TButtonBar& bar, TFileProgressView progress) {
-    Progress_ = progress;
+void TEncryptionPage::PlaceCommands(TButtonBar& bar, TFileProgressView& progress) {
+    Progress_ = &progress;
     BAR_BUTTON(Button4, bar, 8, 130);
     BAR_BUTTON(Button3, bar, 142, 130);
     SetTag(Button4, 1);
@@ -166,8 +157,8 @@ void TEncryptionPage::Button4Click(QObject* sender) {
 
 TFileOutcome TEncryptionPage::RunRequest(TFileRequest& request) {
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
-    // The progress text says which way the blocks go.
-    SetTag(Progress_.Bar, request.Encrypt ? 1 : 2);
+    // The progress text, and the close question, say which way the blocks go.
+    Direction_ = request.Encrypt ? TFileDirection::Encrypt : TFileDirection::Decrypt;
     // Busy: both buttons off and the job's flag up, for the close question.
     TLongJob job(Services_, [this](bool busy) {
         Button4->setEnabled(!busy);
@@ -178,10 +169,8 @@ TFileOutcome TEncryptionPage::RunRequest(TFileRequest& request) {
     // The page comes back from the job whichever way it ends, an error included.
     const TScopeExit restore([this, &job] {
         Services_.Taskbar->SetState(TaskbarProgress::NoProgress);
-        Progress_.Bar->setPosition(0);
-        Progress_.Fill->resize(0, Progress_.Fill->height());
+        Progress_->ShowAtRest();
         job.Finish();
-        Progress_.Label->setText(MessageText(TMessageId::AwaitingAction));
     });
     request.Progress = [this, &job](std::uint64_t done, std::uint64_t total) {
         FileJobProgress(job, done, total);
@@ -193,16 +182,8 @@ void TEncryptionPage::FileJobProgress(TLongJob& job, std::uint64_t done, std::ui
     if (done % CipherProgressStep != 0 && done != total) {
         return;
     }
-    Progress_.Bar->setMaximum(ProgressWidth);
-    // Halves go to the even neighbour: half of 433 is 216.
-    const auto position = static_cast<int>(
-        std::nearbyint(static_cast<double>(done) / static_cast<double>(total) * ProgressWidth));
-    Progress_.Bar->setPosition(position);
-    Progress_.Fill->resize(position, Progress_.Fill->height());
-    Services_.Taskbar->SetValue(static_cast<std::uint64_t>(position), ProgressWidth);
-    Progress_.Label->setText(
-        ToQString(FormatText(Message(Tag(Progress_.Bar) == 1 ? TMessageId::EncryptedBlocks
-                                                             : TMessageId::DecryptedBlocks),
-                             {std::to_string(done), std::to_string(total)})));
+    Progress_->ShowProgress(done, total, Direction_);
+    Services_.Taskbar->SetValue(static_cast<std::uint64_t>(Progress_->Position()),
+                                TFileProgressView::Steps);
     job.Step(done == total);
 }

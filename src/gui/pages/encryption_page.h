@@ -16,7 +16,6 @@
 #include "core/text_tables.h"
 #include "crypto/file_request.h"
 #include "gui/pages/file_progress_view.h"
-#include "gui/widgets/block_bar.h"
 #include "gui/widgets/widgets.h"
 
 class TButtonBar;
@@ -32,11 +31,11 @@ public:
 
     // Puts Encrypt and Decrypt on the window's button bar, in their place among its buttons,
     // and names where a job shows its progress.
-    void PlaceCommands(TButtonBar& bar, TFileProgressView progress);
+    void PlaceCommands(TButtonBar& bar, TFileProgressView& progress);
     // Shows or hides Encrypt and Decrypt on the button bar.
     void ShowCommands(bool shown);
     // Whether the running or last file job encrypts (else it decrypts).
-    bool Encrypting() const { return Tag(Progress_.Bar) == 1; }
+    bool Encrypting() const { return Direction_ == TFileDirection::Encrypt; }
     // The file the next job works on, as the open dialog or a drop names it.
     void ChooseFile(const std::string& path);
     // Takes the key from the result strip when the user has typed none.
@@ -66,7 +65,8 @@ private:
     Services& Services_;
     TRunState& State_;
     THandlerRunner RunHandler_;
-    TFileProgressView Progress_;
-    std::string SourceFile_;     // the file as the system spells its path
+    TFileProgressView* Progress_ = nullptr;
+    TFileDirection Direction_ = TFileDirection::Encrypt;  // of the running or last job
+    std::string SourceFile_;                              // the file as the system spells its path
     std::string OpenDlgFilter_;  // the open dialog's file types, code page 1251
 };

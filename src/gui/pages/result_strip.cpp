@@ -3,14 +3,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStyle>
 #include <QTextBlock>
-
-#include <algorithm>
 
 #include "core/errors.h"
 #include "core/extra_texts.h"
@@ -18,7 +14,6 @@
 #include "gui/services/qt_text.h"
 #include "gui/services/services.h"
 #include "gui/shell/run_state.h"
-#include "gui/widgets/block_bar.h"
 #include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
 #include "gui/widgets/look.h"
@@ -34,18 +29,6 @@ constexpr TMessageId ResultBoxMessages[] = {
     TMessageId::CreatingPassword,    TMessageId::SelectFileForPassword, TMessageId::TypeWords,
     TMessageId::EnterMoreWords,      TMessageId::SelectTheFile,         TMessageId::PasswordCopied,
     TMessageId::ClickGenerateForList};
-
-QColor ColourOf(TRatingColour colour) {
-    switch (colour) {
-        case TRatingColour::Red:
-            return {224, 46, 1};
-        case TRatingColour::Orange:
-            return {225, 113, 0};
-        case TRatingColour::Green:
-            break;
-    }
-    return {0, 145, 0};
-}
 
 }  // namespace
 
@@ -64,51 +47,13 @@ TResultStrip::TResultStrip(QWidget* window, Services& services, TRunState& state
 
 void TResultStrip::PlaceControls(TButtonBar& bar) {
     QWidget* window = Window_;
-    PLACE(img_Anim, QLabel, window, 8, 172, 16, 16);
-    img_Anim->hide();
-    SetTag(img_Anim, 0);
-    for (std::size_t k = 0; k < img_Anim_Frames.size(); ++k) {
-        const QString name = QStringLiteral("img_Anim_%1").arg(k);
-        img_Anim_Frames[k] = Place<QLabel>(window, name.toLatin1().constData(), 8, 172, 16, 16);
-        img_Anim_Frames[k]->hide();
-        img_Anim_Frames[k]->setPixmap(AnimationFrame(static_cast<int>(k)));
-    }
-    img_Anim->setPixmap(AnimationFrame(0));
-
-    // A size smaller than the window's, so the longest crack time and the longest level fit
-    // side by side in both languages.
-    PLACE(Label2, QLabel, window, 8, 173, 295, 16);
-    PLACE(Label3, QLabel, window, 305, 173, 136, 16);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* label : {Label2, Label3}) {
-        QFont small = label->font();
-        small.setPixelSize(10);
-        label->setFont(small);
-        label->setText(QStringLiteral("---"));
-    }
-    // Beside the level, whenever a figure calls the password weak; its tooltip says which.
-    PLACE(WeakWarning, QLabel, window, 305, 173, 14, 16);
-    WeakWarning->setAlignment(Qt::AlignCenter);
-    WeakWarning->setPixmap(
-        window->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(12, 12)));
-    WeakWarning->hide();
-    PLACE(Label5, QLabel, window, 8, 180, 433, 16);
-    Label5->setAlignment(Qt::AlignCenter);
-
-    PLACE(Image4, QLabel, window, 8, 205, 433, 20);
-    PLACE(Image3, QLabel, window, 8, 205, 0, 20);
-    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image4->setPixmap(ProgressTrackPicture(Image4->size()));
-    Image3->setPixmap(ProgressFillPicture(Image4->size()));
-
+    // Under the box: the file job's view lies under the strength display, as its track lies
+    // under the strength bar.
+    FileProgress_ = new TFileProgressView(window);
+    Strength_ = new TStrengthView(window, RunHandler_);
     PLACE(GeneredPassText, TResultBox, window, 8, 192, 433, 23);
     GeneredPassText->setFont(FixedPitchFont());
     GeneredPassText->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    PLACE(StrengthBar, TBlockBar, window, 6, 215, 438, 12);
-    PLACE(FileProgressBar, TBlockBar, window, 8, 205, 433, 20);
-    FileProgressBar->setMaximum(433);
-    FileProgressBar->hide();
 
     BAR_BUTTON(BitBtn1, bar, 8, 150);
     BitBtn1->SetImageIndex(Images::Copy);
@@ -129,8 +74,6 @@ void TResultStrip::PlaceControls(TButtonBar& bar) {
     N9 = separator("N9");
     N10 = item("N10", Images::Save);
 
-    Label3->setAutoFillBackground(true);
-    Label3->installEventFilter(this);
     // Every real change of the box is rated, unless the copy notice has detached the handler.
     connect(GeneredPassText, &QPlainTextEdit::textChanged, this, [this] {
         if (RatingAttached_) {
@@ -159,9 +102,8 @@ void TResultStrip::PlaceControls(TButtonBar& bar) {
 }
 
 void TResultStrip::WriteCaptions(const TCaptionTexts& c) {
-    const auto text = [&c](TCaptionId id) { return ToQString(CaptionIn(c, id)); };
     const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
-    Label5->setText(text(TCaptionId::AwaitingAction));
+    FileProgress_->WriteCaptions(c);
     BitBtn1->setText(literal(TCaptionId::CopyPasswordButton));
     N13->setText(literal(TCaptionId::AddToAccountsItem));
     N8->setText(literal(TCaptionId::CopyItem));
@@ -173,29 +115,22 @@ void TResultStrip::WriteCaptions(const TCaptionTexts& c) {
 }
 
 void TResultStrip::ResetBars() {
-    StrengthBar->backgroundColor = Qt::white;
-    StrengthBar->setGeometry(6, 215, 438, 12);
-    ApplyStrengthLook(*StrengthBar);
-    StrengthBar->show();
-    FileProgressBar->setPosition(0);
-    FileProgressBar->hide();
+    Strength_->ResetBar();
+    FileProgress_->ShowAtRest();
 }
 
 void TResultStrip::ShowView(TStripView view) {
     const bool result = view == TStripView::Result;
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{Label2, Label3, GeneredPassText, StrengthBar, BitBtn1}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{Strength_, GeneredPassText, BitBtn1}) {
         widget->setVisible(result);
     }
-    WeakWarning->setVisible(result && !WeakWarning->toolTip().isEmpty());
-    Label5->setVisible(view == TStripView::FileProgress);
-    FileProgressBar->hide();
-    img_Anim->setVisible(result && Busy_);
+    // The file job's track stays, under the strength bar, whose rounded ends show it through.
+    FileProgress_->ShowCount(view == TStripView::FileProgress);
 }
 
 void TResultStrip::FitHeight(int extra) {
     GeneredPassText->resize(GeneredPassText->width(), 23 + extra);
-    StrengthBar->move(StrengthBar->x(), 215 + extra);
+    Strength_->FitHeight(extra);
     GeneredPassText->setVerticalScrollBarPolicy(extra > 0 ? Qt::ScrollBarAlwaysOn
                                                           : Qt::ScrollBarAlwaysOff);
     // The taller list layout wraps a line wider than the box, so nothing is cut off there. The
@@ -226,17 +161,11 @@ QString TResultStrip::Key() const {
 }
 
 void TResultStrip::ShowCalculating() {
-    StrengthBar->setMaximum(14);
-    StrengthBar->setPosition(0);
-    Label2->setText(MessageText(TMessageId::Calculating));
-    Label3->setText(QString());
-    ClearWeakWarning();
+    Strength_->ShowCalculating();
 }
 
 void TResultStrip::WarnEmptyPool() {
-    SetLabel3Colour(QColor(224, 46, 1));
-    Label3->setText(MessageText(TMessageId::PasswordTooShort));
-    ClearWeakWarning();
+    Strength_->ShowPoolEmpty();
     Services_.Dialog->Warn(Message(TMessageId::SelectCharacters),
                            Message(TMessageId::PasswordGenerator));
 }
@@ -245,19 +174,15 @@ void TResultStrip::SetBusy(bool busy) {
     Busy_ = busy;
     // A copy now would cut the list short at its first line.
     BitBtn1->setEnabled(!busy);
-    Label2->move(busy ? 28 : 8, Label2->y());
-    img_Anim->setVisible(busy);
+    Strength_->SetBusy(busy);
 }
 
 void TResultStrip::NextAnimationFrame() {
-    const int frame = Tag(img_Anim);
-    img_Anim->setPixmap(img_Anim_Frames[static_cast<std::size_t>(frame)]->pixmap());
-    SetTag(img_Anim, frame >= 5 ? 0 : frame + 1);
+    Strength_->NextAnimationFrame();
 }
 
 void TResultStrip::BeginList(int total) {
-    StrengthBar->setMaximum(total);
-    ApplyListLook(*StrengthBar);
+    Strength_->BeginList(total);
     PendingLines_.clear();
     PendingCount_ = 0;
     ListLines_ = 0;
@@ -295,7 +220,7 @@ void TResultStrip::FlushListLines() {
 void TResultStrip::EndList() {
     FlushListLines();
     GeneredPassText->document()->setUndoRedoEnabled(true);
-    ApplyStrengthLook(*StrengthBar);
+    Strength_->EndList();
 }
 
 void TResultStrip::EndCopyNotice() {
@@ -310,12 +235,6 @@ void TResultStrip::EndCopyNotice() {
     if (!noticeShown) {
         GeneredPassTextChange();
     }
-}
-
-void TResultStrip::SetLabel3Colour(const QColor& colour) {
-    QPalette p = Label3->palette();
-    p.setColor(QPalette::WindowText, colour);
-    Label3->setPalette(p);
 }
 
 void TResultStrip::GeneredPassTextChange() {
@@ -335,15 +254,9 @@ void TResultStrip::GeneredPassTextChange() {
     // is what Copy and Add to accounts take.
     const std::string shown = FromQStringForDisplay(GeneredPassText->FirstDisplayedLine());
     const TRating rating = RatePassword(shown, prompt, State_.ListJobActive, language);
-    Label2->setText(ToQString(rating.CrackTimeText));
+    Strength_->ShowRating(rating);
     if (rating.Kind == TRating::ListRunning) {
         return;
-    }
-    Label3->setText(ToQString(rating.LevelText));
-    StrengthBar->setMaximum(rating.BarMaximum);
-    StrengthBar->setPosition(rating.BarPosition);
-    if (rating.Kind != TRating::Empty) {
-        SetLabel3Colour(ColourOf(rating.Colour));
     }
     ShowEstimates(FromQStringForDisplay(GeneredPassText->FirstLine()), rating);
 }
@@ -394,45 +307,7 @@ void TResultStrip::ShowEstimates(const std::string& firstLine, const TRating& ra
                                              {FormatBits(*GeneratedBits_)}));
         }
     }
-    const QString warning = warnings.join(QLatin1Char('\n'));
-    StrengthBar->setToolTip(tip);
-    Label3->setToolTip(tip);
-    Label2->setToolTip(warning.isEmpty() ? tip : warning + QLatin1Char('\n') + tip);
-    WeakWarning->setToolTip(warning);
-    WeakWarning->setAccessibleName(warning);
-    // Just left of the level's text, which is aligned to the right.
-    const int levelWidth = Label3->fontMetrics().horizontalAdvance(Label3->text());
-    WeakWarning->move(
-        std::max(Label3->x(), Label3->geometry().right() - levelWidth - 4) - WeakWarning->width(),
-        WeakWarning->y());
-    WeakWarning->setVisible(!warning.isEmpty() && GeneredPassText->isVisibleTo(Window_));
-}
-
-void TResultStrip::ClearWeakWarning() {
-    WeakWarning->setToolTip(QString());
-    WeakWarning->setAccessibleName(QString());
-    WeakWarning->hide();
-}
-
-void TResultStrip::Label3MouseEnter() {
-    QPalette p = Label3->palette();
-    p.setColor(QPalette::Window, QColor(128, 128, 128));
-    Label3->setPalette(p);
-}
-
-void TResultStrip::Label3MouseLeave() {
-    QPalette p = Label3->palette();
-    p.setColor(QPalette::Window, Window_->palette().color(QPalette::Button));
-    Label3->setPalette(p);
-}
-
-bool TResultStrip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label3 && event->type() == QEvent::Enter) {
-        RunHandler_([this] { Label3MouseEnter(); });
-    } else if (watched == Label3 && event->type() == QEvent::Leave) {
-        RunHandler_([this] { Label3MouseLeave(); });
-    }
-    return QObject::eventFilter(watched, event);
+    Strength_->ShowFigures(tip, warnings.join(QLatin1Char('\n')));
 }
 
 void TResultStrip::BitBtn1Click() {

@@ -2,21 +2,19 @@
 #pragma once
 
 // The strip below the pages: the result box with its menu and the Copy password button, the
-// strength rating (two labels and a bar), the busy animation, and the file job's progress. Its
-// controls lie on the window itself, under the pages, so the tall pages cover it.
+// strength display, and the file job's progress. Its controls lie on the window itself, under
+// the pages, so the tall pages cover it.
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QObject>
 
-#include <array>
 #include <optional>
 #include <string>
 
 #include "core/text_tables.h"
 #include "gui/pages/file_progress_view.h"
-#include "gui/widgets/block_bar.h"
+#include "gui/pages/strength_view.h"
 #include "gui/widgets/widgets.h"
 #include "strength/rating.h"
 
@@ -42,7 +40,8 @@ public:
                  TClipboard& clipboard, THandlerRunner runHandler);
 
     // Places the strip's controls on the window, Copy password on its button bar; after the
-    // pages, so Tab reaches the box after a page's controls.
+    // pages, so Tab reaches the box after a page's controls. The box lies over the middle of
+    // the strength display.
     void PlaceControls(TButtonBar& bar);
 
     void WriteCaptions(const TCaptionTexts& captions);
@@ -54,7 +53,7 @@ public:
     // Whether the accounts page can be reached, for the menu's accounts item.
     void SetAccountsReachable(bool reachable) { AccountsReachable_ = reachable; }
     // Where a file job shows its progress.
-    TFileProgressView FileProgress() const { return {FileProgressBar, Image3, Label5}; }
+    TFileProgressView& FileProgress() const { return *FileProgress_; }
 
     // The result box's text, and a new one; the same text again changes nothing.
     QString Text() const { return GeneredPassText->Text(); }
@@ -81,7 +80,7 @@ public:
     // box in one change at each flush.
     void BeginList(int total);
     void AddListLine(const QString& line);
-    void SetListPosition(int item) { StrengthBar->setPosition(item); }
+    void SetListPosition(int item) { Strength_->SetListPosition(item); }
     void FlushListLines();
     void EndList();
 
@@ -95,13 +94,8 @@ signals:
     // The menu's accounts item: this password is to go into a new record.
     void addToAccountsChosen(const QString& password);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void GeneredPassTextChange();
-    void Label3MouseEnter();
-    void Label3MouseLeave();
     void BitBtn1Click();
     void PopupMenu1Popup();
     void N13Click();
@@ -112,34 +106,23 @@ private:
     void N10Click();
     // Ctrl+C or Ctrl+X in the box.
     void CopySelection();
-    void SetLabel3Colour(const QColor& colour);
-    // The tooltips of the bar and labels: the pattern estimate and the generator's figure.
+    // The rating's tooltips and warning: the pattern estimate and the generator's figure.
     void ShowEstimates(const std::string& firstLine, const TRating& rating);
-    // The level no longer comes from a rating, so no warning goes with it.
-    void ClearWeakWarning();
 
-    QLabel* img_Anim = nullptr;                // the busy animation, beside the crack time
-    std::array<QLabel*, 6> img_Anim_Frames{};  // its frames, img_Anim_0 to img_Anim_5, never shown
-    QLabel* Label2 = nullptr;                  // crack time
-    QLabel* Label3 = nullptr;                  // strength level, coloured
-    QLabel* WeakWarning = nullptr;             // the weak-password mark beside the level
-    QLabel* Label5 = nullptr;                  // the file job's progress text
-    QLabel* Image4 = nullptr;                  // the file job's bar: its track
-    QLabel* Image3 = nullptr;                  // the file job's bar: its fill
-    TResultBox* GeneredPassText = nullptr;     // the result box
-    TBlockBar* StrengthBar = nullptr;          // strength, or the list's progress
-    TBlockBar* FileProgressBar = nullptr;      // the file job's position and direction, hidden
-    TButton* BitBtn1 = nullptr;                // "Copy password", on the button bar
-    QMenu* PopupMenu1 = nullptr;               // the result box's menu
-    QAction* N13 = nullptr;                    // add to the accounts, or sign in to
-    QAction* N12 = nullptr;                    // separator
-    QAction* N8 = nullptr;                     // Copy
-    QAction* N16 = nullptr;                    // Paste
-    QAction* N15 = nullptr;                    // Delete
-    QAction* N14 = nullptr;                    // separator
-    QAction* N11 = nullptr;                    // Select all
-    QAction* N9 = nullptr;                     // separator
-    QAction* N10 = nullptr;                    // Save to file
+    TStrengthView* Strength_ = nullptr;  // the rating, under and beside the box
+    TFileProgressView* FileProgress_ = nullptr;
+    TResultBox* GeneredPassText = nullptr;  // the result box
+    TButton* BitBtn1 = nullptr;             // "Copy password", on the button bar
+    QMenu* PopupMenu1 = nullptr;            // the result box's menu
+    QAction* N13 = nullptr;                 // add to the accounts, or sign in to
+    QAction* N12 = nullptr;                 // separator
+    QAction* N8 = nullptr;                  // Copy
+    QAction* N16 = nullptr;                 // Paste
+    QAction* N15 = nullptr;                 // Delete
+    QAction* N14 = nullptr;                 // separator
+    QAction* N11 = nullptr;                 // Select all
+    QAction* N9 = nullptr;                  // separator
+    QAction* N10 = nullptr;                 // Save to file
 
     QWidget* Window_;
     Services& Services_;

@@ -128,7 +128,7 @@ private slots:
         QVERIFY(Control<QWidget>(form, "TabSheet1")->isEnabled());
         QVERIFY(!form.State().ListJobActive);
         QVERIFY(!Control<QTimer>(form, "tmr_Animate")->isActive());
-        QCOMPARE(Control<QLabel>(form, "Label2")->x(), 8);
+        QCOMPARE(OnWindow(form, "Label2").x(), 8);
         // The first line is rated when the list ends.
         QVERIFY(Control<QLabel>(form, "Label2")->text() != MessageText(TMessageId::GeneratingList));
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->maximum(), 100);

@@ -94,7 +94,9 @@ private slots:
                     names << child->objectName();
                     const QString type = QString::fromLatin1(child->metaObject()->className());
                     if (type == QLatin1String("QWidget") || type == QLatin1String("QFrame") ||
-                        type == QLatin1String("QGroupBox")) {
+                        type == QLatin1String("QGroupBox") ||
+                        type == QLatin1String("TStrengthView") ||
+                        type == QLatin1String("TFileProgressView")) {
                         visit(child);
                     }
                 }
@@ -192,7 +194,12 @@ private slots:
         TMainForm form(test.Make());
         form.show();
         QCOMPARE(Control<QTabWidget>(form, "PageControl1")->height(), 169);
-        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->y(), 215);
+        QCOMPARE(OnWindow(form, "StrengthBar").y(), 215);
+        // The box lies over the middle of the strength display and takes the clicks there.
+        auto* box = Control<TResultBox>(form, "GeneredPassText");
+        QCOMPARE(form.childAt(box->mapTo(&form, box->rect().center())), box->viewport());
+        QCOMPARE(form.childAt(OnWindow(form, "Label3") + QPoint(100, 5)),
+                 Control<QWidget>(form, "Label3"));
 
         // The list layout needs the List box ticked and enabled, also when the page comes back.
         const auto toPage = [&form](const char* name) {
@@ -208,7 +215,7 @@ private slots:
         toPage("TabSheet3");
         toPage("TabSheet1");
         QCOMPARE(form.height(), 400);
-        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->y(), 342);
+        QCOMPARE(OnWindow(form, "StrengthBar").y(), 342);
         QCOMPARE(Control<TButton>(form, "rkGlassButton5")->y(), 370);
         chooseMode(6);  // the inversion mode disables the box and keeps its tick
         toPage("TabSheet3");
@@ -221,7 +228,7 @@ private slots:
         QCOMPARE(form.height(), 273);
         QVERIFY(!Control<TButton>(form, "Button4")->isHidden() &&
                 !Control<TButton>(form, "Button3")->isHidden() &&
-                !Control<QLabel>(form, "Label5")->isHidden());
+                Control<QLabel>(form, "Label5")->isVisibleTo(&form));
         QVERIFY(Control<TResultBox>(form, "GeneredPassText")->isHidden() &&
                 Control<TButton>(form, "Button1")->isHidden());
 

@@ -142,7 +142,9 @@ private slots:
         }
         QVERIFY(!Control<QAction>(form, "N10")->icon().isNull());
         // The strength bar starts in its strength look.
-        QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->geometry(), QRect(6, 215, 438, 12));
+        QCOMPARE(
+            QRect(OnWindow(form, "StrengthBar"), Control<TBlockBar>(form, "StrengthBar")->size()),
+            QRect(6, 215, 438, 12));
         QCOMPARE(Control<TBlockBar>(form, "StrengthBar")->blockSize, 29);
     }
 };
