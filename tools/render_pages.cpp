@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/extra_texts.h"
 #include "core/language.h"
 #include "core/random.h"
 #include "core/settings_defaults.h"
@@ -38,6 +39,7 @@
 #include "gui/services/splash_form.h"
 #include "gui/shell/main_form.h"
 #include "gui/widgets/look.h"
+#include "platform/program_title.h"
 #include "platform/version_block.h"
 #include "vault/vault_file.h"
 
@@ -73,9 +75,18 @@ bool Save(TMainForm& form, const QString& folder, const QString& name) {
 // The window with a popup menu open over it, where the menu opened.
 bool SaveWithMenu(TMainForm& form, QMenu* menu, const QString& folder, const QString& name) {
     QApplication::processEvents();
-    QPixmap shot = form.grab();
+    // The picture reaches as far as the menu does, which may go past the window's edge.
+    const QPixmap window = form.grab();
+    const QPixmap items = menu->grab();
+    const QPoint at = menu->pos() - form.geometry().topLeft();
+    const QRect whole =
+        QRect(QPoint(0, 0), window.size()).united(QRect(at, items.size())).normalized();
+    QPixmap shot(whole.size() * window.devicePixelRatio());
+    shot.setDevicePixelRatio(window.devicePixelRatio());
+    shot.fill(Qt::transparent);
     QPainter painter(&shot);
-    painter.drawPixmap(menu->pos() - form.geometry().topLeft(), menu->grab());
+    painter.drawPixmap(-whole.topLeft(), window);
+    painter.drawPixmap(at - whole.topLeft(), items);
     painter.end();
     menu->hide();
     const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
@@ -196,6 +207,12 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
     drawWhenUp(QStringLiteral("qt_question"));
     dialogs.Show(TDialogKind::Question, MessageOf(TMessageId::InterruptGeneration, language),
                  MessageOf(TMessageId::InterruptGenerationTitle, language));
+    drawWhenUp(QStringLiteral("qt_weak_master"));
+    dialogs.Show(TDialogKind::Question, ExtraText(TExtraText::WeakMasterQuestion, language),
+                 ProgramTitle);
+    drawWhenUp(QStringLiteral("qt_compatible_notice"));
+    dialogs.Show(TDialogKind::Question, ExtraText(TExtraText::CompatibleVaultNotice, language),
+                 ProgramTitle);
     drawWhenUp(QStringLiteral("qt_confirm"));
     dialogs.Confirm(FormatText(MessageOf(TMessageId::DeleteRecord, language), {"mail.example.org"}),
                     MessageOf(TMessageId::DeleteRecordTitle, language));
@@ -207,6 +224,22 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
 }
 
 constexpr const char* SampleMasterPassword = "sample";
+
+// Qt's boxes, but the sample vault's notice that its format protects nothing is answered "not
+// now" unseen, so each picture shows the view it is of (the notice has a picture of its own).
+class TRenderDialogs : public TQtDialogs {
+public:
+    TDialogAnswer Show(TDialogKind kind, const std::string& text,
+                       const std::string& title) override {
+        for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
+            if (kind == TDialogKind::Question &&
+                text == ExtraText(TExtraText::CompatibleVaultNotice, language)) {
+                return TDialogAnswer::No;
+            }
+        }
+        return TQtDialogs::Show(kind, text, title);
+    }
+};
 
 // A vault with a few accounts, written by the program's own format.
 void SaveSampleVault(const std::string& path) {
@@ -240,7 +273,7 @@ int main(int argc, char* argv[]) {
             SetTestRandom(SeededTestRandom(RenderSeed));
             QTemporaryDir vaultFolder;
             Services services;
-            services.Dialog = std::make_shared<TQtDialogs>();
+            services.Dialog = std::make_shared<TRenderDialogs>();
             services.SystemLanguage = language;
             services.Language = SelectLanguage(language, {});
             services.VaultPath = vaultFolder.filePath(QStringLiteral("veltra.vtk")).toStdString();
@@ -284,6 +317,25 @@ int main(int argc, char* argv[]) {
         };
         render(QStringLiteral("accounts_list"), signIn, true);
         render(
+            QStringLiteral("accounts_list_revealed"),
+            [&signIn](TMainForm& form) {
+                signIn(form);
+                Find<QAction>(form, "mnu_ShowPasswords")->trigger();
+            },
+            true);
+        render(
+            QStringLiteral("accounts_locked"),
+            [&signIn](TMainForm& form) {
+                signIn(form);
+                Find<QAction>(form, "mnu_Lock")->trigger();
+            },
+            true);
+        render(QStringLiteral("encryption_revealed"), [](TMainForm& form) {
+            ShowPage(form, "TabSheet2");
+            Find<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("Ve1tr@ne-2026"));
+            Find<QAction>(form, "KeyEditReveal")->trigger();
+        });
+        render(
             QStringLiteral("accounts_editor"),
             [&signIn](TMainForm& form) {
                 signIn(form);
@@ -291,6 +343,17 @@ int main(int argc, char* argv[]) {
                 Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
                 Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
                 Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
+            },
+            true);
+        render(
+            QStringLiteral("accounts_editor_revealed"),
+            [&signIn](TMainForm& form) {
+                signIn(form);
+                Find<TButton>(form, "btn_AddRecord")->click();
+                Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
+                Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
+                Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
+                Find<QAction>(form, "Edit7Reveal")->trigger();
             },
             true);
         render(

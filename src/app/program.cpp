@@ -22,6 +22,7 @@
 #include "core/secret_text.h"
 #include "crypto/digest.h"
 #include "gui/services/qt_language.h"
+#include "gui/services/screen_lock_dbus.h"
 #include "gui/services/taskbar_progress_dbus.h"
 #include "platform/files.h"
 #include "platform/locale.h"
@@ -136,6 +137,7 @@ Services RealServices(int argc, char* argv[]) {
     services.Arguments.assign(argv + 1, argv + argc);
     services.Dialog = std::make_shared<TQtDialogs>();
     services.Taskbar = std::make_shared<TLauncherEntryProgress>();
+    services.ScreenLock = std::make_shared<TDbusScreenLockWatch>();
     services.EndProgram = [](int code) {
         std::fflush(stdout);
         std::fflush(stderr);

@@ -187,6 +187,15 @@ enum class TExtraText {
     CliVaultReplaceHelp,
     CliVaultRecordExists,
     CliVaultSeveralRecords,
+    SettingsBadLockMinutes,  // %s = the highest number of minutes
+    SettingsBadShowPasswords,
+    LockItem,
+    ShowPasswordsItem,
+    RevealPasswordTip,
+    ConcealPasswordTip,
+    WeakMasterQuestion,
+    CliWeakMaster,
+    CompatibleVaultNotice,
     Count
 };
 

@@ -61,6 +61,18 @@ bool ParseWords(const char* value, std::array<std::uint32_t, 4>& words) {
     return true;
 }
 
+// A whole number from 0 to `most`, in decimal, into `out`; false, and `out` as it was, otherwise.
+bool ParseCount(const std::string& value, int most, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || errno != 0 || number < 0 || number > most) {
+        return false;
+    }
+    out = static_cast<int>(number);
+    return true;
+}
+
 // The largest settings file read; a few keys need far less.
 constexpr std::uint64_t MaxSettingsFileSize = 1 << 20;
 
@@ -102,16 +114,25 @@ std::string ApplySetting(TSettings& settings, std::string_view section, std::str
         return {};
     }
     if (section == "clipboard" && name == "clear_seconds") {
-        char* end = nullptr;
-        errno = 0;
-        const long seconds = std::strtol(value.c_str(), &end, 10);
-        if (end != value.c_str() && *end == '\0' && errno == 0 && seconds >= 0 &&
-            seconds <= MaxClipboardClearSeconds) {
-            settings.ClipboardClearSeconds = static_cast<int>(seconds);
+        if (ParseCount(value, MaxClipboardClearSeconds, settings.ClipboardClearSeconds)) {
             return {};
         }
         return FormatText(ExtraText(TExtraText::SettingsBadClearSeconds, MessageLanguage()),
                           {std::to_string(MaxClipboardClearSeconds)});
+    }
+    if (section == "vault" && name == "lock_after_minutes") {
+        if (ParseCount(value, MaxLockAfterMinutes, settings.LockAfterMinutes)) {
+            return {};
+        }
+        return FormatText(ExtraText(TExtraText::SettingsBadLockMinutes, MessageLanguage()),
+                          {std::to_string(MaxLockAfterMinutes)});
+    }
+    if (section == "vault" && name == "show_passwords") {
+        if (value != "true" && value != "false") {
+            return ExtraText(TExtraText::SettingsBadShowPasswords, MessageLanguage());
+        }
+        settings.ShowPasswords = value == "true";
+        return {};
     }
     for (const TSettingKey& key : SettingKeys) {
         if (key.Section == section && key.Name == name) {

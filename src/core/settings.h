@@ -29,9 +29,14 @@ struct TSettings {
     bool CompatibleVaults = false;
     // Seconds after a copy until the clipboard is cleared, if it still holds the copy; 0: never.
     int ClipboardClearSeconds = 30;
+    // Minutes without input in the window until the signed-in vault locks; 0: never.
+    int LockAfterMinutes = 10;
+    // Whether the accounts list shows its passwords, rather than a mark for each.
+    bool ShowPasswords = false;
 };
 
 inline constexpr int MaxClipboardClearSeconds = 86400;
+inline constexpr int MaxLockAfterMinutes = 10080;
 
 TSettings DefaultSettings();
 

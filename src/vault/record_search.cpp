@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/secret_text.h"
 #include "core/text_encoding.h"
 
 std::string TRecordSearch::Needle(std::string_view utf8) {
@@ -13,6 +14,9 @@ std::string TRecordSearch::Needle(std::string_view utf8) {
 }
 
 TRecordSearch::TSpan TRecordSearch::Fold(const TEntry& entry) {
+    // Folding keeps a text's length: the room is made first, wiping, so no buffer the index
+    // outgrows keeps a site or login.
+    ReserveWiping(Folded_, Folded_.size() + entry.Site.size() + entry.Login.size() + 2);
     TSpan span{Folded_.size(), 0};
     AppendFoldedCase(Folded_, entry.Site);
     // A zero byte ends each field, so a text typed can never match across two.
@@ -24,17 +28,22 @@ TRecordSearch::TSpan TRecordSearch::Fold(const TEntry& entry) {
 }
 
 void TRecordSearch::Index(const std::vector<TEntry>& records) {
-    Folded_.clear();
-    Spans_.clear();
+    Clear();
     std::size_t size = 0;
     for (const TEntry& entry : records) {
         size += entry.Site.size() + entry.Login.size() + 2;
     }
-    Folded_.reserve(size);
+    ReserveWiping(Folded_, size);
     Spans_.reserve(records.size());
     for (const TEntry& entry : records) {
         Spans_.push_back(Fold(entry));
     }
+}
+
+void TRecordSearch::Clear() {
+    WipeString(Folded_);
+    Folded_.shrink_to_fit();
+    Spans_.clear();
 }
 
 void TRecordSearch::Append(const TEntry& entry) {

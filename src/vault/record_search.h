@@ -26,6 +26,8 @@ public:
     void Append(const TEntry& entry);
     void Replace(std::size_t record, const TEntry& entry);
     void Remove(std::size_t record);
+    // Forgets every record, wiping their folded texts.
+    void Clear();
     // How many records the index holds.
     std::size_t Size() const { return Spans_.size(); }
 
@@ -43,7 +45,7 @@ private:
     };
     TSpan Fold(const TEntry& entry);
 
-    std::string Folded_;        // every record's site and login, folded
+    std::string Folded_;        // every record's site and login, folded; grown wiping
     std::vector<TSpan> Spans_;  // each record's part of it, in the vault's order
 };
 

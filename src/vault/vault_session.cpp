@@ -109,6 +109,7 @@ void TVaultSession::Load(const TCipherProgress& progress) {
                 DamagedLine_.reset();
                 Stamp_ = StampOf(Path_);
                 Format_ = TVaultFormat::Strong;
+                Locked_ = false;
                 return;
             }
         }
@@ -121,6 +122,7 @@ void TVaultSession::Load(const TCipherProgress& progress) {
         Changed_ = false;
         DamagedLine_.reset();
         Stamp_ = StampOf(Path_);
+        Locked_ = false;
         return;
     }
     if (LooksLikeMagic(bytes, StrongMagic)) {
@@ -145,6 +147,7 @@ void TVaultSession::Load(const TCipherProgress& progress) {
     Changed_ = false;
     DamagedLine_ = text.DamagedLine();
     Stamp_ = StampOf(Path_);
+    Locked_ = false;
 }
 
 std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& typed) const {
@@ -232,6 +235,17 @@ bool TVaultSession::TakeSignIn(TSignInCheck check) {
     }
     SignedIn_ = true;
     return true;
+}
+
+void TVaultSession::Lock() {
+    WipeEntries(Records_);
+    Records_.shrink_to_fit();
+    Master_ = TVaultMaster();
+    Sealed_.reset();
+    SignedIn_ = false;
+    Changed_ = false;
+    DamagedLine_.reset();
+    Locked_ = true;
 }
 
 void TVaultSession::Create(TVaultMaster master) {

@@ -131,6 +131,11 @@ public:
     TSecretText CompatibleMaster() const;
 
     bool SignedIn() const { return SignedIn_; }
+    // Forgets all that signing in opened, once the caller has saved what it must: the records
+    // and the master password or key go, wiped, and nothing is signed in. The file is read
+    // again (Load) before the next sign-in; until then the session is locked.
+    void Lock();
+    bool Locked() const { return Locked_; }
     // A load has read at least one record during this run.
     bool LoadedRecords() const { return LoadedRecords_; }
 
@@ -176,6 +181,7 @@ private:
     TVaultMaster Master_;  // the compatible file's master password, or the strong key
     std::shared_ptr<const std::string> Sealed_;  // a strong vault's bytes, until the sign-in
     bool SignedIn_ = false;
+    bool Locked_ = false;
     bool LoadedRecords_ = false;
     std::vector<TEntry> Records_;
     bool Changed_ = false;

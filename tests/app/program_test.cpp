@@ -151,6 +151,7 @@ private slots:
             form.findChild<QPushButton*>(QString::fromLatin1(button))->click();
         };
         type("Edit11", "m");
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);  // not protected now
         click("btn_OK");
         click("btn_AddRecord");
         type("Edit5", "new");

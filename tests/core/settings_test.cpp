@@ -111,17 +111,44 @@ TEST_F(SettingsTest, LinksAndTheDonationAddress) {
               "&item_name=Support+Veltrane");
 }
 
-TEST_F(SettingsTest, ClipboardClearSeconds) {
+TEST_F(SettingsTest, CountsOfTime) {
     EXPECT_EQ(DefaultSettings().ClipboardClearSeconds, 30);
-    for (const auto& [text, seconds] : {std::pair{"0", 0}, std::pair{"86400", 86400}}) {
-        const std::string path =
-            Write("c.ini", std::string("[clipboard]\nclear_seconds = ") + text + "\n");
-        EXPECT_EQ(ReadSettingsFile(path).ClipboardClearSeconds, seconds) << text;
+    EXPECT_EQ(DefaultSettings().LockAfterMinutes, 10);
+    struct TCount {
+        const char* Section;
+        const char* Name;
+        const char* Most;
+        const char* OverMost;
+        int TSettings::*Field;
+    };
+    for (const TCount& count :
+         {TCount{"clipboard", "clear_seconds", "86400", "86401", &TSettings::ClipboardClearSeconds},
+          TCount{"vault", "lock_after_minutes", "10080", "10081", &TSettings::LockAfterMinutes}}) {
+        const std::string line = std::string("[") + count.Section + "]\n" + count.Name + " = ";
+        for (const auto& [text, value] :
+             {std::pair{"0", 0}, std::pair{count.Most, std::atoi(count.Most)}}) {
+            EXPECT_EQ(ReadSettingsFile(Write("c.ini", line + text + "\n")).*count.Field, value)
+                << count.Name << " " << text;
+        }
+        for (const char* bad : {"-1", count.OverMost, "10s", "", "99999999999999999999"}) {
+            EXPECT_NE(ErrorOf(Write("bad.ini", line + bad + "\n"))
+                          .find(std::string(count.Name) + " must be"),
+                      std::string::npos)
+                << count.Name << " " << bad;
+        }
     }
-    for (const char* bad : {"-1", "86401", "10s", "", "99999999999999999999"}) {
-        const std::string file =
-            Write("bad.ini", std::string("[clipboard]\nclear_seconds = ") + bad + "\n");
-        EXPECT_NE(ErrorOf(file).find("clear_seconds must be"), std::string::npos) << bad;
+}
+
+TEST_F(SettingsTest, ShowPasswords) {
+    EXPECT_FALSE(DefaultSettings().ShowPasswords);
+    EXPECT_TRUE(ReadSettingsFile(Write("s.ini", "[vault]\nshow_passwords = true\n")).ShowPasswords);
+    EXPECT_FALSE(
+        ReadSettingsFile(Write("s.ini", "[vault]\nshow_passwords = false\n")).ShowPasswords);
+    for (const char* bad : {"yes", "1", "", "True"}) {
+        EXPECT_NE(ErrorOf(Write("bad.ini", std::string("[vault]\nshow_passwords = ") + bad + "\n"))
+                      .find("show_passwords must be true or false"),
+                  std::string::npos)
+            << bad;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/scope_exit.h"
 #include "core/secret_text.h"
 #include "crypto/file_request.h"
+#include "gui/services/clipboard.h"
 #include "gui/services/long_job.h"
 #include "gui/services/qt_text.h"
 #include "gui/services/services.h"
@@ -15,7 +16,8 @@
 #include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
 
-TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler)
+TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler,
+                                 TClipboard& clipboard)
     : Services_(services), State_(state), RunHandler_(std::move(runHandler)) {
     setObjectName(QStringLiteral("TabSheet2"));
     QWidget* page = this;
@@ -23,6 +25,9 @@ TEncryptionPage::TEncryptionPage(Services& services, TRunState& state, THandlerR
     PLACE(FileEdit, TClickEdit, page, 112, 8, 325, 22);
     PLACE(KeyLbl, QLabel, page, 8, 40, 100, 16);
     PLACE(KeyEdit, QLineEdit, page, 112, 36, 325, 22);
+    // Hidden until the user asks, and never offered to other programs by selecting it.
+    KeyEditReveal = AddRevealButton(KeyEdit);
+    clipboard.GuardBox(KeyEdit);
     PLACE(TypeLbl, QLabel, page, 8, 67, 100, 16);
     PLACE(FastOption, QRadioButton, page, 112, 66, 104, 18);
     PLACE(SecureOption, QRadioButton, page, 220, 66, 120, 18);
@@ -75,6 +80,9 @@ void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
     FastOption->setText(literal(TCaptionId::FastOption));
     SecureOption->setText(literal(TCaptionId::SecureOption));
     StrongOption->setText(ToQString(ExtraText(TExtraText::StrongOption, MessageLanguage())));
+    WriteRevealTips(KeyEditReveal,
+                    ToQString(ExtraText(TExtraText::RevealPasswordTip, MessageLanguage())),
+                    ToQString(ExtraText(TExtraText::ConcealPasswordTip, MessageLanguage())));
     Button3->setText(literal(TCaptionId::DecryptButton));
     Button4->setText(literal(TCaptionId::EncryptButton));
     OpenDlgFilter_ = CaptionIn(c, TCaptionId::OpenFilter);

@@ -19,6 +19,7 @@
 #include "gui/widgets/widgets.h"
 
 class TButtonBar;
+class TClipboard;
 class TLongJob;
 struct Services;
 struct TRunState;
@@ -27,7 +28,9 @@ class TEncryptionPage : public QWidget {
     Q_OBJECT
 
 public:
-    TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler);
+    // `clipboard` takes the password box's copies.
+    TEncryptionPage(Services& services, TRunState& state, THandlerRunner runHandler,
+                    TClipboard& clipboard);
 
     // Puts Encrypt and Decrypt on the window's button bar, in their place among its buttons,
     // and names where a job shows its progress.
@@ -53,7 +56,8 @@ private:
     QLabel* FileLbl = nullptr;             // "Source file:"
     TClickEdit* FileEdit = nullptr;        // the chosen file's name; a click opens the dialog
     QLabel* KeyLbl = nullptr;              // "Password:"
-    QLineEdit* KeyEdit = nullptr;          // the password the key is made from
+    QLineEdit* KeyEdit = nullptr;          // the password the key is made from, hidden
+    QAction* KeyEditReveal = nullptr;      // shows KeyEdit's text while it is down
     QLabel* TypeLbl = nullptr;             // "Type:"
     QRadioButton* FastOption = nullptr;    // "Quickly"
     QRadioButton* SecureOption = nullptr;  // "Securely", chosen at the start

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -20,6 +21,8 @@ namespace {
 
 // Marks a box whose copies and selection go through the service.
 constexpr const char* GuardedProperty = "copiesThroughService";
+// Marks a guarded box whose text comes from the vault.
+constexpr const char* VaultBoxProperty = "holdsVaultText";
 
 QMimeData* SecretData(const QString& text) {
     auto* data = new QMimeData;
@@ -45,8 +48,9 @@ QMimeData* SecretData(const QString& text) {
 
 TClipboard::TClipboard(int clearSeconds, TRunLater later, QObject* parent)
     : QObject(parent), ClearSeconds_(clearSeconds), Later_(std::move(later)) {
-    // Qt's text boxes offer their selection as the primary selection by themselves, with no
-    // hook before it; what a guarded box has just offered there is withdrawn at once.
+    // Qt's text boxes offer their selection as the primary selection by themselves; a guarded
+    // box's ways of selecting are kept from it (the filter below), and should one still slip
+    // through, what it offered is withdrawn at once.
     QClipboard* clipboard = QGuiApplication::clipboard();
     connect(clipboard, &QClipboard::selectionChanged, this, [clipboard] {
         const QWidget* focus = QApplication::focusWidget();
@@ -61,7 +65,7 @@ TClipboard::~TClipboard() {
     ClearIfUnchanged();
 }
 
-void TClipboard::Copy(const QString& text) {
+void TClipboard::Copy(const QString& text, TCopyOrigin origin) {
     // A buffer of the copy's own, shared by the clipboard's data alone, so it can be wiped once
     // the clipboard lets go of it without touching the text it came from (a box's own).
     QString own(text.constData(), text.size());
@@ -69,6 +73,7 @@ void TClipboard::Copy(const QString& text) {
     WipeSharedText(Copied_);  // the data of the copy before went with it
     Copied_ = std::move(own);
     HoldsCopy_ = true;
+    Origin_ = origin;
     const std::uint64_t generation = ++Generation_;
     if (ClearSeconds_ <= 0 || !Later_) {
         return;
@@ -97,16 +102,69 @@ void TClipboard::ClearIfUnchanged() {
     WipeSharedText(Copied_);
 }
 
-void TClipboard::GuardBox(QLineEdit* box) {
+void TClipboard::ClearIfFromVault() {
+    if (Origin_ == TCopyOrigin::Vault) {
+        ClearIfUnchanged();
+    }
+}
+
+void TClipboard::GuardBox(QLineEdit* box, TCopyOrigin origin) {
     box->setProperty(GuardedProperty, true);
+    box->setProperty(VaultBoxProperty, origin == TCopyOrigin::Vault);
     box->installEventFilter(this);
+}
+
+bool TClipboard::SelectByKey(QLineEdit* box, const QKeyEvent* key) {
+    // Qt's box offers its selection after every key it handles; these are the keys that leave
+    // a selection behind.
+    if (key->matches(QKeySequence::SelectAll)) {
+        box->selectAll();
+    } else if (key->matches(QKeySequence::SelectNextChar)) {
+        box->cursorForward(true);
+    } else if (key->matches(QKeySequence::SelectPreviousChar)) {
+        box->cursorBackward(true);
+    } else if (key->matches(QKeySequence::SelectNextWord)) {
+        box->cursorWordForward(true);
+    } else if (key->matches(QKeySequence::SelectPreviousWord)) {
+        box->cursorWordBackward(true);
+    } else if (key->matches(QKeySequence::SelectStartOfLine) ||
+               key->matches(QKeySequence::SelectStartOfBlock) ||
+               key->matches(QKeySequence::SelectStartOfDocument)) {
+        box->home(true);
+    } else if (key->matches(QKeySequence::SelectEndOfLine) ||
+               key->matches(QKeySequence::SelectEndOfBlock) ||
+               key->matches(QKeySequence::SelectEndOfDocument)) {
+        box->end(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TClipboard::ReleaseWithoutOffering(QLineEdit* box, QEvent* event) {
+    // The box offers what is selected when the button goes up: nothing is, for that moment.
+    const int start = box->selectionStart();
+    const int length = box->selectionLength();
+    const bool cursorAtStart = start >= 0 && box->cursorPosition() == start;
+    if (start >= 0) {
+        box->deselect();
+    }
+    static_cast<QObject*>(box)->event(event);
+    if (start >= 0 && box->selectionStart() < 0) {
+        if (cursorAtStart) {
+            box->setSelection(start + length, -length);
+        } else {
+            box->setSelection(start, length);
+        }
+    }
 }
 
 void TClipboard::CopyFromBox(QLineEdit* box, bool cut) {
     if (box->echoMode() != QLineEdit::Normal || !box->hasSelectedText()) {
         return;
     }
-    Copy(box->selectedText());
+    Copy(box->selectedText(),
+         box->property(VaultBoxProperty).toBool() ? TCopyOrigin::Vault : TCopyOrigin::Other);
     if (cut && !box->isReadOnly()) {
         box->del();
     }
@@ -123,6 +181,14 @@ bool TClipboard::eventFilter(QObject* watched, QEvent* event) {
             CopyFromBox(box, key->matches(QKeySequence::Cut));
             return true;
         }
+        if (SelectByKey(box, key)) {
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ReleaseWithoutOffering(box, event);
+        return true;
     }
     if (event->type() == QEvent::ContextMenu) {
         // The box's own menu, with its Copy and Cut leading here.

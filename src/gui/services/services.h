@@ -16,6 +16,7 @@
 #include "core/text_tables.h"
 #include "gui/services/dialogs.h"
 #include "gui/services/run_later.h"
+#include "gui/services/screen_lock.h"
 #include "gui/services/taskbar_progress.h"
 #include "platform/paths.h"
 
@@ -37,6 +38,8 @@ struct Services {
     // The vault file (ChooseVaultPath); the program picks it once the settings are read.
     std::string VaultPath;
     std::shared_ptr<TaskbarProgress> Taskbar = std::make_shared<TNoTaskbarProgress>();
+    // When the desktop's screen locks or the machine sleeps.
+    std::shared_ptr<TScreenLockWatch> ScreenLock = std::make_shared<TNoScreenLockWatch>();
     // The clock of long jobs, in milliseconds, and how often they let events through.
     std::function<std::int64_t()> NowMs = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QUrl>
 
@@ -68,6 +69,7 @@ TMainForm::~TMainForm() {
     // open then ends through the page, which stores it in the session. The page-change handler
     // no longer runs for pages that are going.
     PageControl1->blockSignals(true);
+    Services_.ScreenLock->Watch({});
     delete PageControl1;
 }
 
@@ -82,7 +84,7 @@ void TMainForm::BuildWindow() {
     Bar_ = std::make_unique<TButtonBar>(this);
     ResultStrip = new TResultStrip(this, Services_, State_, *Vault_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);
-    TabSheet2 = new TEncryptionPage(Services_, State_, Runner());
+    TabSheet2 = new TEncryptionPage(Services_, State_, Runner(), *Clipboard);
     TabSheet4 = new TAccountsPage(Services_, *Vault_, Runner(), *Clipboard, *this);
     TabSheet3 = new TAboutPage(Services_, Runner());
     const std::pair<QWidget*, int> pages[] = {{TabSheet1, Images::TabGenerator},
@@ -147,6 +149,19 @@ void TMainForm::BuildWindow() {
     Handle(rkGlassButton5, &QPushButton::clicked, &TMainForm::rkGlassButton5Click);
     connect(ResultStrip, &TResultStrip::addToAccountsChosen, this,
             [this](const QString& password) { RunHandler([&] { AddToAccounts(password); }); });
+
+    // The vault locks on Ctrl+L anywhere in the window, after a while without input, and with
+    // the desktop's screen lock or the machine's sleep.
+    auto* lock = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    lock->setObjectName(QStringLiteral("LockShortcut"));
+    lock->setContext(Qt::WindowShortcut);
+    connect(lock, &QShortcut::activated, this, [this] { TabSheet4->RequestLock(); });
+    IdleWatch_ = new TIdleWatch(Services_.NowMs, Services_.Later, this);
+    connect(TabSheet4, &TAccountsPage::vaultOpened, this, [this] {
+        IdleWatch_->Start(std::int64_t{Services_.Settings.LockAfterMinutes} * 60000,
+                          [this] { TabSheet4->RequestLock(); });
+    });
+    Services_.ScreenLock->Watch([this] { TabSheet4->RequestLock(); });
     SetClientHeight(SingleLayoutHeight);
 }
 

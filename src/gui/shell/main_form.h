@@ -19,6 +19,7 @@
 #include "gui/pages/generator_page.h"
 #include "gui/pages/result_strip.h"
 #include "gui/services/clipboard.h"
+#include "gui/services/idle_watch.h"
 #include "gui/services/services.h"
 #include "gui/shell/run_state.h"
 #include "gui/widgets/button_bar.h"
@@ -112,6 +113,7 @@ private:
     TAccountsPage* TabSheet4 = nullptr;    // My accounts
     TAboutPage* TabSheet3 = nullptr;       // About
     TClipboard* Clipboard = nullptr;       // every copy the window makes
+    TIdleWatch* IdleWatch_ = nullptr;      // the time without input, for locking the vault
     TResultStrip* ResultStrip = nullptr;   // the result box, rating and progress under the pages
     TButton* rkGlassButton5 = nullptr;     // "Exit", or "Cancel" while a list is made
     QTimer* Timer1 = nullptr;              // ends the copy notice after one second

@@ -113,6 +113,11 @@ QPixmap AnimationFrame(int frame) {
     return pixmap;
 }
 
+QIcon RevealIcon(bool revealed) {
+    return IconFromSvg(revealed ? QStringLiteral(":/icons/conceal.svg")
+                                : QStringLiteral(":/icons/reveal.svg"));
+}
+
 QIcon ProgramIcon() {
     return IconFromSvg(QStringLiteral(":/icons/program.svg"));
 }

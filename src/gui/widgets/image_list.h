@@ -31,6 +31,9 @@ QPixmap ImageListPixmap(int index, int size = 16);
 inline constexpr int AnimationFrameCount = 6;
 QPixmap AnimationFrame(int frame);
 
+// The eye of a password box's reveal button: open to show the password, struck to hide it.
+QIcon RevealIcon(bool revealed);
+
 QIcon ProgramIcon();
 QPixmap ProgramPicture(int size);
 // The donation link's picture and the plain badge of the same size beside it.

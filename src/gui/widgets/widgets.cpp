@@ -319,3 +319,42 @@ QAction* AddNamedSeparator(QMenu* menu, const char* name) {
     action->setObjectName(QString::fromLatin1(name));
     return action;
 }
+
+void TEditableTable::AcceptEdit() {
+    if (!Editing()) {
+        return;
+    }
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+namespace {
+
+constexpr const char* ShowTipProperty = "showTip";
+constexpr const char* HideTipProperty = "hideTip";
+
+void FollowReveal(QLineEdit* box, QAction* button, bool revealed) {
+    box->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    button->setIcon(RevealIcon(revealed));
+    button->setToolTip(button->property(revealed ? HideTipProperty : ShowTipProperty).toString());
+}
+
+}  // namespace
+
+QAction* AddRevealButton(QLineEdit* box) {
+    QAction* button = box->addAction(RevealIcon(false), QLineEdit::TrailingPosition);
+    button->setObjectName(box->objectName() + QStringLiteral("Reveal"));
+    button->setCheckable(true);
+    FollowReveal(box, button, false);
+    QObject::connect(button, &QAction::toggled, box,
+                     [box, button](bool revealed) { FollowReveal(box, button, revealed); });
+    return button;
+}
+
+void WriteRevealTips(QAction* button, const QString& showTip, const QString& hideTip) {
+    button->setProperty(ShowTipProperty, showTip);
+    button->setProperty(HideTipProperty, hideTip);
+    button->setToolTip(button->isChecked() ? hideTip : showTip);
+}

@@ -130,7 +130,15 @@ public:
     using QTableView::QTableView;
 
     bool Editing() const { return state() == EditingState; }
+    // Takes the text of a cell being edited, as leaving the cell would, and closes its editor.
+    void AcceptEdit();
 };
+
+// A password box that hides its text, with a button inside it that shows the text while it is
+// down: a checkable action named after the box ("<box>Reveal"), with an eye picture. The
+// tooltips come from the caller, in the window's language.
+QAction* AddRevealButton(QLineEdit* box);
+void WriteRevealTips(QAction* button, const QString& showTip, const QString& hideTip);
 
 // Creates a child control at a fixed place, under its name. PLACE keeps the member's name and
 // the object name the same.

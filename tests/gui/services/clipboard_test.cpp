@@ -186,7 +186,7 @@ private slots:
         SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
         {
             TMainForm form(test.Make());
-            OpenAccounts(form);
+            OpenAccounts(form, test);
             test.RunLater();
 
             auto* list = Control<QTableView>(form, "VirtualStringTree1");
@@ -212,6 +212,12 @@ private slots:
             QLineEdit* password = Control<QLineEdit>(form, "Edit7");
             password->setText(QStringLiteral("secret"));
             password->selectAll();
+            // Hidden, the box copies nothing, as Qt's own password boxes; shown, it copies.
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(password, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(Clip(), TClip{});
+            Control<QAction>(form, "Edit7Reveal")->trigger();
+            QCOMPARE(password->echoMode(), QLineEdit::Normal);
             QTest::keyClick(password, Qt::Key_C, Qt::ControlModifier);
             QCOMPARE(Clip(), (TClip{QStringLiteral("secret"), true}));
             QGuiApplication::clipboard()->clear();

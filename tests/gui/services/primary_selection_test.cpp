@@ -29,7 +29,7 @@ private slots:
         TTestServices test;
         SaveOneAccount(test.VaultPath(), {"site", "l", "pw1"});
         TMainForm form(test.Make());
-        OpenAccounts(form);
+        OpenAccounts(form, test);
 
         // The list's in-cell editor, by keyboard.
         auto* list = Control<QTableView>(form, "VirtualStringTree1");
@@ -55,6 +55,62 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(clipboard->text(QClipboard::Selection), QString());
         QTest::keyClick(password, Qt::Key_Escape);
+    }
+
+    // The accounts' boxes, the in-cell editor and the password boxes shown in clear select by
+    // mouse, double click and keyboard, and another program's primary selection stays its own.
+    void theBoxesLeaveTheSelectionAlone() {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        QVERIFY2(clipboard->supportsSelection(), "run on an X11 display");
+        TTestServices test;
+        SaveOneAccount(test.VaultPath(), {"site", "l", "pw1"});
+        TMainForm form(test.Make());
+        OpenAccounts(form, test);
+        clipboard->setText(QStringLiteral("theirs"), QClipboard::Selection);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("theirs"));
+        const auto selectEveryWay = [](QLineEdit* box) {
+            box->setFocus();
+            const int middle = box->height() / 2;
+            QTest::mousePress(box, Qt::LeftButton, {}, QPoint(4, middle));
+            QTest::mouseMove(box, QPoint(box->width() / 2, middle));
+            QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(box->width() / 2, middle));
+            QVERIFY(box->hasSelectedText());
+            QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(6, middle));
+            QVERIFY(box->hasSelectedText());
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(box->selectedText(), box->text());
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+            QCOMPARE(box->selectedText(), box->text());
+        };
+
+        auto* list = Control<QTableView>(form, "VirtualStringTree1");
+        list->setFocus();
+        list->edit(list->model()->index(0, 0));
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell != nullptr);
+        selectEveryWay(cell);
+        QTest::keyClick(cell, Qt::Key_Escape);
+
+        Control<TButton>(form, "btn_AddRecord")->click();
+        QLineEdit* site = Control<QLineEdit>(form, "Edit5");
+        site->setText(QStringLiteral("example words"));
+        selectEveryWay(site);
+        QLineEdit* password = Control<QLineEdit>(form, "Edit7");
+        password->setText(QStringLiteral("secret words"));
+        Control<QAction>(form, "Edit7Reveal")->trigger();
+        selectEveryWay(password);
+
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet2"));
+        QLineEdit* key = Control<QLineEdit>(form, "KeyEdit");
+        key->setText(QStringLiteral("key words"));
+        selectEveryWay(key);  // hidden: Qt offers nothing of it anyway
+        Control<QAction>(form, "KeyEditReveal")->trigger();
+        selectEveryWay(key);
+        QTest::qWait(100);
+        QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("theirs"));
     }
 
     // The result box shows a selection made by mouse or keyboard without taking the primary

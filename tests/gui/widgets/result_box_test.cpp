@@ -132,6 +132,7 @@ private slots:
         Control<QTabWidget>(form, "PageControl1")
             ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
         Control<QLineEdit>(form, "Edit11")->setText(QStringLiteral("m"));
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);  // not protected now
         Control<TButton>(form, "btn_OK")->click();
         QVERIFY(form.Vault().SignedIn());
         Control<QTabWidget>(form, "PageControl1")

@@ -64,6 +64,26 @@ bool TAccountsListModel::SignIn(TSignInCheck check) {
     return Vault_.SignIn(std::move(check));
 }
 
+void TAccountsListModel::Lock() {
+    beginResetModel();
+    const TScopeExit done([this] { endResetModel(); });
+    Vault_.Lock();
+    Search_.Clear();
+    WipeString(Needle_);
+    Shown_.clear();
+}
+
+void TAccountsListModel::ShowPasswords(bool shown) {
+    if (PasswordsShown_ == shown) {
+        return;
+    }
+    PasswordsShown_ = shown;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, PasswordColumn), index(rowCount() - 1, PasswordColumn),
+                         {Qt::DisplayRole});
+    }
+}
+
 void TAccountsListModel::Append(TEntry entry) {
     KeepFoldedInStep();
     const std::size_t record = Entries().size();
@@ -128,6 +148,11 @@ QVariant TAccountsListModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
         case Qt::DisplayRole:
+            // The mark says only whether there is a password, never how long it is.
+            if (index.column() == PasswordColumn && !PasswordsShown_) {
+                return Entry(index.row()).Password.empty() ? QString() : PasswordMark();
+            }
+            return Cells_.VirtualStringTree1GetText(index.row(), index.column());
         case Qt::EditRole:
             return Cells_.VirtualStringTree1GetText(index.row(), index.column());
         case Qt::DecorationRole:

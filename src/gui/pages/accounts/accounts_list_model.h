@@ -2,8 +2,9 @@
 #pragma once
 
 // The accounts list's model: the session's records, one row each, or while a search is on the
-// matching ones only, in the vault's order. Every cell's text, picture and background comes
-// from the page's handlers of the list's events when the list paints it.
+// matching ones only, in the vault's order. Passwords show as a mark unless asked for. Every cell's
+// text, picture and background comes from the page's handlers of the list's events when the list
+// paints it.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -38,6 +39,9 @@ class TAccountsListModel : public QAbstractTableModel {
 public:
     // The list's columns: site, login, password.
     static constexpr int ColumnCount = 3;
+    static constexpr int PasswordColumn = 2;
+    // What a hidden password shows: eight bullets, whatever its length.
+    static QString PasswordMark() { return QString(8, QChar(0x2022)); }
 
     // `runHandler` runs an edit's handler, as every handler of the window runs.
     TAccountsListModel(TAccountsCells& cells, TVaultSession& vault, THandlerRunner runHandler,
@@ -60,6 +64,12 @@ public:
     void Load(const TCipherProgress& progress);
     // The records a strong vault's sign-in reads take the place of none.
     bool SignIn(TSignInCheck check);
+    // The session locks: every record, the search and its index are forgotten, wiped.
+    void Lock();
+    // The password column shows each password, or a mark in its place (nothing for an empty
+    // one); the text edited in place is the password itself either way.
+    void ShowPasswords(bool shown);
+    bool PasswordsShown() const { return PasswordsShown_; }
     // A new last record; a search shows it only if it matches.
     void Append(TEntry entry);
     void Remove(int row);
@@ -87,6 +97,7 @@ private:
     THandlerRunner RunHandler_;
     QStringList Headers_;
     mutable QHash<int, QIcon> Icons_;
+    bool PasswordsShown_ = false;
     std::string Needle_;              // the searched text, folded; empty when every record shows
     std::vector<std::size_t> Shown_;  // while searching, the matching records in order
     TRecordSearch Search_;            // every record's site and login, folded

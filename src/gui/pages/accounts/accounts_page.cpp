@@ -17,6 +17,7 @@
 #include "gui/widgets/image_list.h"
 #include "gui/widgets/look.h"
 #include "platform/program_title.h"
+#include "strength/weak_password.h"
 #include "vault/record_search.h"
 #include "vault/site_address.h"
 #include "vault/vault_check.h"
@@ -51,7 +52,18 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
                              TClipboard& clipboard, TAccountsHost& host)
     : Services_(services),
       Vault_(vault),
-      RunHandler_(std::move(runHandler)),
+      // Every handler of the page counts while it runs, so a lock waits for the one on the
+      // stack (a box it asks, a key it derives) to end.
+      RunHandler_([this, outer = std::move(runHandler)](const std::function<void()>& handler) {
+          ++HandlersRunning_;
+          const TScopeExit done([this] {
+              if (--HandlersRunning_ == 0 && LockWanted_) {
+                  LockWanted_ = false;
+                  RunAfterEvent([this] { Lock(); });
+              }
+          });
+          outer(handler);
+      }),
       Clipboard_(clipboard),
       Host_(host) {
     setObjectName(QStringLiteral("TabSheet4"));
@@ -68,6 +80,11 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
                    &TAccountsPage::mnu_ProtectVaultClick);
     ConnectHandler(mnu_CheckPasswords, &QAction::triggered, this, RunHandler_,
                    &TAccountsPage::mnu_CheckPasswordsClick);
+    ConnectHandler(mnu_Lock, &QAction::triggered, this, RunHandler_, &TAccountsPage::mnu_LockClick);
+    ConnectHandler(mnu_ShowPasswords, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_ShowPasswordsClick);
+    mnu_ShowPasswords->setChecked(services.Settings.ShowPasswords);
+    List_->ShowPasswords(services.Settings.ShowPasswords);
     ConnectHandler(SearchEdit, &QLineEdit::textChanged, this, RunHandler_,
                    &TAccountsPage::SearchEditChange);
     ConnectHandler(btn_NewAddGenerate, &QPushButton::clicked, this, RunHandler_,
@@ -82,7 +99,7 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     ConnectHandler(Edit10, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
     Edit11->installEventFilter(this);
     for (QLineEdit* box : {Edit5, Edit6, Edit7}) {
-        clipboard.GuardBox(box);
+        clipboard.GuardBox(box, TCopyOrigin::Vault);
     }
 }
 
@@ -134,8 +151,9 @@ void TAccountsPage::PageEntered() {
     if (!Vault_.FileExists() || !Vault_.SignedIn() || View_ == TView::Editor) {
         ShowRecordCommands(false);
     }
-    // Records added in this run and not saved yet are never read over.
-    if (!Vault_.LoadedRecords() && !Vault_.Changed()) {
+    // Records added in this run and not saved yet are never read over; a locked vault is read
+    // again only to sign in.
+    if (!Vault_.LoadedRecords() && !Vault_.Changed() && !Vault_.Locked()) {
         LoadVault();
     }
 }
@@ -262,6 +280,11 @@ void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
         return;
     }
     ShowView(TView::List);
+    // Without a file there is nothing yet to lock: its creation opens it.
+    if (Vault_.FileExists()) {
+        emit vaultOpened();
+        NoticeCompatibleVault();
+    }
 }
 
 bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
@@ -334,6 +357,13 @@ void TAccountsPage::btn_OKClick() {
             return;
         }
         const TSecretText typed = Utf8SecretFromQString(Edit9->text());
+        // The user may keep a weak master password, once told what it costs.
+        if (TypedPasswordIsWeak(typed.View()) &&
+            !Services_.Dialog->Ask(ExtraText(TExtraText::WeakMasterQuestion, MessageLanguage()),
+                                   ProgramTitle)) {
+            Edit9->setFocus();
+            return;
+        }
         std::optional<TVaultMaster> master;
         RunOffThread([&master, &typed, format = Vault_.NewFormat(), limits = Vault_.Limits()] {
             master = TVaultMaster::Make(typed, format, limits);
@@ -347,16 +377,30 @@ void TAccountsPage::btn_OKClick() {
         Edit9->clear();
         Edit10->clear();
         ShowView(TView::List);
+        emit vaultOpened();
+        NoticeCompatibleVault();
         return;
     }
     if (View_ == TView::SignIn) {
+        // A locked vault is read again first; a wrong password leaves it locked.
+        const bool locked = Vault_.Locked();
+        if (locked) {
+            TLongJob job(Services_, [](bool) {});
+            job.Start();
+            List_->Load(Progress(job));
+        }
         if (!SignIn(Vault_.PrepareSignIn(Utf8SecretFromQString(Edit11->text())))) {
+            if (locked) {
+                List_->Lock();
+            }
             Label38->show();
             Edit11->setFocus();
             return;
         }
         Edit11->clear();
         ShowView(TView::List);
+        emit vaultOpened();
+        NoticeCompatibleVault();
         return;
     }
     if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
@@ -384,6 +428,7 @@ void TAccountsPage::btn_CancelClick() {
 }
 
 void TAccountsPage::btn_AddRecordClick() {
+    Edit7Reveal->setChecked(false);
     Edit7->clear();
     Edit5->clear();
     Edit6->clear();
@@ -397,6 +442,7 @@ void TAccountsPage::StartRecordWith(const QString& password) {
         }
         return;
     }
+    Edit7Reveal->setChecked(false);
     Edit7->setText(password);
     Edit5->clear();
     Edit6->clear();
@@ -501,6 +547,10 @@ void TAccountsPage::mnu_ProtectVaultClick() {
                                    ProgramTitle)) {
         return;
     }
+    ProtectVault();
+}
+
+void TAccountsPage::ProtectVault() {
     const TSecretText master = Vault_.CompatibleMaster();
     std::optional<TVaultMaster> strong;
     RunOffThread([&strong, &master, limits = Vault_.Limits()] {
@@ -508,6 +558,66 @@ void TAccountsPage::mnu_ProtectVaultClick() {
     });
     Vault_.ChangeMaster(std::move(*strong));
     SaveVault();
+}
+
+void TAccountsPage::NoticeCompatibleVault() {
+    if (CompatibleNoticed_ || Vault_.Format() != TVaultFormat::Compatible || !Vault_.SignedIn()) {
+        return;
+    }
+    CompatibleNoticed_ = true;
+    if (Services_.Dialog->Ask(ExtraText(TExtraText::CompatibleVaultNotice, MessageLanguage()),
+                              ProgramTitle)) {
+        ProtectVault();
+    }
+}
+
+void TAccountsPage::RequestLock() {
+    if (HandlersRunning_ > 0) {
+        LockWanted_ = true;
+        return;
+    }
+    RunHandler_([this] { Lock(); });
+}
+
+bool TAccountsPage::Lock() {
+    if (!Vault_.SignedIn() || !Vault_.FileExists()) {
+        return false;
+    }
+    VirtualStringTree1->AcceptEdit();
+    if (Vault_.Changed()) {
+        const TSaveResult result = SaveAsking(true);
+        if (result.Outcome == TSaveOutcome::Failed) {
+            throw *result.Error;
+        }
+        if (result.Outcome != TSaveOutcome::Saved &&
+            result.Outcome != TSaveOutcome::NothingToSave) {
+            return false;
+        }
+    }
+    CloseSearch();
+    for (QLineEdit* box : {Edit5, Edit6, Edit7, Edit11}) {
+        box->clear();
+    }
+    Label38->hide();
+    Edit7Reveal->setChecked(false);
+    List_->Lock();
+    Clipboard_.ClearIfFromVault();
+    // The page's commands follow its view while it is in front.
+    const bool commandsShown = !btn_AddRecord->isHidden() || !btn_OK->isHidden();
+    ShowView(TView::SignIn);
+    if (commandsShown) {
+        ShowRecordCommands(false);
+        Edit11->setFocus();
+    }
+    return true;
+}
+
+void TAccountsPage::mnu_LockClick() {
+    Lock();
+}
+
+void TAccountsPage::mnu_ShowPasswordsClick() {
+    List_->ShowPasswords(mnu_ShowPasswords->isChecked());
 }
 
 void TAccountsPage::mnu_CheckPasswordsClick() {
@@ -584,7 +694,7 @@ void TAccountsPage::N1Click() {
         return;
     }
     QString text = VirtualStringTree1GetText(row, column);
-    Clipboard_.Copy(text);
+    Clipboard_.Copy(text, TCopyOrigin::Vault);
     WipeSharedText(text);  // the copy has its own buffer
 }
 
@@ -689,7 +799,7 @@ bool TAccountsPage::eventFilter(QObject* watched, QEvent* event) {
             const QModelIndex current = VirtualStringTree1->currentIndex();
             if (current.isValid()) {
                 QString text = VirtualStringTree1GetText(current.row(), current.column());
-                Clipboard_.Copy(text);
+                Clipboard_.Copy(text, TCopyOrigin::Vault);
                 WipeSharedText(text);
             }
             return true;
@@ -734,6 +844,12 @@ void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
         LiteralCaption(ExtraText(TExtraText::ProtectVault, MessageLanguage())));
     mnu_CheckPasswords->setText(
         LiteralCaption(ExtraText(TExtraText::CheckPasswordsItem, MessageLanguage())));
+    mnu_ShowPasswords->setText(
+        LiteralCaption(ExtraText(TExtraText::ShowPasswordsItem, MessageLanguage())));
+    mnu_Lock->setText(LiteralCaption(ExtraText(TExtraText::LockItem, MessageLanguage())));
+    WriteRevealTips(Edit7Reveal,
+                    ToQString(ExtraText(TExtraText::RevealPasswordTip, MessageLanguage())),
+                    ToQString(ExtraText(TExtraText::ConcealPasswordTip, MessageLanguage())));
     SearchEdit->setPlaceholderText(
         ToQString(ExtraText(TExtraText::SearchPlaceholder, MessageLanguage())));
 }

@@ -78,12 +78,17 @@ public:
     bool SaveAtClose();
     // A key is being derived: the window does not close meanwhile.
     bool Busy() const { return Busy_; }
+    // Locks the signed-in vault: now, or once the page's handler that runs (a box it asks, a
+    // key it derives) has ended.
+    void RequestLock();
     // The page's captions in the chosen language (the tab's own text is the window's).
     void WriteCaptions(const TCaptionTexts& captions);
 
 signals:
     // Cancel in the create view: the About page comes to the front.
     void aboutPageWanted();
+    // The vault has been signed into or created: from now on it can lock when left alone.
+    void vaultOpened();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +107,8 @@ private:
     void N5Click();
     void mnu_ProtectVaultClick();
     void mnu_CheckPasswordsClick();
+    void mnu_LockClick();
+    void mnu_ShowPasswordsClick();
     void SearchEditChange();
     void btn_NewAddGenerateClick();
     void btn_PasteURLClick();
@@ -153,6 +160,16 @@ private:
     // with its text selected; closing it clears it and shows every record again.
     void OpenSearch(const QString& typed);
     void CloseSearch();
+    // Accepts a cell edit in progress, saves what this run changed (asking what the save must
+    // know), then forgets the records, the search and the master password, clears the
+    // clipboard of a text from the vault and shows the sign-in view. A save that fails throws
+    // and one the user declines returns false; the vault stays open then.
+    bool Lock();
+    // A compatible vault protects nothing from whoever has its file: said once a run, at its
+    // creation or sign-in, with the conversion offered.
+    void NoticeCompatibleVault();
+    // The conversion of a compatible vault to the strong format, with its save.
+    void ProtectVault();
     // The vault cipher's progress: events go through at its fixed points only.
     TCipherProgress Progress(TLongJob& job) const;
 
@@ -165,7 +182,8 @@ private:
     QLineEdit* Edit6 = nullptr;                    // the login
     TButton* btn_PasteLogin = nullptr;             // paste into the login
     QLabel* Label24 = nullptr;                     // "Password:"
-    QLineEdit* Edit7 = nullptr;                    // the password
+    QLineEdit* Edit7 = nullptr;                    // the password, hidden
+    QAction* Edit7Reveal = nullptr;                // shows Edit7's text while it is down
     TButton* btn_NewAddGenerate = nullptr;         // generate a password into the editor
     TButton* btn_PastePassword = nullptr;          // paste into the password
     QLabel* Label35 = nullptr;                     // advice on different passwords
@@ -193,6 +211,9 @@ private:
     QAction* mnu_VaultSeparator = nullptr;         // separator
     QAction* mnu_CheckPasswords = nullptr;         // "Check passwords…": the health report
     QAction* mnu_ProtectVault = nullptr;           // convert a compatible vault to strong
+    QAction* mnu_LockSeparator = nullptr;          // separator
+    QAction* mnu_ShowPasswords = nullptr;          // "Show passwords", checkable
+    QAction* mnu_Lock = nullptr;                   // "Lock": back to the sign-in view
     QLineEdit* SearchEdit = nullptr;               // the search, while it is open
     TButton* btn_AddRecord = nullptr;              // "Add", on the button bar
     TButton* btn_ChangeRecord = nullptr;           // "Edit", on the button bar
@@ -211,5 +232,8 @@ private:
     // panel that is up stays in front of the list or the editor beneath it.
     TView View_ = TView::List;
     bool Busy_ = false;
-    bool SearchOpen_ = false;  // the search box is open
+    bool SearchOpen_ = false;         // the search box is open
+    int HandlersRunning_ = 0;         // the page's handlers on the stack, a box's wait included
+    bool LockWanted_ = false;         // a lock asked for while one of them ran
+    bool CompatibleNoticed_ = false;  // the compatible format's notice has been given
 };

@@ -51,7 +51,7 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-            Clipboard_.GuardBox(box);
+            Clipboard_.GuardBox(box, TCopyOrigin::Vault);
         }
         return editor;
     }
@@ -128,6 +128,7 @@ void TAccountsPage::BuildPanels() {
     PLACE(btn_PasteLogin, TButton, pnl_NewPass, 412, 64, 24, 22);
     PLACE(Label24, QLabel, pnl_NewPass, 8, 90, 300, 16);
     PLACE(Edit7, QLineEdit, pnl_NewPass, 8, 106, 372, 22);
+    Edit7Reveal = AddRevealButton(Edit7);
     PLACE(btn_NewAddGenerate, TButton, pnl_NewPass, 384, 106, 24, 22);
     PLACE(btn_PastePassword, TButton, pnl_NewPass, 412, 106, 24, 22);
     PLACE(Label35, QLabel, pnl_NewPass, 8, 136, 429, 64);
@@ -198,4 +199,11 @@ void TAccountsPage::BuildMenu() {
     mnu_VaultSeparator = separator("mnu_VaultSeparator");
     mnu_CheckPasswords = item("mnu_CheckPasswords", Images::PasswordColumn);
     mnu_ProtectVault = item("mnu_ProtectVault", Images::Encrypt);
+    mnu_LockSeparator = separator("mnu_LockSeparator");
+    mnu_ShowPasswords = AddNamedItem(AdvPopupMenu2, "mnu_ShowPasswords", QIcon());
+    mnu_ShowPasswords->setCheckable(true);
+    mnu_Lock = item("mnu_Lock", Images::NotSignedIn);
+    // The window's Ctrl+L does the same; the menu names it.
+    mnu_Lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnu_Lock->setShortcutContext(Qt::WidgetShortcut);
 }

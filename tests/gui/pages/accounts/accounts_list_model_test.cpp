@@ -74,7 +74,18 @@ private slots:
         QVERIFY(model.SignIn(session.PrepareSignIn(TSecretText(std::string("m")))()));
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.columnCount(), TAccountsListModel::ColumnCount);
+        // A password shows as eight bullets whatever its length, until asked for; what an edit
+        // starts from is the password itself.
+        const QString mark(8, QChar(0x2022));
+        QCOMPARE(model.index(1, 2).data().toString(), mark);
+        QCOMPARE(model.index(1, 2).data(Qt::EditRole).toString(), QStringLiteral("p2"));
+        model.ShowPasswords(true);
         QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("p2"));
+        model.ShowPasswords(false);
+        QCOMPARE(model.index(1, 2).data().toString(), mark);
+        QVERIFY(model.setData(model.index(1, 2), QString(), Qt::EditRole));
+        QCOMPARE(model.index(1, 2).data().toString(), QString());  // none: no mark
+        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("p2"), Qt::EditRole));
         QCOMPARE(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
         QVERIFY(!model.index(1, 0).data(Qt::BackgroundRole).isValid());
 
@@ -100,6 +111,39 @@ private slots:
         model.SetHeaders({QStringLiteral("Site"), QStringLiteral("Login"), QStringLiteral("Pw")});
         QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Pw"));
+    }
+
+    // A lock forgets the records and the search; signing in again brings both back.
+    void aLockForgetsTheRecordsAndTheSearch() {
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("veltra.vtk")).toStdString();
+        SaveVaultFile(path,
+                      {TSecretText(std::string("m")),
+                       {{"mail.example", "Anna", "p1"}, {"bank.example", "bob", "p2"}}},
+                      Keys);
+        TVaultSession session(path, Keys);
+        TCells cells;
+        TAccountsListModel model(
+            cells, session, [](const std::function<void()>& run) { run(); }, nullptr);
+        cells.Model = &model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.Load({});
+        QVERIFY(model.SignIn(session.PrepareSignIn(TSecretText(std::string("m")))()));
+        model.Search(QStringLiteral("bank"));
+        QCOMPARE(model.rowCount(), 1);
+
+        model.Lock();
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(session.Locked() && !session.SignedIn() && session.Records().empty());
+        QVERIFY(!model.Searching());
+
+        model.Load({});
+        QVERIFY(!session.Locked());
+        QVERIFY(model.SignIn(session.PrepareSignIn(TSecretText(std::string("m")))()));
+        QCOMPARE(Sites(model), (QStringList{"mail.example", "bank.example"}));
+        model.Search(QStringLiteral("mail"));
+        QCOMPARE(Sites(model), (QStringList{"mail.example"}));
     }
 };
 

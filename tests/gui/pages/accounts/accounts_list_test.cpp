@@ -52,7 +52,8 @@ TEditableTable* List(TMainForm& form) {
     return Control<TEditableTable>(form, "VirtualStringTree1");
 }
 
-QString Cell(TMainForm& form, int row, int column, int role = Qt::DisplayRole) {
+// A cell's text as the list holds it; its display hides a password.
+QString Cell(TMainForm& form, int row, int column, int role = Qt::EditRole) {
     return List(form)->model()->index(row, column).data(role).toString();
 }
 
@@ -145,7 +146,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        OpenAccounts(form);
+        OpenAccounts(form, test);
         QCOMPARE(Column(form, 1), QStringList({"anna", "bob", "carl", "dan"}));
         QCOMPARE(Column(form, 2), QStringList({"pw1", "pw2", "pw3", "pw4"}));
         QHeaderView* header = List(form)->horizontalHeader();
@@ -189,7 +190,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        OpenAccounts(form);
+        OpenAccounts(form, test);
         // Below the last row with nothing selected: no menu at all.
         const QPoint below = CellCentre(form, 3, 0) + QPoint(0, 60);
         QVERIFY(!RightClick(form, below));
@@ -227,7 +228,7 @@ private slots:
         const std::string before = ReadFile(test.VaultPath());
         {
             TMainForm form(test.Make());
-            OpenAccounts(form);
+            OpenAccounts(form, test);
             QApplication::clipboard()->setText(QStringLiteral("before"));
             // Nothing selected: Copy and Remove do nothing, and no box opens.
             Control<QAction>(form, "N1")->trigger();
@@ -275,7 +276,7 @@ private slots:
         const std::string before = ReadFile(test.VaultPath());
         {
             TMainForm form(test.Make());
-            OpenAccounts(form);
+            OpenAccounts(form, test);
             // No selection: Edit opens nothing.
             Click(form, "btn_ChangeRecord");
             QVERIFY(CellEditor(form) == nullptr);
@@ -323,7 +324,7 @@ private slots:
         SaveFourAccounts(test.VaultPath());
         {
             TMainForm form(test.Make());
-            OpenAccounts(form);
+            OpenAccounts(form, test);
             ClickCell(form, 0, 2);
             Click(form, "btn_ChangeRecord");
             CellEditor(form)->setText(QStringLiteral("first\r\nsecond"));
@@ -374,7 +375,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        OpenAccounts(form);
+        OpenAccounts(form, test);
         const QString old = Cell(form, 1, column);
         ClickCell(form, 1, column);
         Click(form, "btn_ChangeRecord");
@@ -394,7 +395,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        OpenAccounts(form);
+        OpenAccounts(form, test);
         // Add empties the boxes, even after an editing that was cancelled.
         Click(form, "btn_AddRecord");
         for (const char* name : {"Edit5", "Edit6", "Edit7"}) {
@@ -425,7 +426,7 @@ private slots:
         TTestServices test;
         SaveFourAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        OpenAccounts(form);
+        OpenAccounts(form, test);
         Click(form, "btn_AddRecord");
         QLineEdit* password = Box(form, "Edit7");
         const auto generate = [&form](int mode) {
@@ -490,6 +491,7 @@ private slots:
         QCOMPARE(Box(form, "Edit7")->text(), QStringLiteral("kept"));
 
         Box(form, "Edit11")->setText(QStringLiteral("m"));
+        ExpectCompatibleNotice(test);
         Click(form, "btn_OK");
         ShowPage(form, "TabSheet1");
         // With nothing selected, the first line.
@@ -534,7 +536,7 @@ private slots:
         TTestServices test;
         SaveFiveAccounts(test.VaultPath());
         TMainForm form(test.Make());
-        OpenAccounts(form);
+        OpenAccounts(form, test);
         auto* search = Control<QLineEdit>(form, "SearchEdit");
         QVERIFY(search->isHidden());
         QCOMPARE(search->placeholderText(), QStringLiteral("Search sites and logins (Esc closes)"));
@@ -566,7 +568,7 @@ private slots:
         SaveFiveAccounts(test.VaultPath());
         {
             TMainForm form(test.Make());
-            OpenAccounts(form);
+            OpenAccounts(form, test);
             ClickCell(form, 0, 0);
             Type(List(form), QStringLiteral("почта"));
             QCOMPARE(Column(form, 1), QStringList({"Иван", "bob"}));
@@ -642,7 +644,7 @@ private slots:
                         {"fine.example", "fay", "Tg5$wQ8!pL2#vN6&"}}},
                       Keys);
         TMainForm form(test.Make(language));
-        OpenAccounts(form);
+        OpenAccounts(form, test);
         QVERIFY(RightClick(form, CellCentre(form, 0, 0)));
         QAction* check = Control<QAction>(form, "mnu_CheckPasswords");
         QVERIFY(check->isVisible());
@@ -692,6 +694,7 @@ private slots:
         QCOMPARE(Box(form, "Edit7")->text(), QStringLiteral("Ve1tr@ne"));
         Box(form, "Edit9")->setText(QStringLiteral("m"));
         Box(form, "Edit10")->setText(QStringLiteral("m"));
+        AcceptWeakMaster(test);
         Click(form, "btn_OK");
         // The master password is made; the prepared record is not added, and waits in its box.
         QVERIFY(Shown(form, "VirtualStringTree1") && !Shown(form, "pnl_NewPass"));

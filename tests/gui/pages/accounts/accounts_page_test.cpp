@@ -9,6 +9,8 @@
 #include "core/settings_defaults.h"
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
+#include "support/accounts.h"
+#include "support/accounts_page.h"
 #include "support/controls.h"
 #include "support/damaged_vault.h"
 #include "support/files.h"
@@ -16,102 +18,6 @@
 #include "vault/vault_file.h"
 
 namespace {
-
-const TVaultKeys Keys{std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)};
-
-void ShowAccounts(TMainForm& form) {
-    Control<QTabWidget>(form, "PageControl1")
-        ->setCurrentWidget(Control<QWidget>(form, "TabSheet4"));
-}
-
-bool Shown(TMainForm& form, const char* name) {
-    return !Control<QWidget>(form, name)->isHidden();
-}
-
-// Which commands the bar shows: "records" or "ok".
-QString Commands(TMainForm& form) {
-    const bool records = Shown(form, "btn_AddRecord") && Shown(form, "btn_ChangeRecord") &&
-                         Shown(form, "btn_Remove");
-    const bool ok = Shown(form, "btn_OK") && Shown(form, "btn_Cancel");
-    return records && !ok   ? QStringLiteral("records")
-           : ok && !records ? QStringLiteral("ok")
-                            : QStringLiteral("?");
-}
-
-void Type(TMainForm& form, const char* box, const QString& text) {
-    Control<QLineEdit>(form, box)->setText(text);
-}
-
-void Click(TMainForm& form, const char* button) {
-    Control<TButton>(form, button)->click();
-}
-
-QTableView* List(TMainForm& form) {
-    return Control<QTableView>(form, "VirtualStringTree1");
-}
-
-// A cell's text as the list shows it.
-QString Cell(TMainForm& form, int row, int column) {
-    return List(form)->model()->index(row, column).data().toString();
-}
-
-int Rows(TMainForm& form) {
-    return List(form)->model()->rowCount();
-}
-
-// Adds a record through the editor, as the user does.
-void AddRecord(TMainForm& form, const QString& site) {
-    Click(form, "btn_AddRecord");
-    Type(form, "Edit5", site);
-    Type(form, "Edit6", QStringLiteral("login"));
-    Type(form, "Edit7", QStringLiteral("password"));
-    Click(form, "btn_OK");
-}
-
-// The sites of a vault of either format, read as another run would.
-std::vector<std::string> SitesOnDisk(const std::string& path, const std::string& master = "k") {
-    TVaultSession session(path, Keys);
-    session.Load();
-    if (!session.SignIn(TSecretText(std::string(master)))) {
-        return {"(a wrong master password)"};
-    }
-    std::vector<std::string> sites;
-    for (const TEntry& entry : session.Records()) {
-        sites.push_back(entry.Site);
-    }
-    return sites;
-}
-
-// Another program holds the vault's writer lock while this lives.
-class THeldLock {
-public:
-    explicit THeldLock(const std::string& vault) {
-        const QString lock = QString::fromStdString(vault + ".lock");
-        // The holder becomes the sleep itself, so ending it lets the lock go.
-        Holder_.start(
-            QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("exec 9> \"$1\" && flock 9 && exec sleep 60"),
-             QStringLiteral("sh"), lock});
-        // Held once a try of our own fails.
-        for (int i = 0; i < 500 && !Held(vault); ++i) {
-            QTest::qWait(10);
-        }
-    }
-    ~THeldLock() {
-        Holder_.kill();
-        Holder_.waitForFinished();
-    }
-    THeldLock(const THeldLock&) = delete;
-    THeldLock& operator=(const THeldLock&) = delete;
-
-    static bool Held(const std::string& vault) {
-        TWriterLock mine;
-        return !mine.Acquire(vault, 0);
-    }
-
-private:
-    QProcess Holder_;
-};
 
 // The question the window asks while another program holds the vault.
 QString InUseQuestion() {
@@ -151,6 +57,8 @@ private slots:
             QTest::keyClick(Control<QLineEdit>(form, "Edit9"), Qt::Key_Return);
             QTest::keyClick(Control<QLineEdit>(form, "Edit10"), Qt::Key_Enter);
             QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath())));
+            AcceptWeakMaster(test);
+            ExpectCompatibleNotice(test);
             Click(form, "btn_OK");
             // A one-character master password makes a vault of three bytes.
             QCOMPARE(ReadFile(test.VaultPath()).size(), std::size_t{3});
@@ -194,6 +102,7 @@ private slots:
             QVERIFY(Shown(form, "Label38") && Shown(form, "pnl_Login"));
         }
         // Enter in the sign-in box signs in, as OK does.
+        ExpectCompatibleNotice(test);
         Type(form, "Edit11", QStringLiteral("K"));
         QTest::keyClick(Control<QLineEdit>(form, "Edit11"), Qt::Key_Return);
         QVERIFY(form.Vault().SignedIn());
@@ -215,6 +124,7 @@ private slots:
         ShowAccounts(form);
         Type(form, "Edit9", QStringLiteral("k"));
         Type(form, "Edit10", QStringLiteral("k"));
+        AcceptWeakMaster(test);
         Click(form, "btn_OK");
         QVERIFY(ReadFile(path).starts_with(StrongVaultMagic));
         QCOMPARE(Commands(form), QStringLiteral("records"));
@@ -267,6 +177,9 @@ private slots:
         if (!argument.isEmpty()) {
             arguments.push_back(argument.toStdString());
         }
+        if (signedIn) {
+            ExpectCompatibleNotice(test);
+        }
         TMainForm form(test.Make(TLanguage::English, arguments));
         form.show();
         QCOMPARE(form.Vault().SignedIn(), signedIn);
@@ -297,6 +210,7 @@ private slots:
         QVERIFY(Shown(second, "pnl_Login"));
         QCOMPARE(Commands(second), QStringLiteral("records"));
         Type(second, "Edit11", QStringLiteral("m"));
+        ExpectCompatibleNotice(signedOut);
         QTest::keyClick(Control<QLineEdit>(second, "Edit11"), Qt::Key_Enter);
         QVERIFY(second.Vault().SignedIn() && !Shown(second, "pnl_Login"));
     }
@@ -307,6 +221,7 @@ private slots:
         TTestServices test;
         SaveVaultFile(test.VaultPath(), {TSecretText(), {{"old", "l", "p"}}}, Keys);
         {
+            ExpectCompatibleNotice(test);
             TMainForm form(test.Make());
             form.show();
             QVERIFY(form.Vault().SignedIn());
@@ -330,6 +245,7 @@ private slots:
             form.show();
             ShowAccounts(form);
             Type(form, "Edit11", QStringLiteral("m"));
+            ExpectCompatibleNotice(test);
             Click(form, "btn_OK");
             QVERIFY(form.Vault().SignedIn());
             QVERIFY(form.close());
@@ -350,6 +266,7 @@ private slots:
         {
             const THeldLock held(test.VaultPath());
             QVERIFY(THeldLock::Held(test.VaultPath()));
+            AcceptWeakMaster(test);
             test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);  // try again
             test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
             Click(form, "btn_OK");
@@ -358,6 +275,7 @@ private slots:
             QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath())));
             QVERIFY(Shown(form, "pnl_MasterPass"));
         }
+        AcceptWeakMaster(test);
         Click(form, "btn_OK");
         QCOMPARE(SitesOnDisk(test.VaultPath()), std::vector<std::string>{});
         QCOMPARE(Commands(form), QStringLiteral("records"));
@@ -465,6 +383,7 @@ private slots:
         form.show();
         ShowAccounts(form);
         Type(form, "Edit11", QStringLiteral("k"));
+        ExpectCompatibleNotice(test);
         Click(form, "btn_OK");
         AddRecord(form, QStringLiteral("new"));
         QAction* protect = Control<QAction>(form, "mnu_ProtectVault");
@@ -491,6 +410,7 @@ private slots:
             form.show();
             ShowAccounts(form);
             Type(form, "Edit11", QStringLiteral("m"));
+            ExpectCompatibleNotice(test);
             Click(form, "btn_OK");
             QCOMPARE(Rows(form), 1);
             AddRecord(form, QStringLiteral("new"));
@@ -527,6 +447,8 @@ private slots:
         ShowAccounts(form);
         Type(form, "Edit9", QStringLiteral("m"));
         Type(form, "Edit10", QStringLiteral("m"));
+        AcceptWeakMaster(test);
+        ExpectCompatibleNotice(test);
         Click(form, "btn_OK");
         Click(form, "btn_AddRecord");
         Type(form, "Edit5", QStringLiteral("a+node+b"));

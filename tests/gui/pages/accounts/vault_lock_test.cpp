@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The signed-in vault locks on request, after a while without input, and with the screen; a
+// lock saves first and keeps the vault open when the save does not go through; a master
+// password the warning calls weak is asked about, and a compatible vault is said to protect
+// nothing.
+#include <QClipboard>
+#include <QDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "gui/pages/accounts/accounts_list_model.h"
+#include "gui/services/qt_text.h"
+#include "support/accounts.h"
+#include "support/accounts_page.h"
+#include "support/fake_screen_lock.h"
+#include "support/files.h"
+#include "support/test_services.h"
+#include "vault/vault_file.h"
+
+namespace {
+
+// A window over a compatible vault of one record, with a clock and a screen lock of the test's.
+struct TLockedWindow {
+    TTestServices Test;
+    std::shared_ptr<std::int64_t> NowMs = std::make_shared<std::int64_t>(1000);
+    std::shared_ptr<TFakeScreenLock> Screen = std::make_shared<TFakeScreenLock>();
+    std::unique_ptr<TMainForm> Form;
+
+    explicit TLockedWindow(int lockAfterMinutes = 10) {
+        SaveOneAccount(Test.VaultPath(), {"site", "login", "pw1"});
+        Services services = Test.Make();
+        services.NowMs = [now = NowMs] { return *now; };
+        services.ScreenLock = Screen;
+        services.Settings.LockAfterMinutes = lockAfterMinutes;
+        Form = std::make_unique<TMainForm>(std::move(services));
+        OpenAccounts(*Form, Test);
+    }
+
+    bool Locked() const {
+        return !Form->Vault().SignedIn() && Form->Vault().Records().empty() && Rows(*Form) == 0 &&
+               Shown(*Form, "pnl_Login");
+    }
+    void SignInAgain() {
+        Type(*Form, "Edit11", QStringLiteral("m"));
+        Click(*Form, "btn_OK");
+    }
+    // Time passes with nothing typed or clicked.
+    void Wait(int minutes) {
+        *NowMs += std::int64_t{minutes} * 60000;
+        Test.RunLater();
+    }
+};
+
+QString ClipText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+}  // namespace
+
+class VaultLockTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    // Each way of locking ends on the sign-in view with nothing of the records left on the
+    // page, and signing in again brings them back.
+    void eachTriggerLocks_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("menu") << QStringLiteral("menu");
+        QTest::newRow("Ctrl+L") << QStringLiteral("key");
+        QTest::newRow("screen") << QStringLiteral("screen");
+        QTest::newRow("idle") << QStringLiteral("idle");
+    }
+
+    void eachTriggerLocks() {
+        QFETCH(QString, trigger);
+        TLockedWindow window;
+        TMainForm& form = *window.Form;
+        QCOMPARE(Rows(form), 1);
+        if (trigger == QLatin1String("menu")) {
+            Control<QAction>(form, "mnu_Lock")->trigger();
+        } else if (trigger == QLatin1String("key")) {
+            // Anywhere in the window: here from the Generator page's box.
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
+            QTest::keyClick(Control<QWidget>(form, "GeneredPassText"), Qt::Key_L,
+                            Qt::ControlModifier);
+        } else if (trigger == QLatin1String("screen")) {
+            window.Screen->Lock();
+        } else {
+            window.Wait(10);
+        }
+        QVERIFY(window.Locked());
+        QCOMPARE(Control<QLineEdit>(form, "Edit11")->text(), QString());
+        ShowAccounts(form);
+        QCOMPARE(Commands(form), QStringLiteral("ok"));
+        // Entering the page reads nothing while it is locked.
+        QVERIFY(window.Locked());
+        window.SignInAgain();
+        QVERIFY(form.Vault().SignedIn());
+        QCOMPARE(Rows(form), 1);
+        QCOMPARE(Commands(form), QStringLiteral("records"));
+        // A wrong password leaves it locked, with nothing read.
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        Type(form, "Edit11", QStringLiteral("wrong"));
+        Click(form, "btn_OK");
+        QVERIFY(window.Locked() && Shown(form, "Label38"));
+        QVERIFY(window.Test.Dialog->AllShown());
+    }
+
+    // Input in the window puts the idle lock off; 0 minutes never locks.
+    void inputPutsTheIdleLockOff() {
+        {
+            TLockedWindow window;
+            window.Wait(9);
+            QTest::keyClick(Control<QWidget>(*window.Form, "VirtualStringTree1"), Qt::Key_Down);
+            window.Wait(2);
+            QVERIFY(window.Form->Vault().SignedIn());
+            window.Wait(8);
+            QVERIFY(window.Locked());
+        }
+        TLockedWindow never(0);
+        never.Wait(100000);
+        QVERIFY(never.Form->Vault().SignedIn());
+    }
+
+    // A cell being edited is taken, and what this run changed is saved, before the lock.
+    void aLockSavesFirst() {
+        TLockedWindow window;
+        TMainForm& form = *window.Form;
+        AddRecord(form, QStringLiteral("added"));
+        auto* list = List(form);
+        list->setFocus();
+        list->edit(list->model()->index(0, 0));
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell != nullptr);
+        cell->setText(QStringLiteral("edited"));
+        window.Screen->Lock();
+        QVERIFY(window.Locked());
+        QCOMPARE(SitesOnDisk(window.Test.VaultPath(), "m"),
+                 (std::vector<std::string>{"edited", "added"}));
+    }
+
+    // A save that fails, or one the user lets be, keeps the vault open with its changes.
+    void aFailedSaveKeepsTheVaultOpen() {
+        TLockedWindow window;
+        TMainForm& form = *window.Form;
+        AddRecord(form, QStringLiteral("added"));
+        // A folder takes the vault file's place: nothing can be written over it.
+        const QString vault = QString::fromStdString(window.Test.VaultPath());
+        const QString away = vault + QStringLiteral(".away");
+        QVERIFY(QFile::rename(vault, away));
+        QVERIFY(QDir().mkpath(vault + QStringLiteral("/inside")));
+        window.Test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);  // changed: save
+        window.Test.Dialog->Expect(TDialogKind::Error);
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        QVERIFY(window.Test.Dialog->AllShown());
+        QVERIFY(form.Vault().SignedIn() && form.Vault().Changed());
+        QCOMPARE(Rows(form), 2);
+        QVERIFY(QDir(vault).removeRecursively());
+        QVERIFY(QFile::rename(away, vault));
+
+        // Another program holds the vault and the user does not wait for it.
+        {
+            const THeldLock held(window.Test.VaultPath());
+            window.Test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+            window.Screen->Lock();
+            QVERIFY(window.Test.Dialog->AllShown());
+            QVERIFY(form.Vault().SignedIn() && form.Vault().Changed());
+        }
+        // The file put back is another file to the window: it asks once more, then locks.
+        window.Test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        window.Screen->Lock();
+        QVERIFY(window.Test.Dialog->AllShown());
+        QVERIFY(window.Locked());
+        QCOMPARE(SitesOnDisk(window.Test.VaultPath(), "m"),
+                 (std::vector<std::string>{"site", "added"}));
+    }
+
+    // The clipboard loses a text copied from the vault, and keeps any other.
+    void aLockClearsTheVaultsCopy() {
+        TLockedWindow window;
+        TMainForm& form = *window.Form;
+        auto* list = List(form);
+        list->setCurrentIndex(list->model()->index(0, 2));
+        Control<QAction>(form, "N1")->trigger();
+        QCOMPARE(ClipText(), QStringLiteral("pw1"));
+        window.Screen->Lock();
+        QCOMPARE(ClipText(), QString());
+
+        window.SignInAgain();
+        Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("generated"));
+        Control<TButton>(form, "BitBtn1")->click();
+        QCOMPARE(ClipText(), QStringLiteral("generated"));
+        window.Screen->Lock();
+        QCOMPARE(ClipText(), QStringLiteral("generated"));
+    }
+
+    // The list shows a mark for each password until asked; copying takes the password itself.
+    void passwordsAreHiddenUntilAsked() {
+        TLockedWindow window;
+        TMainForm& form = *window.Form;
+        const QModelIndex password = List(form)->model()->index(0, 2);
+        QCOMPARE(password.data().toString(), TAccountsListModel::PasswordMark());
+        QAction* show = Control<QAction>(form, "mnu_ShowPasswords");
+        QVERIFY(show->isCheckable() && !show->isChecked());
+        show->trigger();
+        QCOMPARE(password.data().toString(), QStringLiteral("pw1"));
+        show->trigger();
+        QCOMPARE(password.data().toString(), TAccountsListModel::PasswordMark());
+        List(form)->setCurrentIndex(password);
+        Control<QAction>(form, "N1")->trigger();
+        QCOMPARE(ClipText(), QStringLiteral("pw1"));
+
+        // The setting shows them from the start.
+        TTestServices test;
+        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
+        Services services = test.Make();
+        services.Settings.ShowPasswords = true;
+        TMainForm shown(std::move(services));
+        OpenAccounts(shown, test);
+        QCOMPARE(List(shown)->model()->index(0, 2).data().toString(), QStringLiteral("pw1"));
+        QVERIFY(Control<QAction>(shown, "mnu_ShowPasswords")->isChecked());
+    }
+
+    // The record editor's and the Encryption page's password boxes start hidden, with a button
+    // that shows the text, in both languages.
+    void passwordBoxesStartHidden_data() {
+        QTest::addColumn<TLanguage>("language");
+        QTest::newRow("en") << TLanguage::English;
+        QTest::newRow("ru") << TLanguage::Russian;
+    }
+
+    void passwordBoxesStartHidden() {
+        QFETCH(TLanguage, language);
+        TTestServices test;
+        TMainForm form(test.Make(language));
+        for (const char* name : {"Edit7", "KeyEdit"}) {
+            QLineEdit* box = Control<QLineEdit>(form, name);
+            QAction* reveal = Control<QAction>(form, (std::string(name) + "Reveal").c_str());
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+            QCOMPARE(reveal->toolTip(),
+                     ToQString(ExtraText(TExtraText::RevealPasswordTip, language)));
+            reveal->trigger();
+            QCOMPARE(box->echoMode(), QLineEdit::Normal);
+            QCOMPARE(reveal->toolTip(),
+                     ToQString(ExtraText(TExtraText::ConcealPasswordTip, language)));
+            reveal->trigger();
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+        }
+    }
+
+    // A weak master password is asked about: no keeps the create view and writes nothing.
+    void aWeakMasterPasswordIsAskedAbout() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        ShowAccounts(form);
+        Type(form, "Edit9", QStringLiteral("m"));
+        Type(form, "Edit10", QStringLiteral("m"));
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+        Click(form, "btn_OK");
+        QCOMPARE(ToQString(test.Dialog->Shown.back().Text),
+                 ToQString(ExtraText(TExtraText::WeakMasterQuestion, TLanguage::English)));
+        QVERIFY(Shown(form, "pnl_MasterPass"));
+        QVERIFY(!QFile::exists(QString::fromStdString(test.VaultPath())));
+        // A strong one is not asked about.
+        Type(form, "Edit9", QStringLiteral("correct horse battery staple 1911"));
+        Type(form, "Edit10", QStringLiteral("correct horse battery staple 1911"));
+        Click(form, "btn_OK");
+        QVERIFY(test.Dialog->AllShown());
+        QCOMPARE(Commands(form), QStringLiteral("records"));
+    }
+
+    // A compatible vault is said to protect nothing once a run, and converted when asked.
+    void aCompatibleVaultIsNoticedOnce() {
+        TLockedWindow window;
+        TMainForm& form = *window.Form;
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        window.SignInAgain();  // no second notice
+        QVERIFY(window.Test.Dialog->AllShown());
+        QVERIFY(window.Test.Dialog->Shown.empty());
+
+        TTestServices test;
+        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
+        TMainForm other(test.Make());
+        other.show();
+        ShowAccounts(other);
+        Type(other, "Edit11", QStringLiteral("m"));
+        test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::Yes);
+        Click(other, "btn_OK");
+        QVERIFY(test.Dialog->AllShown());
+        QCOMPARE(ToQString(test.Dialog->Shown.front().Text),
+                 ToQString(ExtraText(TExtraText::CompatibleVaultNotice, TLanguage::English)));
+        QVERIFY(ReadFile(test.VaultPath()).starts_with(StrongVaultMagic));
+        QCOMPARE(SitesOnDisk(test.VaultPath(), "m"), std::vector<std::string>{"site"});
+    }
+};
+
+QTEST_MAIN(VaultLockTest)
+#include "vault_lock_test.moc"
