@@ -16,6 +16,7 @@
 #include "core/text_encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "strength/weak_password.h"
 #include "vault/csv.h"
 #include "vault/record_search.h"
 #include "vault/vault_check.h"
@@ -153,6 +154,7 @@ public:
                                      TExtraText::CliNewMasterPasswordPrompt,
                                      TExtraText::CliNewMasterPasswordRepeatPrompt);
             NotEmpty(newMaster);
+            WarnIfWeak(newMaster, context);
         }
         const bool changes =
             Action_ != "list" && Action_ != "show" && Action_ != "export" && Action_ != "check";
@@ -298,11 +300,19 @@ private:
         }
     }
 
+    // A master password the program's warning calls weak is said to be so; the work goes on.
+    void WarnIfWeak(const TSecretText& master, TCliContext& context) const {
+        if (TypedPasswordIsWeak(master.View())) {
+            context.Err << Utf8Text(TExtraText::CliWeakMaster, Language_) << '\n';
+        }
+    }
+
     int Create(TVaultSession& session, TCliContext& context) {
         const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::NewMasterAsTyped,
                                                 context, TExtraText::CliMasterPasswordPrompt,
                                                 TExtraText::CliMasterPasswordRepeatPrompt);
         NotEmpty(master);
+        WarnIfWeak(master, context);
         if (!session.HoldLock(LockWaitMs)) {
             throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
         }

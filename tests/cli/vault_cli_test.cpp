@@ -408,6 +408,24 @@ TEST_F(VaultCliTest, AStrongVaultConvertsAndChangesItsMasterPassword) {
     EXPECT_EQ(Run({"convert"}, "новый\n").Code, CliExitUsage);  // --to is needed
 }
 
+// A master password the warning calls weak is said to be so on standard error, at creation and
+// at a change, and the work goes on; a strong one goes by without a word.
+TEST_F(VaultCliTest, AWeakMasterPasswordIsWarnedOf) {
+    const std::string warning =
+        "Warning: this master password is weak: whoever gets the vault file could guess it.\n";
+    const TRun weak = Run({"create"}, "m\nm\n");
+    EXPECT_EQ(weak.Code, CliExitOk);
+    EXPECT_NE(weak.Err.find(warning), std::string::npos) << weak.Err;
+    const std::string strong = "correct horse battery staple 1911";
+    const TRun changed = Run({"passwd"}, "m\n" + strong + "\n" + strong + "\n");
+    EXPECT_EQ(changed.Code, CliExitOk);
+    EXPECT_EQ(changed.Err.find("weak"), std::string::npos) << changed.Err;
+    const TRun back = Run({"passwd"}, strong + "\nqwerty\nqwerty\n");
+    EXPECT_EQ(back.Code, CliExitOk);
+    EXPECT_NE(back.Err.find(warning), std::string::npos) << back.Err;
+    EXPECT_EQ(Run({"list"}, "qwerty\n").Code, CliExitOk);
+}
+
 // Each password manager's export, found by its header row: the site is the address where the
 // row has one, else its title.
 TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 
 #include "gui/services/taskbar_progress_dbus.h"
+#include "support/private_bus.h"
 
 // Listens on a private bus for the launcher entry's updates.
 class TUpdates : public QObject {
@@ -22,19 +23,12 @@ class TaskbarProgressTest : public QObject {
 
 private slots:
     void initTestCase() {
-        Daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address")});
-        QVERIFY(Daemon.waitForStarted());
-        QVERIFY(Daemon.waitForReadyRead(10000));
-        Address = QString::fromUtf8(Daemon.readLine()).trimmed();
+        Bus = std::make_unique<TPrivateBus>();
+        Address = Bus->Address();
         QVERIFY(!Address.isEmpty());
     }
 
-    void cleanupTestCase() {
-        Daemon.kill();
-        Daemon.waitForFinished();
-    }
+    void cleanupTestCase() { Bus.reset(); }
 
     void progressReachesTheBus() {
         QDBusConnection sender = QDBusConnection::connectToBus(Address, QStringLiteral("sender"));
@@ -71,7 +65,7 @@ private slots:
     }
 
 private:
-    QProcess Daemon;
+    std::unique_ptr<TPrivateBus> Bus;
     QString Address;
 };
 
