@@ -15,6 +15,7 @@
 #include "support/damaged_vault.h"
 #include "support/files.h"
 #include "support/leftover_copy.h"
+#include "support/memory_scan.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -90,6 +91,46 @@ TEST_F(VaultSessionTest, CreateSignInAndEdit) {
 // A copy that a save killed before its rename left beside the vault goes with the next save
 // or sign-in, of either format; another file's copy, and a folder that only looks like one,
 // stay; and a vault another program holds keeps its copies until it is free.
+// After a lock nothing of the vault is left in the process's memory: no master password, no
+// site, login or password, neither in what the session holds nor in what it gave back.
+TEST_F(VaultSessionTest, ALockLeavesNothingOfTheVaultInMemory) {
+    for (const TVaultFormat format : {TVaultFormat::Compatible, TVaultFormat::Strong}) {
+        std::filesystem::remove(Path);
+        // Short and long texts: a short one lives inside its string, a long one in a buffer.
+        const TMarker master(17);
+        const TMarker site(21);
+        const TMarker login(13);
+        const TMarker password(11);
+        {
+            TVaultSession writer(Path, Keys, format, QuickLimits);
+            writer.Create(TSecretText(master.Plain()));
+            TEntry entry{site.Plain(), login.Plain(), password.Plain()};
+            writer.Add(std::move(entry));
+            WipeEntry(entry);
+            ASSERT_EQ(writer.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        TVaultSession session(Path, Keys, format, QuickLimits);
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(master.Plain())));
+        ASSERT_EQ(session.Records().size(), std::size_t{1});
+        EXPECT_GT(CopiesInMemory(site), std::size_t{0});  // the scan sees what is there
+
+        session.Lock();
+        EXPECT_TRUE(session.Locked() && !session.SignedIn() && session.Records().empty());
+        for (const auto& [name, marker] :
+             {std::pair{"master password", &master}, std::pair{"site", &site},
+              std::pair{"login", &login}, std::pair{"password", &password}}) {
+            EXPECT_EQ(CopiesInMemory(*marker), std::size_t{0})
+                << name << " in the " << (format == TVaultFormat::Strong ? "strong" : "compatible")
+                << " vault";
+        }
+        // Signing in again opens it as before.
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(master.Plain())));
+        EXPECT_EQ(session.Records().size(), std::size_t{1});
+    }
+}
+
 TEST_F(VaultSessionTest, CopiesLeftByKilledSavesGoWithTheNextSaveOrSignIn) {
     for (const TVaultFormat format : {TVaultFormat::Compatible, TVaultFormat::Strong}) {
         {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "gui/services/qt_text.h"
 #include "gui/widgets/image_list.h"
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
@@ -357,4 +358,11 @@ void WriteRevealTips(QAction* button, const QString& showTip, const QString& hid
     button->setProperty(ShowTipProperty, showTip);
     button->setProperty(HideTipProperty, hideTip);
     button->setToolTip(button->isChecked() ? hideTip : showTip);
+}
+
+void ClearWiping(QLineEdit* box) {
+    // The box's text shares its buffer with the copy it hands out, so the wipe reaches it.
+    QString text = box->text();
+    WipeSharedText(text);
+    box->clear();
 }

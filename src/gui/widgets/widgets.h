@@ -140,6 +140,10 @@ public:
 QAction* AddRevealButton(QLineEdit* box);
 void WriteRevealTips(QAction* button, const QString& showTip, const QString& hideTip);
 
+// Empties a box, wiping its text where the box keeps it first: a password or a record's text
+// would otherwise stay in the memory the box gives back.
+void ClearWiping(QLineEdit* box);
+
 // Creates a child control at a fixed place, under its name. PLACE keeps the member's name and
 // the object name the same.
 template <typename W>

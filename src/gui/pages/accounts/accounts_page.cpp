@@ -374,8 +374,8 @@ void TAccountsPage::btn_OKClick() {
         if (!SaveVault()) {
             return;
         }
-        Edit9->clear();
-        Edit10->clear();
+        ClearWiping(Edit9);
+        ClearWiping(Edit10);
         ShowView(TView::List);
         emit vaultOpened();
         NoticeCompatibleVault();
@@ -397,7 +397,7 @@ void TAccountsPage::btn_OKClick() {
             Edit11->setFocus();
             return;
         }
-        Edit11->clear();
+        ClearWiping(Edit11);
         ShowView(TView::List);
         emit vaultOpened();
         NoticeCompatibleVault();
@@ -429,9 +429,9 @@ void TAccountsPage::btn_CancelClick() {
 
 void TAccountsPage::btn_AddRecordClick() {
     Edit7Reveal->setChecked(false);
-    Edit7->clear();
-    Edit5->clear();
-    Edit6->clear();
+    for (QLineEdit* box : {Edit5, Edit6, Edit7}) {
+        ClearWiping(box);
+    }
     ShowView(TView::Editor);
 }
 
@@ -444,8 +444,8 @@ void TAccountsPage::StartRecordWith(const QString& password) {
     }
     Edit7Reveal->setChecked(false);
     Edit7->setText(password);
-    Edit5->clear();
-    Edit6->clear();
+    ClearWiping(Edit5);
+    ClearWiping(Edit6);
     ShowView(TView::Editor);
 }
 
@@ -596,7 +596,7 @@ bool TAccountsPage::Lock() {
     }
     CloseSearch();
     for (QLineEdit* box : {Edit5, Edit6, Edit7, Edit11}) {
-        box->clear();
+        ClearWiping(box);
     }
     Label38->hide();
     Edit7Reveal->setChecked(false);
@@ -681,7 +681,7 @@ void TAccountsPage::CloseSearch() {
         return;
     }
     SearchOpen_ = false;
-    SearchEdit->clear();
+    ClearWiping(SearchEdit);
     SearchEdit->hide();
     VirtualStringTree1->resize(AccountsPageSize::Width, AccountsPageSize::Height);
     VirtualStringTree1->setFocus();

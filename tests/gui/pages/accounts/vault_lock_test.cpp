@@ -15,6 +15,7 @@
 #include "support/accounts_page.h"
 #include "support/fake_screen_lock.h"
 #include "support/files.h"
+#include "support/memory_scan.h"
 #include "support/test_services.h"
 #include "vault/vault_file.h"
 
@@ -272,6 +273,73 @@ private slots:
         Click(form, "btn_OK");
         QVERIFY(test.Dialog->AllShown());
         QCOMPARE(Commands(form), QStringLiteral("records"));
+    }
+
+    // After a lock, and after the window closes its vault, nothing of the master password or
+    // the records is left in the process's memory in UTF-8, nor of the master password and a
+    // hidden password as Qt's UTF-16; what Qt painted of a record shown is told, not counted.
+    void aLockLeavesNothingInMemory_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("passwords hidden") << false;
+        QTest::newRow("passwords shown") << true;
+    }
+
+    void aLockLeavesNothingInMemory() {
+        QFETCH(bool, shown);
+        const TMarker master(17);
+        const TMarker site(21);
+        const TMarker login(13);
+        const TMarker password(11);
+        TTestServices test;
+        {
+            TVaultSession writer(test.VaultPath(), Keys, TVaultFormat::Strong, {1, 8});
+            writer.Create(TSecretText(master.Plain()));
+            TEntry entry{site.Plain(), login.Plain(), password.Plain()};
+            writer.Add(std::move(entry));
+            WipeEntry(entry);
+            QCOMPARE(writer.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        auto window = std::make_unique<TMainForm>(test.Make());
+        TMainForm& form = *window;
+        form.show();
+        ShowAccounts(form);
+        {
+            std::string typed = master.Plain();
+            Control<QLineEdit>(form, "Edit11")->setText(QString::fromStdString(typed));
+            WipeString(typed);
+        }
+        Click(form, "btn_OK");
+        QVERIFY(form.Vault().SignedIn());
+        QCOMPARE(Rows(form), 1);
+        if (shown) {
+            Control<QAction>(form, "mnu_ShowPasswords")->trigger();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.repaint();
+        QCOMPARE(Cell(form, 0, 0), QString::fromStdString(site.Plain()));
+        QVERIFY(CopiesInMemory(site) > 0);  // the scan sees what is there
+
+        const auto scan = [&](const char* when) {
+            for (const auto& [name, marker] :
+                 {std::pair{"master password", &master}, std::pair{"site", &site},
+                  std::pair{"login", &login}, std::pair{"password", &password}}) {
+                const std::size_t wide = CopiesInMemory(marker->Utf16());
+                // What Qt painted of a record is text it gave back and the page cannot reach;
+                // told here, not counted against the page.
+                qInfo("%s, %s: %zu in Qt's UTF-16", when, name, wide);
+                QCOMPARE(CopiesInMemory(*marker), std::size_t{0});
+                if (marker == &master || (marker == &password && !shown)) {
+                    QCOMPARE(wide, std::size_t{0});
+                }
+            }
+        };
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        QVERIFY(!form.Vault().SignedIn());
+        QApplication::processEvents();
+        scan("after the lock");
+        window.reset();
+        QApplication::processEvents();
+        scan("after the window");
     }
 
     // A compatible vault is said to protect nothing once a run, and converted when asked.
