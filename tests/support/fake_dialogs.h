@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ public:
     TDialogAnswer Show(TDialogKind kind, const std::string& text,
                        const std::string& title) override {
         Shown.push_back({kind, text, title});
+        // What happens while the box is up, as events go on under a real one.
+        if (WhileUp) {
+            std::function<void()> now = std::move(WhileUp);
+            WhileUp = nullptr;
+            now();
+        }
         if (Queue_.empty()) {
             QTest::qFail(("unexpected box: " + text).c_str(), __FILE__, __LINE__);
             return kind == TDialogKind::Question  ? TDialogAnswer::No
@@ -73,6 +80,9 @@ public:
 
     // True when every queued box and dialog has been shown.
     bool AllShown() const { return Queue_.empty() && Opens_.empty() && Saves_.empty(); }
+
+    // Runs once, while the next box is up.
+    std::function<void()> WhileUp;
 
     std::vector<std::string> Filters;
 

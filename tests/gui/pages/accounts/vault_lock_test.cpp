@@ -3,8 +3,10 @@
 // lock saves first and keeps the vault open when the save does not go through; a master
 // password the warning calls weak is asked about, and a compatible vault is said to protect
 // nothing.
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -16,6 +18,7 @@
 #include "support/fake_screen_lock.h"
 #include "support/files.h"
 #include "support/memory_scan.h"
+#include "support/recording_taskbar.h"
 #include "support/test_services.h"
 #include "vault/vault_file.h"
 
@@ -178,6 +181,51 @@ private slots:
         QVERIFY(window.Locked());
         QCOMPARE(SitesOnDisk(window.Test.VaultPath(), "m"),
                  (std::vector<std::string>{"site", "added"}));
+    }
+
+    // A lock that comes while the page waits on a box of its own waits for the handler to end,
+    // and then saves what the handler did.
+    void aLockWaitsForThePagesHandler() {
+        TLockedWindow window;
+        TMainForm& form = *window.Form;
+        List(form)->setCurrentIndex(List(form)->model()->index(0, 0));
+        window.Test.Dialog->Expect(TDialogKind::Confirm, TDialogAnswer::Ok);
+        window.Test.Dialog->WhileUp = [&window] {
+            window.Screen->Lock();
+            QVERIFY(window.Form->Vault().SignedIn());
+        };
+        Control<QAction>(form, "N3")->trigger();  // remove the record, when the box says so
+        QVERIFY(window.Test.Dialog->AllShown());
+        QTRY_VERIFY(window.Locked());
+        QCOMPARE(SitesOnDisk(window.Test.VaultPath(), "m"), std::vector<std::string>{});
+    }
+
+    // A list being made goes on through a lock, and ends whole.
+    void aListGoesOnThroughALock() {
+        TTestServices test;
+        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
+        auto taskbar = std::make_shared<TRecordingTaskbar>();
+        auto screen = std::make_shared<TFakeScreenLock>();
+        Services services = StepByStep(test, taskbar);
+        services.ScreenLock = screen;
+        TMainForm form(std::move(services));
+        OpenAccounts(form, test);
+        Control<QTabWidget>(form, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        Control<QSpinBox>(form, "SpinEdit4")->setValue(50);
+        bool lockedMidway = false;
+        taskbar->AtItem = 20;
+        taskbar->Action = [&] {
+            screen->Lock();
+            lockedMidway = !form.Vault().SignedIn() && form.State().ListJobActive;
+        };
+        Control<TButton>(form, "Button1")->click();
+        QVERIFY(lockedMidway);
+        QVERIFY(!form.State().ListJobActive);
+        QCOMPARE(Control<TResultBox>(form, "GeneredPassText")->Text().count(QLatin1Char('\n')), 49);
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(),
+                 Control<QWidget>(form, "TabSheet1"));
     }
 
     // The clipboard loses a text copied from the vault, and keeps any other.
