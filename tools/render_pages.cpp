@@ -335,27 +335,23 @@ int main(int argc, char* argv[]) {
             Find<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("Ve1tr@ne-2026"));
             Find<QAction>(form, "KeyEditReveal")->trigger();
         });
-        render(
-            QStringLiteral("accounts_editor"),
-            [&signIn](TMainForm& form) {
-                signIn(form);
-                Find<TButton>(form, "btn_AddRecord")->click();
-                Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
-                Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
-                Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
-            },
-            true);
-        render(
-            QStringLiteral("accounts_editor_revealed"),
-            [&signIn](TMainForm& form) {
-                signIn(form);
-                Find<TButton>(form, "btn_AddRecord")->click();
-                Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
-                Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
-                Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
-                Find<QAction>(form, "Edit7Reveal")->trigger();
-            },
-            true);
+        // The record editor, filled in, with its password hidden and then shown.
+        for (const bool revealed : {false, true}) {
+            render(
+                revealed ? QStringLiteral("accounts_editor_revealed")
+                         : QStringLiteral("accounts_editor"),
+                [&signIn, revealed](TMainForm& form) {
+                    signIn(form);
+                    Find<TButton>(form, "btn_AddRecord")->click();
+                    Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
+                    Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
+                    Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
+                    if (revealed) {
+                        Find<QAction>(form, "Edit7Reveal")->trigger();
+                    }
+                },
+                true);
+        }
         render(
             QStringLiteral("accounts_editing"),
             [&signIn](TMainForm& form) {

@@ -40,6 +40,29 @@ public:
     }
 };
 
+// A vault of `records` under "m", read and signed into through the model, which Qt's tester
+// watches.
+struct TSignedInModel {
+    QTemporaryDir Folder;
+    std::string Path = Folder.filePath(QStringLiteral("veltra.vtk")).toStdString();
+    std::unique_ptr<TVaultSession> Session;
+    TCells Cells;
+    std::unique_ptr<TAccountsListModel> Model;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+
+    explicit TSignedInModel(std::vector<TCompatibleRecord> records) {
+        SaveVaultFile(Path, {TSecretText(std::string("m")), std::move(records)}, Keys);
+        Session = std::make_unique<TVaultSession>(Path, Keys);
+        Model = std::make_unique<TAccountsListModel>(
+            Cells, *Session, [](const std::function<void()>& run) { run(); }, nullptr);
+        Cells.Model = Model.get();
+        Tester = std::make_unique<QAbstractItemModelTester>(
+            Model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Model->Load({});
+    }
+    bool SignIn() { return Model->SignIn(Session->PrepareSignIn(TSecretText(std::string("m")))()); }
+};
+
 QStringList Sites(const TAccountsListModel& model) {
     QStringList sites;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -55,23 +78,12 @@ class AccountsListModelTest : public QObject {
 
 private slots:
     void followsTheRecordsAndTheSearch() {
-        QTemporaryDir folder;
-        const std::string path = folder.filePath(QStringLiteral("veltra.vtk")).toStdString();
-        SaveVaultFile(path,
-                      {TSecretText(std::string("m")),
-                       {{"mail.example", "Anna", "p1"},
-                        {"bank.example", "bob", "p2"},
-                        {"shop.example", "ANNA.P", "p3"}}},
-                      Keys);
-        TVaultSession session(path, Keys);
-        TCells cells;
-        TAccountsListModel model(
-            cells, session, [](const std::function<void()>& run) { run(); }, nullptr);
-        cells.Model = &model;
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.Load({});
-        QVERIFY(model.SignIn(session.PrepareSignIn(TSecretText(std::string("m")))()));
+        TSignedInModel fixture({{"mail.example", "Anna", "p1"},
+                                {"bank.example", "bob", "p2"},
+                                {"shop.example", "ANNA.P", "p3"}});
+        QVERIFY(fixture.SignIn());
+        TAccountsListModel& model = *fixture.Model;
+        TVaultSession& session = *fixture.Session;
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.columnCount(), TAccountsListModel::ColumnCount);
         // A password shows as eight bullets whatever its length, until asked for; what an edit
@@ -115,21 +127,10 @@ private slots:
 
     // A lock forgets the records and the search; signing in again brings both back.
     void aLockForgetsTheRecordsAndTheSearch() {
-        QTemporaryDir folder;
-        const std::string path = folder.filePath(QStringLiteral("veltra.vtk")).toStdString();
-        SaveVaultFile(path,
-                      {TSecretText(std::string("m")),
-                       {{"mail.example", "Anna", "p1"}, {"bank.example", "bob", "p2"}}},
-                      Keys);
-        TVaultSession session(path, Keys);
-        TCells cells;
-        TAccountsListModel model(
-            cells, session, [](const std::function<void()>& run) { run(); }, nullptr);
-        cells.Model = &model;
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.Load({});
-        QVERIFY(model.SignIn(session.PrepareSignIn(TSecretText(std::string("m")))()));
+        TSignedInModel fixture({{"mail.example", "Anna", "p1"}, {"bank.example", "bob", "p2"}});
+        QVERIFY(fixture.SignIn());
+        TAccountsListModel& model = *fixture.Model;
+        TVaultSession& session = *fixture.Session;
         model.Search(QStringLiteral("bank"));
         QCOMPARE(model.rowCount(), 1);
 
@@ -140,7 +141,7 @@ private slots:
 
         model.Load({});
         QVERIFY(!session.Locked());
-        QVERIFY(model.SignIn(session.PrepareSignIn(TSecretText(std::string("m")))()));
+        QVERIFY(fixture.SignIn());
         QCOMPARE(Sites(model), (QStringList{"mail.example", "bank.example"}));
         model.Search(QStringLiteral("mail"));
         QCOMPARE(Sites(model), (QStringList{"mail.example"}));
