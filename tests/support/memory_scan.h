@@ -17,6 +17,20 @@
 #include <string>
 #include <vector>
 
+// Under AddressSanitizer what is freed waits in its quarantine as it was, and its shadow
+// reserves terabytes: the scan is of the program's own allocator, so it runs without it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool MemoryScanApplies = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool MemoryScanApplies = false;
+#else
+inline constexpr bool MemoryScanApplies = true;
+#endif
+#else
+inline constexpr bool MemoryScanApplies = true;
+#endif
+
 class TMarker {
 public:
     // A random text of `length` lowercase letters: what folding for the search leaves as it is.

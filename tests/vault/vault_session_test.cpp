@@ -94,6 +94,9 @@ TEST_F(VaultSessionTest, CreateSignInAndEdit) {
 // After a lock nothing of the vault is left in the process's memory: no master password, no
 // site, login or password, neither in what the session holds nor in what it gave back.
 TEST_F(VaultSessionTest, ALockLeavesNothingOfTheVaultInMemory) {
+    if (!MemoryScanApplies) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
+    }
     for (const TVaultFormat format : {TVaultFormat::Compatible, TVaultFormat::Strong}) {
         std::filesystem::remove(Path);
         // Short and long texts: a short one lives inside its string, a long one in a buffer.

@@ -93,6 +93,15 @@ private slots:
         selectEveryWay(cell);
         QTest::keyClick(cell, Qt::Key_Escape);
 
+        // The search box, opened by typing in the list.
+        list->setFocus();
+        QTest::keyClicks(list, QStringLiteral("si"));
+        QLineEdit* search = Control<QLineEdit>(form, "SearchEdit");
+        QVERIFY(search->isVisible());
+        search->insert(QStringLiteral("te words"));
+        selectEveryWay(search);
+        QTest::keyClick(search, Qt::Key_Escape);
+
         Control<TButton>(form, "btn_AddRecord")->click();
         QLineEdit* site = Control<QLineEdit>(form, "Edit5");
         site->setText(QStringLiteral("example words"));

@@ -110,6 +110,8 @@ void TAccountsPage::BuildList(TClipboard& clipboard) {
     SearchEdit->setClearButtonEnabled(true);
     SearchEdit->hide();
     SearchEdit->installEventFilter(this);
+    // What is searched for is part of a site or login.
+    clipboard.GuardBox(SearchEdit, TCopyOrigin::Vault);
     connect(VirtualStringTree1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) {
                 RunHandler_([this, position] { VirtualStringTree1ContextPopup(position); });

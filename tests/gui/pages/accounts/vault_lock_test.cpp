@@ -334,6 +334,9 @@ private slots:
 
     void aLockLeavesNothingInMemory() {
         QFETCH(bool, shown);
+        if (!MemoryScanApplies) {
+            QSKIP("the sanitizer's allocator keeps what is freed");
+        }
         const TMarker master(17);
         const TMarker site(21);
         const TMarker login(13);
