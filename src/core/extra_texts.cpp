@@ -594,6 +594,12 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
     {TExtraText::CompatibleVaultNotice,
      "This vault is in the original program's format, whose keys are known to everyone: it does not protect the accounts from whoever has the file.\n\rProtect it now with the strong format?",
      "Это хранилище в формате исходной программы, ключи которого известны всем: оно не защищает учётные записи от того, у кого есть файл.\n\rЗащитить его сейчас сильным форматом?"},
+    {TExtraText::StrongCancelEncryption,
+     "Stop encrypting? The file stays as it was.",
+     "Прервать шифрование? Файл останется прежним."},
+    {TExtraText::StrongCancelDecryption,
+     "Stop decrypting? The file stays as it was.",
+     "Прервать расшифровку? Файл останется прежним."},
 }};
 // clang-format on
 

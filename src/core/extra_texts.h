@@ -196,6 +196,8 @@ enum class TExtraText {
     WeakMasterQuestion,
     CliWeakMaster,
     CompatibleVaultNotice,
+    StrongCancelEncryption,
+    StrongCancelDecryption,
     Count
 };
 

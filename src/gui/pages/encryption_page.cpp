@@ -167,6 +167,7 @@ TFileOutcome TEncryptionPage::RunRequest(TFileRequest& request) {
     Services_.Taskbar->SetState(TaskbarProgress::Normal);
     // The progress text, and the close question, say which way the blocks go.
     Direction_ = request.Encrypt ? TFileDirection::Encrypt : TFileDirection::Decrypt;
+    Mode_ = request.Mode.value_or(TFileMode::Strong);
     // Busy: both buttons off and the job's flag up, for the close question.
     TLongJob job(Services_, [this](bool busy) {
         Button4->setEnabled(!busy);

@@ -39,6 +39,8 @@ public:
     void ShowCommands(bool shown);
     // Whether the running or last file job encrypts (else it decrypts).
     bool Encrypting() const { return Direction_ == TFileDirection::Encrypt; }
+    // Whether it is a Strong job, which never changes the file until it has the whole result.
+    bool StrongJob() const { return Mode_ == TFileMode::Strong; }
     // The file the next job works on, as the open dialog or a drop names it.
     void ChooseFile(const std::string& path);
     // Takes the key from the result strip when the user has typed none.
@@ -71,6 +73,7 @@ private:
     THandlerRunner RunHandler_;
     TFileProgressView* Progress_ = nullptr;
     TFileDirection Direction_ = TFileDirection::Encrypt;  // of the running or last job
+    TFileMode Mode_ = TFileMode::Strong;                  // of the running or last job
     std::string SourceFile_;                              // the file as the system spells its path
     std::string OpenDlgFilter_;  // the open dialog's file types, code page 1251
 };

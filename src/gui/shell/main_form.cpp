@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "core/errors.h"
+#include "core/extra_texts.h"
 #include "gui/services/qt_text.h"
 #include "gui/services/work_area.h"
 #include "gui/widgets/image_list.h"
@@ -133,9 +134,9 @@ void TMainForm::BuildWindow() {
     PlacementTimer->setSingleShot(true);
     PlacementTimer->setInterval(400);
     Handle(PlacementTimer, &QTimer::timeout, &TMainForm::KeepWindowInWorkArea);
-    // Timer2 counts from the window's creation; the animation timer runs from the start too.
+    // Timer2 counts from the window's creation. The animation runs only while the Generator
+    // page is busy, so the window rests when nothing happens.
     Timer2->start();
-    tmr_Animate->start();
     connect(ResultStrip, &TResultStrip::copyNoticeShown, Timer1, qOverload<>(&QTimer::start));
 
     // The window carries the Russian captions until ApplyCaptions writes the chosen ones; they
@@ -152,6 +153,16 @@ void TMainForm::BuildWindow() {
 
     // The vault locks on Ctrl+L anywhere in the window, after a while without input, and with
     // the desktop's screen lock or the machine's sleep.
+    // Ctrl+Tab, Ctrl+Shift+Tab and Ctrl+PgDn, Ctrl+PgUp change pages from any control.
+    for (const auto& [keys, step] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* turn = new QShortcut(keys, this);
+        turn->setContext(Qt::WindowShortcut);
+        connect(turn, &QShortcut::activated, this, [this, step = step] { TurnPage(step); });
+    }
     auto* lock = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     lock->setObjectName(QStringLiteral("LockShortcut"));
     lock->setContext(Qt::WindowShortcut);
@@ -162,6 +173,12 @@ void TMainForm::BuildWindow() {
                           [this] { TabSheet4->RequestLock(); });
     });
     Services_.ScreenLock->Watch([this] { TabSheet4->RequestLock(); });
+    connect(TabSheet4, &TAccountsPage::settled, this, [this] {
+        if (CloseWanted_) {
+            CloseWanted_ = false;
+            QTimer::singleShot(0, this, [this] { close(); });
+        }
+    });
     SetClientHeight(SingleLayoutHeight);
 }
 
@@ -438,6 +455,17 @@ void TMainForm::HandleDroppedFiles(const std::string& path) {
     }
 }
 
+void TMainForm::TurnPage(int step) {
+    const int count = PageControl1->count();
+    for (int k = 1; k < count; ++k) {
+        const int page = ((PageControl1->currentIndex() + step * k) % count + count) % count;
+        if (PageControl1->isTabVisible(page) && PageControl1->isTabEnabled(page)) {
+            PageControl1->setCurrentIndex(page);
+            return;
+        }
+    }
+}
+
 void TMainForm::rkGlassButton5Click() {
     // While a list is made the button is Cancel.
     if (State_.ListJobActive) {
@@ -464,8 +492,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormCloseQuery(bool& canClose) {
-    // A master password's key is being derived, for half a second: the close waits for it.
+    // A master password's key is being derived, for half a second: the close waits for it,
+    // and comes once the page's work is over.
     if (TabSheet4->Busy()) {
+        CloseWanted_ = true;
         canClose = false;
         return;
     }
@@ -475,8 +505,13 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     }
     if (State_.FileJobActive) {
         const bool encrypting = TabSheet2->Encrypting();
+        // A Strong job leaves the file as it was; the older modes' question says what they do.
         const std::string& text =
-            Message(encrypting ? TMessageId::CancelEncryption : TMessageId::CancelDecryption);
+            TabSheet2->StrongJob()
+                ? ExtraText(encrypting ? TExtraText::StrongCancelEncryption
+                                       : TExtraText::StrongCancelDecryption,
+                            MessageLanguage())
+                : Message(encrypting ? TMessageId::CancelEncryption : TMessageId::CancelDecryption);
         const std::string& title = Message(encrypting ? TMessageId::CancelEncryptionTitle
                                                       : TMessageId::CancelDecryptionTitle);
         if (Services_.Dialog->Ask(text, title)) {

@@ -75,6 +75,8 @@ private:
     void Timer2Timer();
     void tmr_AnimateTimer();
     void ApplyCaptions();
+    // The next page the user can reach, `step` 1 onwards or -1 back, round the end.
+    void TurnPage(int step);
 
     // What the Generator page asks of the window.
     void SetListLayout(bool list) override {
@@ -114,6 +116,7 @@ private:
     TAboutPage* TabSheet3 = nullptr;       // About
     TClipboard* Clipboard = nullptr;       // every copy the window makes
     TIdleWatch* IdleWatch_ = nullptr;      // the time without input, for locking the vault
+    bool CloseWanted_ = false;             // a close asked for while a key was derived
     TResultStrip* ResultStrip = nullptr;   // the result box, rating and progress under the pages
     TButton* rkGlassButton5 = nullptr;     // "Exit", or "Cancel" while a list is made
     QTimer* Timer1 = nullptr;              // ends the copy notice after one second

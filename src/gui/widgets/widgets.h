@@ -70,6 +70,9 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keyboard reaches it too: Enter or Space on the focused link, which shows a focus frame.
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The result box: plain text, centred, Enter not accepted, Tab leaves it. One line high it never

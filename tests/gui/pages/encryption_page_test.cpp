@@ -313,6 +313,24 @@ private slots:
         QVERIFY(Form->isVisible());
     }
 
+    // A Strong job never changes the file before it has the whole result: its question says
+    // the file stays as it was, not that it will be damaged.
+    void closingDuringAStrongJob() {
+        const std::string path = Write("s.bin", Data(65536));
+        Choose(path);
+        Control<QRadioButton>(*Form, "StrongOption")->setChecked(true);
+        Control<QLineEdit>(*Form, "KeyEdit")->setText(QStringLiteral("a strong key"));
+        Taskbar->Action = [this] { QVERIFY(!Form->close()); };
+        Test->Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+        Test->Dialog->Expect(TDialogKind::Information);
+        Control<TButton>(*Form, "Button4")->click();
+        QCOMPARE(ToQString(Test->Dialog->Shown[0].Text),
+                 QStringLiteral("Stop encrypting? The file stays as it was."));
+        QCOMPARE(ToQString(Test->Dialog->Shown[0].Title),
+                 MessageText(TMessageId::CancelEncryptionTitle));
+        QVERIFY(!Test->EndedWith->has_value());
+    }
+
     void withoutRoomForACopyTheUserDecides() {
         const std::string path = Write("linked.bin", Data(1000));
         const std::string other = path + ".second-name";

@@ -9,6 +9,7 @@
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
 #include "support/controls.h"
+#include "support/recording_taskbar.h"
 #include "support/test_services.h"
 
 namespace {
@@ -53,7 +54,7 @@ private slots:
         // Strong, not the original program's default: its modes take a wrong password silently.
         QVERIFY(Control<QRadioButton>(form, "StrongOption")->isChecked());
         QVERIFY(Control<QTimer>(form, "Timer2")->isActive());
-        QVERIFY(Control<QTimer>(form, "tmr_Animate")->isActive());
+        QVERIFY(!Control<QTimer>(form, "tmr_Animate")->isActive());  // at rest until busy
         QVERIFY(!Control<QTimer>(form, "Timer1")->isActive());
         QVERIFY(Control<TBlockBar>(form, "FileProgressBar")->isHidden());
         QVERIFY(test.Dialog->Shown.empty());
@@ -343,18 +344,37 @@ private slots:
         QTRY_VERIFY(!Control<QTimer>(form, "Timer2")->isActive());
         QCOMPARE(splashRemoved, 1);
 
-        // Six frames, then again from the first, one every 150 ms.
+        // The animation rests while nothing runs.
+        QVERIFY(!Control<QTimer>(form, "tmr_Animate")->isActive());
+    }
+
+    // While a list is made: six frames, then again from the first, one every 150 ms.
+    void theAnimationRunsWhileBusy() {
+        TTestServices test;
+        auto taskbar = std::make_shared<TRecordingTaskbar>();
+        TMainForm form(StepByStep(test, taskbar));
+        form.show();
         QTimer* animation = Control<QTimer>(form, "tmr_Animate");
         QLabel* anim = Control<QLabel>(form, "img_Anim");
-        QVERIFY(animation->isActive());
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        Control<QSpinBox>(form, "SpinEdit4")->setValue(50);
         int frames = 0;
-        int last = Tag(anim);
-        QObject::connect(animation, &QTimer::timeout, &form, [&] {
-            QCOMPARE(Tag(anim), (last + 1) % 6);
-            last = Tag(anim);
-            ++frames;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(frames >= 7, 3000);
+        taskbar->AtItem = 10;
+        taskbar->Action = [&] {
+            QVERIFY(animation->isActive() && anim->isVisible());
+            int last = Tag(anim);
+            const QMetaObject::Connection counting =
+                QObject::connect(animation, &QTimer::timeout, &form, [&] {
+                    QCOMPARE(Tag(anim), (last + 1) % 6);
+                    last = Tag(anim);
+                    ++frames;
+                });
+            QTRY_VERIFY_WITH_TIMEOUT(frames >= 7, 3000);
+            QObject::disconnect(counting);
+        };
+        Control<TButton>(form, "Button1")->click();
+        QVERIFY(frames >= 7);
+        QVERIFY(!animation->isActive());
     }
 
     void otherCharactersFieldFollowsItsBox() {

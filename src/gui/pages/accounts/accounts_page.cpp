@@ -57,10 +57,14 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
       RunHandler_([this, outer = std::move(runHandler)](const std::function<void()>& handler) {
           ++HandlersRunning_;
           const TScopeExit done([this] {
-              if (--HandlersRunning_ == 0 && LockWanted_) {
+              if (--HandlersRunning_ > 0) {
+                  return;
+              }
+              if (LockWanted_) {
                   LockWanted_ = false;
                   RunAfterEvent([this] { Lock(); });
               }
+              emit settled();
           });
           outer(handler);
       }),

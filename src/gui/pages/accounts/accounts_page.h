@@ -89,6 +89,8 @@ signals:
     void aboutPageWanted();
     // The vault has been signed into or created: from now on it can lock when left alone.
     void vaultOpened();
+    // The last of the page's handlers has ended: nothing of the page waits or runs.
+    void settled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -77,6 +77,8 @@ void TAccountsPage::BuildList(TClipboard& clipboard) {
     VirtualStringTree1->setIconSize(QSize(16, 16));
     VirtualStringTree1->setFont(FixedPitchFont(11));
     VirtualStringTree1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Tab leaves the list, as it leaves every control; the arrow keys move between its cells.
+    VirtualStringTree1->setTabKeyNavigation(false);
     // The selection is a see-through blue over the row's own background, with navy text.
     VirtualStringTree1->setStyleSheet(
         QStringLiteral("QTableView { gridline-color: rgb(216, 222, 230);"

@@ -330,11 +330,20 @@ private slots:
             busy = busy || (!Control<QLineEdit>(form, "Edit11")->isEnabled() &&
                             QApplication::overrideCursor() != nullptr);
         });
+        // A close asked for meanwhile waits for the derivation, and then comes.
+        bool closeKept = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (busy && !closeKept) {
+                closeKept = !form.close();
+            }
+        });
         timer.start();
         Type(form, "Edit11", master);
         Click(form, "btn_OK");
         timer.stop();
-        QVERIFY(ticks > 0 && busy);
+        QVERIFY(ticks > 0 && busy && closeKept);
+        QTRY_VERIFY(!form.isVisible());
+        form.show();
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(form.Vault().SignedIn() && Shown(form, "VirtualStringTree1"));
         QCOMPARE(Rows(form), 1);
