@@ -387,6 +387,11 @@ int main(int argc, char* argv[]) {
             },
             true);
         render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
+        // The same reached by the keyboard: the first link has the focus, and shows it.
+        render(QStringLiteral("about_keyboard"), [](TMainForm& form) {
+            ShowPage(form, "TabSheet3");
+            Find<QWidget>(form, "Label11Focus")->setFocus(Qt::TabFocusReason);
+        });
         {
             // A list caught while it runs: the busy state as the user sees it.
             SetTestRandom(SeededTestRandom(RenderSeed));

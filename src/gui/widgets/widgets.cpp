@@ -53,33 +53,47 @@ void TClickEdit::SetPromptLook(bool prompt) {
     setPalette(p);
 }
 
-TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent), Focus_(new QWidget(this)) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    Focus_->setFocusPolicy(Qt::StrongFocus);
+    Focus_->setGeometry(0, 0, 0, 0);
+    Focus_->installEventFilter(this);
+    connect(this, &QObject::objectNameChanged, Focus_,
+            [this](const QString& name) { Focus_->setObjectName(name + QStringLiteral("Focus")); });
 }
 
-void TClickLabel::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-                emit clicked();
-                return;
+bool TClickLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Focus_) {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+                if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                              key->key() == Qt::Key_Space)) {
+                    emit clicked();
+                    return true;
+                }
+                break;
             }
-            break;
-        default:
-            break;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                update();
+                break;
+            default:
+                break;
+        }
     }
-    QLabel::keyPressEvent(event);
+    return QLabel::eventFilter(watched, event);
 }
 
 void TClickLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
-    if (hasFocus()) {
+    if (Focus_->hasFocus()) {
         QPainter painter(this);
         QStyleOptionFocusRect frame;
         frame.initFrom(this);
+        // Shown whenever the link has the focus, whichever way it came.
+        frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         frame.rect = rect().adjusted(0, 0, -1, -1);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }

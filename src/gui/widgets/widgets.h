@@ -70,9 +70,14 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // The keyboard reaches it too: Enter or Space on the focused link, which shows a focus frame.
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The keyboard reaches the link through a child of no size that takes the focus (a label
+    // that takes it lays its text out anew, a pixel higher): Enter or Space on it clicks, and
+    // the label shows a focus frame while it has the focus. Named "<label>Focus".
+    QWidget* Focus_ = nullptr;
 };
 
 // The result box: plain text, centred, Enter not accepted, Tab leaves it. One line high it never

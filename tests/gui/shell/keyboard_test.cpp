@@ -171,7 +171,7 @@ private slots:
         Control<QTabWidget>(form, "PageControl1")
             ->setCurrentWidget(Control<QWidget>(form, "TabSheet3"));
         int opened = 0;
-        for (const char* link : {"Label11", "Label12", "Label39"}) {
+        for (const char* link : {"Label11Focus", "Label12Focus", "Label39Focus"}) {
             QWidget* label = Control<QWidget>(form, link);
             label->setFocus(Qt::TabFocusReason);
             QVERIFY(label->hasFocus());
