@@ -198,6 +198,18 @@ enum class TExtraText {
     CompatibleVaultNotice,
     StrongCancelEncryption,
     StrongCancelDecryption,
+    ListSizeName,
+    OtherCharactersName,
+    LargestNumberName,
+    ResultBoxName,
+    PasteSiteName,
+    PasteLoginName,
+    PastePasswordName,
+    GenerateIntoName,
+    AccountsListName,
+    DonateName,
+    PagesName,
+    StrengthBarName,
     Count
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/pages/about_page.h"
 
+#include "core/extra_texts.h"
+
 #include "gui/services/qt_text.h"
 #include "gui/services/services.h"
 #include "gui/widgets/image_list.h"
@@ -76,4 +78,10 @@ void TAboutPage::WriteCaptions(const TCaptionTexts& c) {
     Label9->setText(text(TCaptionId::Warranty));
     Label12->setText(text(TCaptionId::DeveloperLink));
     Label27->setText(text(TCaptionId::DeveloperName));
+    // The links take the focus through their focus child, which the screen reader names.
+    for (TClickLabel* link : {Label11, Label12, Label39}) {
+        NameForReaders(link->FocusTaker(), link->text());
+    }
+    NameForReaders(Image7->FocusTaker(),
+                   ToQString(ExtraText(TExtraText::DonateName, MessageLanguage())));
 }

@@ -80,6 +80,8 @@ void TEncryptionPage::WriteCaptions(const TCaptionTexts& c) {
     FastOption->setText(literal(TCaptionId::FastOption));
     SecureOption->setText(literal(TCaptionId::SecureOption));
     StrongOption->setText(ToQString(ExtraText(TExtraText::StrongOption, MessageLanguage())));
+    NameForReaders(FileEdit, FileLbl->text());
+    NameForReaders(KeyEdit, KeyLbl->text());
     WriteRevealTips(KeyEditReveal,
                     ToQString(ExtraText(TExtraText::RevealPasswordTip, MessageLanguage())),
                     ToQString(ExtraText(TExtraText::ConcealPasswordTip, MessageLanguage())));

@@ -528,6 +528,20 @@ void TGeneratorPage::WriteCaptions(const TCaptionTexts& c) {
     CheckBox10->setText(literal(TCaptionId::ListSwitch));
     CheckBox11->setText(literal(TCaptionId::MirrorWords));
     OpenDlgFilter_ = CaptionIn(c, TCaptionId::OpenFilter);
+    // A screen reader names each box after the label beside it; the boxes without one have
+    // names of their own.
+    const auto extra = [](TExtraText id) { return ToQString(ExtraText(id, MessageLanguage())); };
+    NameForReaders(cb_Mode, Label14->text());
+    NameForReaders(SpinEdit1, Label1->text());
+    NameForReaders(SpinEdit2, Label19->text());
+    NameForReaders(ComboBox1, Label18->text());
+    NameForReaders(Edit1, Label15->text());
+    NameForReaders(Edit12, Label37->text());
+    NameForReaders(Edit8, Label26->text());
+    NameForReaders(Edit4, Label21->text());
+    NameForReaders(SpinEdit4, extra(TExtraText::ListSizeName));
+    NameForReaders(Edit2, extra(TExtraText::OtherCharactersName));
+    NameForReaders(SpinEdit3, extra(TExtraText::LargestNumberName));
     // Generate joins the button bar after the page is built.
     if (Button1 != nullptr) {
         Button1->setText(literal(TCaptionId::GenerateButton));

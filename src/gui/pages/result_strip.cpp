@@ -104,6 +104,9 @@ void TResultStrip::PlaceControls(TButtonBar& bar) {
 void TResultStrip::WriteCaptions(const TCaptionTexts& c) {
     const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
     FileProgress_->WriteCaptions(c);
+    Strength_->WriteCaptions();
+    NameForReaders(GeneredPassText,
+                   ToQString(ExtraText(TExtraText::ResultBoxName, MessageLanguage())));
     BitBtn1->setText(literal(TCaptionId::CopyPasswordButton));
     N13->setText(literal(TCaptionId::AddToAccountsItem));
     N8->setText(literal(TCaptionId::CopyItem));

@@ -76,6 +76,11 @@ TStrengthView::TStrengthView(QWidget* window, THandlerRunner runHandler)
     Label3->installEventFilter(this);
 }
 
+void TStrengthView::WriteCaptions() {
+    NameForReaders(StrengthBar,
+                   ToQString(ExtraText(TExtraText::StrengthBarName, MessageLanguage())));
+}
+
 void TStrengthView::ResetBar() {
     StrengthBar->backgroundColor = Qt::white;
     StrengthBar->setGeometry(0, BarTop, ViewWidth, BarHeight);
@@ -94,6 +99,7 @@ void TStrengthView::ShowRating(const TRating& rating) {
         return;
     }
     Label3->setText(ToQString(rating.LevelText));
+    StrengthBar->SetValueText(Label3->text());
     StrengthBar->setMaximum(rating.BarMaximum);
     StrengthBar->setPosition(rating.BarPosition);
     if (rating.Kind != TRating::Empty) {
@@ -120,12 +126,14 @@ void TStrengthView::ShowCalculating() {
     StrengthBar->setPosition(0);
     Label2->setText(MessageText(TMessageId::Calculating));
     Label3->setText(QString());
+    StrengthBar->SetValueText(Label2->text());
     ClearWeakWarning();
 }
 
 void TStrengthView::ShowPoolEmpty() {
     SetLabel3Colour(QColor(224, 46, 1));
     Label3->setText(MessageText(TMessageId::PasswordTooShort));
+    StrengthBar->SetValueText(Label3->text());
     ClearWeakWarning();
 }
 

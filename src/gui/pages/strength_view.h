@@ -23,6 +23,8 @@ public:
     // Places itself and its controls on the window, under the result box.
     TStrengthView(QWidget* window, THandlerRunner runHandler);
 
+    // The bar's name for a screen reader, in the window's language.
+    void WriteCaptions();
     // The bar's strength look, at its place.
     void ResetBar();
     // Follows the result box, which grows by `extra` pixels in the list layout.

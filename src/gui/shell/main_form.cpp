@@ -190,6 +190,7 @@ void TMainForm::WriteCaptions(const TCaptionTexts& c) {
     tab(TabSheet2, TCaptionId::EncryptionTab);
     tab(TabSheet4, TCaptionId::AccountsTab);
     tab(TabSheet3, TCaptionId::AboutTab);
+    NameForReaders(PageControl1, ToQString(ExtraText(TExtraText::PagesName, MessageLanguage())));
     TabSheet1->WriteCaptions(c);
     TabSheet2->WriteCaptions(c);
     TabSheet4->WriteCaptions(c);

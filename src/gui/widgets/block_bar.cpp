@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/block_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,7 +59,54 @@ void PaintPiece(QPainter& painter, const QRectF& rect, const QColor& colour, TBa
 
 }  // namespace
 
-TBlockBar::TBlockBar(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// The bar to a screen reader: a progress bar with its value, its maximum and, as its value's
+// text, what the position means.
+class TBlockBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TBlockBarAccessible(TBlockBar* bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return Bar()->ValueText().isEmpty() ? QString::number(Bar()->position())
+                                                : Bar()->ValueText();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    QVariant currentValue() const override { return Bar()->position(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return Bar()->maximum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TBlockBar* Bar() const { return static_cast<TBlockBar*>(widget()); }
+};
+
+QAccessibleInterface* BlockBarAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TBlockBar") && object != nullptr && object->isWidgetType()) {
+        return new TBlockBarAccessible(static_cast<TBlockBar*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TBlockBar::TBlockBar(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(BlockBarAccessible);
+        return true;
+    }();
+    (void)installed;
+}
 
 void TBlockBar::setMaximum(int maximum) {
     Maximum_ = maximum;

@@ -22,6 +22,9 @@ public:
     void setMaximum(int maximum);
     int position() const { return Position_; }
     void setPosition(int position);
+    // What the bar's position means in words, for a screen reader (the strength level).
+    QString ValueText() const { return ValueText_; }
+    void SetValueText(const QString& text) { ValueText_ = text; }
 
     // Rounded ends instead of square ones.
     bool shaped = false;
@@ -49,6 +52,7 @@ protected:
 private:
     int Maximum_ = 100;
     int Position_ = 0;
+    QString ValueText_;
 };
 
 // The two looks the window gives the strength bar.

@@ -411,3 +411,13 @@ void ClearWiping(QLineEdit* box) {
     WipeSharedText(text);
     box->clear();
 }
+
+void NameForReaders(QWidget* control, const QString& caption) {
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) {
+        name.chop(1);
+    }
+    control->setAccessibleName(name.trimmed());
+}

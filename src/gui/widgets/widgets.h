@@ -65,6 +65,9 @@ class TClickLabel : public QLabel {
 public:
     explicit TClickLabel(QWidget* parent = nullptr);
 
+    // What takes the focus for the link, and the name a screen reader gives it.
+    QWidget* FocusTaker() const { return Focus_; }
+
 signals:
     void clicked();
 
@@ -147,6 +150,10 @@ public:
 // tooltips come from the caller, in the window's language.
 QAction* AddRevealButton(QLineEdit* box);
 void WriteRevealTips(QAction* button, const QString& showTip, const QString& hideTip);
+
+// The name a screen reader gives a control: its caption, or the caption of the label beside it,
+// without the shortcut mark and the closing colon.
+void NameForReaders(QWidget* control, const QString& caption);
 
 // Empties a box, wiping its text where the box keeps it first: a password or a record's text
 // would otherwise stay in the memory the box gives back.

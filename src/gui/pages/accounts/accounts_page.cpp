@@ -851,6 +851,19 @@ void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
     mnu_ShowPasswords->setText(
         LiteralCaption(ExtraText(TExtraText::ShowPasswordsItem, MessageLanguage())));
     mnu_Lock->setText(LiteralCaption(ExtraText(TExtraText::LockItem, MessageLanguage())));
+    const auto extra = [](TExtraText id) { return ToQString(ExtraText(id, MessageLanguage())); };
+    NameForReaders(Edit5, Label22->text());
+    NameForReaders(Edit6, Label23->text());
+    NameForReaders(Edit7, Label24->text());
+    NameForReaders(Edit9, Label29->text());
+    NameForReaders(Edit10, Label30->text());
+    NameForReaders(Edit11, Label33->text());
+    NameForReaders(SearchEdit, SearchEdit->placeholderText());
+    NameForReaders(VirtualStringTree1, extra(TExtraText::AccountsListName));
+    NameForReaders(btn_PasteURL, extra(TExtraText::PasteSiteName));
+    NameForReaders(btn_PasteLogin, extra(TExtraText::PasteLoginName));
+    NameForReaders(btn_PastePassword, extra(TExtraText::PastePasswordName));
+    NameForReaders(btn_NewAddGenerate, extra(TExtraText::GenerateIntoName));
     WriteRevealTips(Edit7Reveal,
                     ToQString(ExtraText(TExtraText::RevealPasswordTip, MessageLanguage())),
                     ToQString(ExtraText(TExtraText::ConcealPasswordTip, MessageLanguage())));

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A screen reader hears what each control is: every control that takes the focus has a name in
+// the window's language, no two on a page share one, and the strength bar tells its level.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QtTest>
+
+#include "gui/services/qt_text.h"
+#include "gui/shell/main_form.h"
+#include "gui/widgets/block_bar.h"
+#include "support/accounts.h"
+#include "support/accounts_page.h"
+#include "support/controls.h"
+#include "support/test_services.h"
+
+namespace {
+
+QString AccessibleName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face == nullptr ? QString() : face->text(QAccessible::Name);
+}
+
+// The controls of the window as it stands that take the focus, or show a value.
+QList<QWidget*> Named(TMainForm& form) {
+    QList<QWidget*> controls;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            !widget->objectName().isEmpty() &&
+            !widget->objectName().startsWith(QLatin1String("qt_")) &&
+            !widget->objectName().startsWith(QLatin1String("Scroll"))) {
+            controls << widget;
+        }
+    }
+    return controls;
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlHasAName_data() {
+        QTest::addColumn<TLanguage>("language");
+        QTest::addColumn<QString>("view");
+        for (const auto& [language, tag] :
+             {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
+            for (const char* view :
+                 {"generator", "generator list", "generator mask", "generator words",
+                  "generator file", "encryption", "accounts list", "accounts editor",
+                  "accounts locked", "accounts create", "about"}) {
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 %2").arg(QLatin1String(tag), QLatin1String(view))))
+                    << language << QString::fromLatin1(view);
+            }
+        }
+    }
+
+    void everyControlHasAName() {
+        QFETCH(TLanguage, language);
+        QFETCH(QString, view);
+        TTestServices test;
+        if (view != QLatin1String("accounts create")) {
+            SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
+        }
+        TMainForm form(test.Make(language));
+        if (view == QLatin1String("accounts create")) {
+            form.show();
+            ShowAccounts(form);
+        } else {
+            OpenAccounts(form, test);
+        }
+        const auto show = [&form](const char* page) {
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, page));
+        };
+        if (view.startsWith(QLatin1String("generator"))) {
+            show("TabSheet1");
+            if (view.endsWith(QLatin1String("list"))) {
+                Control<QCheckBox>(form, "CheckBox10")->click();
+            } else if (view.endsWith(QLatin1String("mask"))) {
+                ChooseMode(form, 2);
+            } else if (view.endsWith(QLatin1String("words"))) {
+                ChooseMode(form, 4);
+            } else if (view.endsWith(QLatin1String("file"))) {
+                ChooseMode(form, 3);
+            }
+        } else if (view == QLatin1String("encryption")) {
+            show("TabSheet2");
+        } else if (view == QLatin1String("about")) {
+            show("TabSheet3");
+        } else if (view == QLatin1String("accounts editor")) {
+            Click(form, "btn_AddRecord");
+        } else if (view == QLatin1String("accounts locked")) {
+            Control<QAction>(form, "mnu_Lock")->trigger();
+        }
+        QStringList seen;
+        for (QWidget* control : Named(form)) {
+            const QString name = AccessibleName(control);
+            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+            QVERIFY2(!seen.contains(name),
+                     qPrintable(control->objectName() + QStringLiteral(": ") + name));
+            seen << name;
+        }
+    }
+
+    // The strength bar is a progress bar that says its level in words and its value in numbers.
+    void theStrengthBarTellsItsLevel() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        Control<TResultBox>(form, "GeneredPassText")->SetText(QStringLiteral("Kx8#mP2qLw9$"));
+        QAccessibleInterface* bar =
+            QAccessible::queryAccessibleInterface(Control<QWidget>(form, "StrengthBar"));
+        QVERIFY(bar != nullptr);
+        QCOMPARE(bar->role(), QAccessible::ProgressBar);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Password strength"));
+        QCOMPARE(bar->text(QAccessible::Value), Control<QLabel>(form, "Label3")->text());
+        QAccessibleValueInterface* value = bar->valueInterface();
+        QVERIFY(value != nullptr);
+        QCOMPARE(value->currentValue().toInt(),
+                 Control<TBlockBar>(form, "StrengthBar")->position());
+        QCOMPARE(value->maximumValue().toInt(), Control<TBlockBar>(form, "StrengthBar")->maximum());
+        QCOMPARE(AccessibleName(Control<QWidget>(form, "GeneredPassText")),
+                 QStringLiteral("Result"));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
