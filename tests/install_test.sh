@@ -83,9 +83,16 @@ cpack --config "$build/CPackConfig.cmake" -B "$dir/package" > "$dir/cpack.log" 2
     { cat "$dir/cpack.log" >&2; fail "cpack failed"; }
 deb=$(ls "$dir"/package/veltrane_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6svg6 libsodium23 libisal2 qt6-qpa-plugins; do
+for library in libqt6widgets6 libqt6svg6 libsodium23 libisal2 qt6-qpa-plugins fonts-dejavu-core \
+    fonts-dejavu-extra; do
     [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
+# Nothing it names is missing from Debian 12, which has no qt6-svg-plugins.
+for field in Recommends Suggests; do
+    [[ $(dpkg-deb -f "$deb" "$field") != *qt6-svg-plugins* ]] || fail "$field names qt6-svg-plugins"
+done
+[[ $(dpkg-deb -f "$deb" Suggests) == *bash-completion* ]] ||
+    fail "the package does not suggest bash-completion"
 dpkg-deb -c "$deb" > "$dir/contents"
 grep -q './usr/share/applications/app.veltrane.veltrane.desktop' "$dir/contents" ||
     fail "the package lacks the desktop entry"

@@ -2,12 +2,25 @@
 #include "gui/widgets/look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStyleFactory>
+
+namespace {
+
+// DejaVu Sans Condensed is this narrow against DejaVu Sans, in percent.
+constexpr int CondensedStretch = 87;
+
+}  // namespace
 
 void SetUpApplicationLook(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // Condensed, so the window's fixed places fit the texts of both languages.
+    // Condensed, so the window's fixed places fit the texts of both languages. Where the
+    // Condensed face is missing (fonts-dejavu-extra), the plain face is drawn as narrow.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed"))) {
+        font.setFamily(QStringLiteral("DejaVu Sans"));
+        font.setStretch(CondensedStretch);
+    }
     font.setPixelSize(11);
     app.setFont(font);
 }

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every caption fits its control, in both languages and in every view: the buttons, boxes and
+// labels at their fixed places, and the tabs without scrolling. Run also with the Condensed
+// face hidden from fontconfig, as on a machine without it.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "gui/shell/main_form.h"
+#include "gui/widgets/look.h"
+#include "support/accounts.h"
+#include "support/accounts_page.h"
+#include "support/controls.h"
+#include "support/test_services.h"
+
+namespace {
+
+// The captions of the window as it stands that do not fit their controls.
+QStringList Clipped(TMainForm& form) {
+    QStringList clipped;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget);
+            button != nullptr && !button->text().isEmpty() &&
+            qobject_cast<QToolButton*>(button) == nullptr &&
+            button->sizeHint().width() > button->width()) {
+            clipped << QStringLiteral("%1 (%2 > %3)")
+                           .arg(button->objectName())
+                           .arg(button->sizeHint().width())
+                           .arg(button->width());
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget);
+            label != nullptr && !label->wordWrap() && !label->text().isEmpty()) {
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (needed > label->contentsRect().width()) {
+                clipped << QStringLiteral("%1 (%2 > %3)")
+                               .arg(label->objectName())
+                               .arg(needed)
+                               .arg(label->contentsRect().width());
+            }
+        }
+        if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+            for (QToolButton* scroll : tabs->findChildren<QToolButton*>()) {
+                if (scroll->isVisible()) {
+                    clipped << QStringLiteral("the tabs scroll");
+                }
+            }
+        }
+    }
+    return clipped;
+}
+
+}  // namespace
+
+class CaptionsFitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The look the program sets up: its style and its font.
+    void initTestCase() { SetUpApplicationLook(*qApp); }
+
+    void everyCaptionFits_data() {
+        QTest::addColumn<TLanguage>("language");
+        QTest::addColumn<int>("view");
+        for (const auto& [language, tag] :
+             {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
+            for (int view = 0; view < 14; ++view) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(tag)).arg(view)))
+                    << language << view;
+            }
+        }
+    }
+
+    // Views 0 to 7: the Generator page's modes; 8: its list; 9: Encryption; 10: the accounts
+    // list; 11: the record editor; 12: the sign-in; 13: About.
+    void everyCaptionFits() {
+        QFETCH(TLanguage, language);
+        QFETCH(int, view);
+        TTestServices test;
+        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
+        TMainForm form(test.Make(language));
+        OpenAccounts(form, test);
+        const auto show = [&form](const char* page) {
+            Control<QTabWidget>(form, "PageControl1")
+                ->setCurrentWidget(Control<QWidget>(form, page));
+        };
+        if (view < 8) {
+            show("TabSheet1");
+            ChooseMode(form, view);
+        } else if (view == 8) {
+            show("TabSheet1");
+            Control<QCheckBox>(form, "CheckBox10")->click();
+        } else if (view == 9) {
+            show("TabSheet2");
+        } else if (view == 11) {
+            Click(form, "btn_AddRecord");
+        } else if (view == 12) {
+            Control<QAction>(form, "mnu_Lock")->trigger();
+        } else if (view == 13) {
+            show("TabSheet3");
+        }
+        QApplication::processEvents();
+        const QStringList clipped = Clipped(form);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    }
+};
+
+QTEST_MAIN(CaptionsFitTest)
+#include "captions_fit_test.moc"
