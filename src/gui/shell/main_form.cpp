@@ -338,7 +338,15 @@ void TMainForm::FormShow() {
     PageControl1Change();
 }
 
-void TMainForm::SetClientHeight(int height) {
+void TMainForm::SetClientHeight(int wanted) {
+    // The taller list layout takes what the work area leaves at a large scale, down to the
+    // single layout's height, whose places are fixed.
+    int height = wanted;
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && wanted > SingleLayoutHeight) {
+        height = FittingClientHeight(wanted, SingleLayoutHeight, screen->availableGeometry(),
+                                     frameGeometry().height() - this->height());
+    }
     setFixedSize(FormWidth, height);
     const int delta = height - SingleLayoutHeight;
     // Every button of the bar, the pages' own among them, sits just above the bottom edge.

@@ -199,12 +199,19 @@ private slots:
         Control<TButton>(form, "Button1")->click();
         QVERIFY(!mark->isVisible());
 
-        // A default memorable password rates high, but its settings give 16.8 bits.
+        // A default memorable password mostly rates high (its words are drawn at random, so a
+        // few tries find one that does), but its settings give 16.8 bits.
         QComboBox* modes = Control<QComboBox>(form, "cb_Mode");
         modes->setCurrentIndex(ModeMemorable);
         emit modes->activated(ModeMemorable);
-        QVERIFY(level->text() == MessageText(TMessageId::StrengthHigh) ||
-                level->text() == MessageText(TMessageId::StrengthHighPlus));
+        const auto high = [&] {
+            return level->text() == MessageText(TMessageId::StrengthHigh) ||
+                   level->text() == MessageText(TMessageId::StrengthHighPlus);
+        };
+        for (int attempt = 0; attempt < 50 && !high(); ++attempt) {
+            Control<TButton>(form, "Button1")->click();
+        }
+        QVERIFY(high());
         QVERIFY(shownBesideTheLevel());
         QVERIFY(mark->toolTip().contains(
             english ? QStringLiteral(

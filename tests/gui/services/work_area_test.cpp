@@ -24,14 +24,26 @@ private slots:
         QTest::newRow("near the top") << QRect(400, 70, 449, 273) << QPoint(400, 57);
         QTest::newRow("near the bottom") << QRect(400, 457, 449, 273) << QPoint(400, 470);
         QTest::newRow("beyond a corner") << QRect(2000, 2000, 449, 273) << QPoint(644, 470);
-        // Wider and taller than the area: the right and bottom tests come last and win.
-        QTest::newRow("larger than the area") << QRect(300, 300, 1200, 900) << QPoint(-107, -157);
+        // Wider and taller than the area: the left and top tests come last and win, so the tab
+        // row stays in view.
+        QTest::newRow("larger than the area") << QRect(300, 300, 1200, 900) << QPoint(107, 57);
     }
 
     void keepInWorkArea() {
         QFETCH(QRect, window);
         QFETCH(QPoint, place);
         QCOMPARE(KeepInWorkArea(QRect(100, 50, 1000, 700), window), place);
+    }
+
+    // The list layout fits the work area of a large scale: 1280x800 at scale 2 leaves 400
+    // logical pixels, less the frame and both margins.
+    void theListLayoutFitsTheArea() {
+        const QRect small(0, 0, 640, 400);
+        QCOMPARE(FittingClientHeight(400, 273, small, 30), 356);
+        QCOMPARE(FittingClientHeight(400, 273, QRect(0, 0, 1280, 1024), 30), 400);
+        QCOMPARE(FittingClientHeight(400, 273, QRect(0, 0, 640, 200), 30), 273);
+        // Placed, a window of that height keeps its top at the margin.
+        QCOMPARE(KeepInWorkArea(small, QRect(95, -14, 464, 386)).y(), 7);
     }
 
     void theWindowKeepsToTheScreen() {
