@@ -209,6 +209,27 @@ void TResultBox::resizeEvent(QResizeEvent* event) {
     ShowHiddenMarks();
 }
 
+void TResultBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (lineWrapMode() == QPlainTextEdit::NoWrap) {
+        return;
+    }
+    QPainter painter(viewport());
+    const QColor mark = palette().color(QPalette::Highlight);
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF place = blockBoundingGeometry(block).translated(offset);
+        if (place.top() > viewport()->height()) {
+            break;
+        }
+        const QTextLayout* layout = block.layout();
+        for (int i = 1; layout != nullptr && i < layout->lineCount(); ++i) {
+            const QRectF line = layout->lineAt(i).rect().translated(place.topLeft());
+            painter.fillRect(QRectF(1, line.top() + 1, 2, line.height() - 2), mark);
+        }
+    }
+}
+
 QString TResultBox::FirstLine() const {
     return document()->firstBlock().text();
 }

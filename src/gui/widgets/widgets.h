@@ -118,6 +118,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A wrapped line's continuations carry a bar in the left margin, so they cannot be taken for
+    // results of their own.
+    void paintEvent(QPaintEvent* event) override;
     // A one-line box scrolls sideways under the wheel, so a long result can be read.
     void wheelEvent(QWheelEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;

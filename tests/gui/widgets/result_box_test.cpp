@@ -40,6 +40,33 @@ class ResultBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // In the list layout a line wider than the box wraps, and its continuation carries a mark
+    // in the left margin that no result of its own has.
+    void aWrappedLineIsMarkedAsOne() {
+        TTestServices test;
+        TMainForm form(test.Make());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Control<QCheckBox>(form, "CheckBox10")->click();
+        auto* box = Control<TResultBox>(form, "GeneredPassText");
+        const QString key(63, QLatin1Char('W'));
+        box->SetText(key + QStringLiteral("\nshort"));
+        const QImage shot = box->viewport()->grab().toImage();
+        const auto rowOf = [box](int position) {
+            QTextCursor cursor(box->document());
+            cursor.setPosition(position);
+            return box->cursorRect(cursor).center().y();
+        };
+        const QColor mark = box->palette().color(QPalette::Highlight);
+        const int first = rowOf(0);
+        const int continuation = rowOf(62);
+        const int next = rowOf(65);
+        QVERIFY(continuation > first && next > continuation);
+        QCOMPARE(shot.pixelColor(2, continuation), mark);
+        QVERIFY(shot.pixelColor(2, first) != mark);
+        QVERIFY(shot.pixelColor(2, next) != mark);
+    }
+
     void copyShowsTheNoticeForASecond() {
         TTestServices test;
         TMainForm form(test.Make());
