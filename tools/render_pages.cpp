@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QSettings>
 #include <QSpinBox>
@@ -223,6 +224,37 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
     return ok;
 }
 
+// A dark desktop's palette, as qt6ct's "darker" scheme gives it.
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(45, 45, 48);
+    const QColor text(224, 224, 224);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, QColor(30, 30, 32));
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(53, 53, 56));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Light, QColor(75, 75, 78));
+    p.setColor(QPalette::Midlight, QColor(62, 62, 65));
+    p.setColor(QPalette::Mid, QColor(40, 40, 42));
+    p.setColor(QPalette::Dark, QColor(25, 25, 27));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(110, 170, 255));
+    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    }
+    return p;
+}
+
 constexpr const char* SampleMasterPassword = "sample";
 
 // Qt's boxes, but the sample vault's notice that its format protects nothing is answered "not
@@ -263,167 +295,180 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(folder);
 
     bool ok = true;
-    for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
-        const QString lang =
-            language == TLanguage::Russian ? QStringLiteral("ru") : QStringLiteral("en");
-        // Each view gets a fresh window, so one view's state never leaks into another's.
-        // Each window has a vault path of its own in an empty folder; `vault` puts a vault there.
-        const auto render = [&](const QString& view, const std::function<void(TMainForm&)>& setUp,
-                                bool vault = false) {
-            SetTestRandom(SeededTestRandom(RenderSeed));
-            QTemporaryDir vaultFolder;
-            Services services;
-            services.Dialog = std::make_shared<TRenderDialogs>();
-            services.SystemLanguage = language;
-            services.Language = SelectLanguage(language, {});
-            services.VaultPath = vaultFolder.filePath(QStringLiteral("veltra.vtk")).toStdString();
-            if (vault) {
-                SaveSampleVault(services.VaultPath);
+    // Every picture with the system's light palette, and again with a dark one ("dark_").
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? DarkPalette() : light);
+        for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
+            const QString lang =
+                (dark ? QStringLiteral("dark_") : QString()) +
+                (language == TLanguage::Russian ? QStringLiteral("ru") : QStringLiteral("en"));
+            // Each view gets a fresh window, so one view's state never leaks into another's.
+            // Each window has a vault path of its own in an empty folder; `vault` puts a vault
+            // there.
+            const auto render = [&](const QString& view,
+                                    const std::function<void(TMainForm&)>& setUp,
+                                    bool vault = false) {
+                SetTestRandom(SeededTestRandom(RenderSeed));
+                QTemporaryDir vaultFolder;
+                Services services;
+                services.Dialog = std::make_shared<TRenderDialogs>();
+                services.SystemLanguage = language;
+                services.Language = SelectLanguage(language, {});
+                services.VaultPath =
+                    vaultFolder.filePath(QStringLiteral("veltra.vtk")).toStdString();
+                if (vault) {
+                    SaveSampleVault(services.VaultPath);
+                }
+                TMainForm form(std::move(services));
+                form.show();
+                setUp(form);
+                ok = Save(form, folder, lang + QLatin1Char('_') + view) && ok;
+            };
+            for (int mode = 0; mode < 8; ++mode) {
+                // Chosen as the user chooses: the selection handler runs.
+                render(QStringLiteral("generator_mode%1").arg(mode), [mode](TMainForm& form) {
+                    QComboBox* modes = Find<QComboBox>(form, "cb_Mode");
+                    modes->setCurrentIndex(mode);
+                    emit modes->activated(mode);
+                });
             }
-            TMainForm form(std::move(services));
-            form.show();
-            setUp(form);
-            ok = Save(form, folder, lang + QLatin1Char('_') + view) && ok;
-        };
-        for (int mode = 0; mode < 8; ++mode) {
-            // Chosen as the user chooses: the selection handler runs.
-            render(QStringLiteral("generator_mode%1").arg(mode), [mode](TMainForm& form) {
+            // The longest Wi-Fi key is wider than the one-line box: the mark shows it goes on.
+            render(QStringLiteral("generator_long_key"), [](TMainForm& form) {
                 QComboBox* modes = Find<QComboBox>(form, "cb_Mode");
-                modes->setCurrentIndex(mode);
-                emit modes->activated(mode);
+                modes->setCurrentIndex(ModeWifi);
+                emit modes->activated(ModeWifi);
+                Find<QSpinBox>(form, "SpinEdit1")->setValue(WifiPasswordLengths.Max);
+                Find<TButton>(form, "Button1")->click();
             });
-        }
-        // The longest Wi-Fi key is wider than the one-line box: the mark shows it goes on.
-        render(QStringLiteral("generator_long_key"), [](TMainForm& form) {
-            QComboBox* modes = Find<QComboBox>(form, "cb_Mode");
-            modes->setCurrentIndex(ModeWifi);
-            emit modes->activated(ModeWifi);
-            Find<QSpinBox>(form, "SpinEdit1")->setValue(WifiPasswordLengths.Max);
-            Find<TButton>(form, "Button1")->click();
-        });
-        render(QStringLiteral("generator_list"),
-               [](TMainForm& form) { Find<QCheckBox>(form, "CheckBox10")->click(); });
-        render(QStringLiteral("encryption"), [](TMainForm& form) { ShowPage(form, "TabSheet2"); });
-        // The accounts views, reached as a user reaches them.
-        render(QStringLiteral("accounts_create"),
-               [](TMainForm& form) { ShowPage(form, "TabSheet4"); });
-        render(
-            QStringLiteral("accounts_signin"), [](TMainForm& form) { ShowPage(form, "TabSheet4"); },
-            true);
-        const auto signIn = [](TMainForm& form) {
-            ShowPage(form, "TabSheet4");
-            Find<QLineEdit>(form, "Edit11")->setText(QString::fromLatin1(SampleMasterPassword));
-            Find<TButton>(form, "btn_OK")->click();
-        };
-        render(QStringLiteral("accounts_list"), signIn, true);
-        render(
-            QStringLiteral("accounts_list_revealed"),
-            [&signIn](TMainForm& form) {
-                signIn(form);
-                Find<QAction>(form, "mnu_ShowPasswords")->trigger();
-            },
-            true);
-        render(
-            QStringLiteral("accounts_locked"),
-            [&signIn](TMainForm& form) {
-                signIn(form);
-                Find<QAction>(form, "mnu_Lock")->trigger();
-            },
-            true);
-        render(QStringLiteral("encryption_revealed"), [](TMainForm& form) {
-            ShowPage(form, "TabSheet2");
-            Find<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("Ve1tr@ne-2026"));
-            Find<QAction>(form, "KeyEditReveal")->trigger();
-        });
-        // The record editor, filled in, with its password hidden and then shown.
-        for (const bool revealed : {false, true}) {
+            render(QStringLiteral("generator_list"),
+                   [](TMainForm& form) { Find<QCheckBox>(form, "CheckBox10")->click(); });
+            render(QStringLiteral("encryption"),
+                   [](TMainForm& form) { ShowPage(form, "TabSheet2"); });
+            // The accounts views, reached as a user reaches them.
+            render(QStringLiteral("accounts_create"),
+                   [](TMainForm& form) { ShowPage(form, "TabSheet4"); });
             render(
-                revealed ? QStringLiteral("accounts_editor_revealed")
-                         : QStringLiteral("accounts_editor"),
-                [&signIn, revealed](TMainForm& form) {
+                QStringLiteral("accounts_signin"),
+                [](TMainForm& form) { ShowPage(form, "TabSheet4"); }, true);
+            const auto signIn = [](TMainForm& form) {
+                ShowPage(form, "TabSheet4");
+                Find<QLineEdit>(form, "Edit11")->setText(QString::fromLatin1(SampleMasterPassword));
+                Find<TButton>(form, "btn_OK")->click();
+            };
+            render(QStringLiteral("accounts_list"), signIn, true);
+            render(
+                QStringLiteral("accounts_list_revealed"),
+                [&signIn](TMainForm& form) {
                     signIn(form);
-                    Find<TButton>(form, "btn_AddRecord")->click();
-                    Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
-                    Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
-                    Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
-                    if (revealed) {
-                        Find<QAction>(form, "Edit7Reveal")->trigger();
-                    }
+                    Find<QAction>(form, "mnu_ShowPasswords")->trigger();
                 },
                 true);
+            render(
+                QStringLiteral("accounts_locked"),
+                [&signIn](TMainForm& form) {
+                    signIn(form);
+                    Find<QAction>(form, "mnu_Lock")->trigger();
+                },
+                true);
+            render(QStringLiteral("encryption_revealed"), [](TMainForm& form) {
+                ShowPage(form, "TabSheet2");
+                Find<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("Ve1tr@ne-2026"));
+                Find<QAction>(form, "KeyEditReveal")->trigger();
+            });
+            // The record editor, filled in, with its password hidden and then shown.
+            for (const bool revealed : {false, true}) {
+                render(
+                    revealed ? QStringLiteral("accounts_editor_revealed")
+                             : QStringLiteral("accounts_editor"),
+                    [&signIn, revealed](TMainForm& form) {
+                        signIn(form);
+                        Find<TButton>(form, "btn_AddRecord")->click();
+                        Find<QLineEdit>(form, "Edit5")->setText(QStringLiteral("example.org"));
+                        Find<QLineEdit>(form, "Edit6")->setText(QStringLiteral("anna.petrova"));
+                        Find<QLineEdit>(form, "Edit7")->setText(QStringLiteral("Ve1tr@ne-2026"));
+                        if (revealed) {
+                            Find<QAction>(form, "Edit7Reveal")->trigger();
+                        }
+                    },
+                    true);
+            }
+            render(
+                QStringLiteral("accounts_editing"),
+                [&signIn](TMainForm& form) {
+                    signIn(form);
+                    auto* list = Find<QTableView>(form, "VirtualStringTree1");
+                    list->setCurrentIndex(list->model()->index(2, 1));
+                    Find<TButton>(form, "btn_ChangeRecord")->click();
+                },
+                true);
+            render(
+                // The window as the menu leaves it, and the menu over it in a picture of its own.
+                QStringLiteral("accounts_selected"),
+                [&](TMainForm& form) {
+                    signIn(form);
+                    RightClickCell(form, 0, 0);
+                    ok = SaveWithMenu(form, Find<QMenu>(form, "AdvPopupMenu2"), folder,
+                                      lang + QStringLiteral("_accounts_menu")) &&
+                         ok;
+                },
+                true);
+            render(
+                // The password check's report in a picture of its own, then a search typed in the
+                // list.
+                QStringLiteral("accounts_search"),
+                [&](TMainForm& form) {
+                    signIn(form);
+                    SaveModalWhenUp(ok,
+                                    QStringLiteral("%1/%2_accounts_check.png").arg(folder, lang));
+                    Find<QAction>(form, "mnu_CheckPasswords")->trigger();
+                    auto* list = Find<QTableView>(form, "VirtualStringTree1");
+                    list->setFocus();
+                    QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+                    QApplication::sendEvent(list, &key);
+                    Find<QLineEdit>(form, "SearchEdit")->insert(QStringLiteral("etrova"));
+                },
+                true);
+            render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
+            // The same reached by the keyboard: the first link has the focus, and shows it.
+            render(QStringLiteral("about_keyboard"), [](TMainForm& form) {
+                ShowPage(form, "TabSheet3");
+                Find<QWidget>(form, "Label11Focus")->setFocus(Qt::TabFocusReason);
+            });
+            {
+                // A list caught while it runs: the busy state as the user sees it.
+                SetTestRandom(SeededTestRandom(RenderSeed));
+                auto taskbar = std::make_shared<TSnapshotTaskbar>();
+                Services services;
+                services.Dialog = std::make_shared<TQtDialogs>();
+                services.SystemLanguage = language;
+                services.Language = SelectLanguage(language, {});
+                services.Taskbar = taskbar;
+                services.TimeSliceMs = 0;
+                TMainForm form(std::move(services));
+                form.show();
+                taskbar->AtItem = 20;
+                taskbar->Snapshot = [&] {
+                    ok = Save(form, folder, lang + QStringLiteral("_list_running")) && ok;
+                };
+                Find<QCheckBox>(form, "CheckBox10")->click();
+                Find<QSpinBox>(form, "SpinEdit4")->setValue(50);
+                Find<TButton>(form, "Button1")->click();
+                ok = taskbar->AtItem == 0 && ok;
+            }
+            {
+                SetTestRandom(SeededTestRandom(RenderSeed));
+                Services services;
+                services.Dialog = std::make_shared<TQtDialogs>();
+                services.SystemLanguage = language;
+                services.Language = SelectLanguage(language, {});
+                TMainForm form(std::move(services));
+                ok = SaveMenus(form, QStringLiteral("%1/%2_menus.png").arg(folder, lang)) && ok;
+            }
+            ok = SaveQtDialogs(language, folder, lang) && ok;
         }
-        render(
-            QStringLiteral("accounts_editing"),
-            [&signIn](TMainForm& form) {
-                signIn(form);
-                auto* list = Find<QTableView>(form, "VirtualStringTree1");
-                list->setCurrentIndex(list->model()->index(2, 1));
-                Find<TButton>(form, "btn_ChangeRecord")->click();
-            },
-            true);
-        render(
-            // The window as the menu leaves it, and the menu over it in a picture of its own.
-            QStringLiteral("accounts_selected"),
-            [&](TMainForm& form) {
-                signIn(form);
-                RightClickCell(form, 0, 0);
-                ok = SaveWithMenu(form, Find<QMenu>(form, "AdvPopupMenu2"), folder,
-                                  lang + QStringLiteral("_accounts_menu")) &&
-                     ok;
-            },
-            true);
-        render(
-            // The password check's report in a picture of its own, then a search typed in the list.
-            QStringLiteral("accounts_search"),
-            [&](TMainForm& form) {
-                signIn(form);
-                SaveModalWhenUp(ok, QStringLiteral("%1/%2_accounts_check.png").arg(folder, lang));
-                Find<QAction>(form, "mnu_CheckPasswords")->trigger();
-                auto* list = Find<QTableView>(form, "VirtualStringTree1");
-                list->setFocus();
-                QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
-                QApplication::sendEvent(list, &key);
-                Find<QLineEdit>(form, "SearchEdit")->insert(QStringLiteral("etrova"));
-            },
-            true);
-        render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
-        // The same reached by the keyboard: the first link has the focus, and shows it.
-        render(QStringLiteral("about_keyboard"), [](TMainForm& form) {
-            ShowPage(form, "TabSheet3");
-            Find<QWidget>(form, "Label11Focus")->setFocus(Qt::TabFocusReason);
-        });
-        {
-            // A list caught while it runs: the busy state as the user sees it.
-            SetTestRandom(SeededTestRandom(RenderSeed));
-            auto taskbar = std::make_shared<TSnapshotTaskbar>();
-            Services services;
-            services.Dialog = std::make_shared<TQtDialogs>();
-            services.SystemLanguage = language;
-            services.Language = SelectLanguage(language, {});
-            services.Taskbar = taskbar;
-            services.TimeSliceMs = 0;
-            TMainForm form(std::move(services));
-            form.show();
-            taskbar->AtItem = 20;
-            taskbar->Snapshot = [&] {
-                ok = Save(form, folder, lang + QStringLiteral("_list_running")) && ok;
-            };
-            Find<QCheckBox>(form, "CheckBox10")->click();
-            Find<QSpinBox>(form, "SpinEdit4")->setValue(50);
-            Find<TButton>(form, "Button1")->click();
-            ok = taskbar->AtItem == 0 && ok;
-        }
-        {
-            SetTestRandom(SeededTestRandom(RenderSeed));
-            Services services;
-            services.Dialog = std::make_shared<TQtDialogs>();
-            services.SystemLanguage = language;
-            services.Language = SelectLanguage(language, {});
-            TMainForm form(std::move(services));
-            ok = SaveMenus(form, QStringLiteral("%1/%2_menus.png").arg(folder, lang)) && ok;
-        }
-        ok = SaveQtDialogs(language, folder, lang) && ok;
     }
+    QApplication::setPalette(light);
     ok = SaveBarLooks(folder) && ok;
     {
         TSplashForm splash;

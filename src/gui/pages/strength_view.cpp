@@ -9,6 +9,7 @@
 #include "core/extra_texts.h"
 #include "gui/services/qt_text.h"
 #include "gui/widgets/image_list.h"
+#include "gui/widgets/look.h"
 
 namespace {
 
@@ -23,15 +24,16 @@ constexpr int CrackTimeLeft = 2;
 constexpr int BusyCrackTimeLeft = 22;
 
 QColor ColourOf(TRatingColour colour) {
+    const TLookColours look = LookColours();
     switch (colour) {
         case TRatingColour::Red:
-            return {224, 46, 1};
+            return look.StrengthRed;
         case TRatingColour::Orange:
-            return {225, 113, 0};
+            return look.StrengthOrange;
         case TRatingColour::Green:
             break;
     }
-    return {0, 145, 0};
+    return look.StrengthGreen;
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ void TStrengthView::WriteCaptions() {
 }
 
 void TStrengthView::ResetBar() {
-    StrengthBar->backgroundColor = Qt::white;
+    StrengthBar->backgroundColor = LookColours().BarBackground;
     StrengthBar->setGeometry(0, BarTop, ViewWidth, BarHeight);
     ApplyStrengthLook(*StrengthBar);
     StrengthBar->show();
@@ -131,7 +133,7 @@ void TStrengthView::ShowCalculating() {
 }
 
 void TStrengthView::ShowPoolEmpty() {
-    SetLabel3Colour(QColor(224, 46, 1));
+    SetLabel3Colour(LookColours().StrengthRed);
     Label3->setText(MessageText(TMessageId::PasswordTooShort));
     StrengthBar->SetValueText(Label3->text());
     ClearWeakWarning();

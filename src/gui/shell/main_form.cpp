@@ -219,17 +219,18 @@ void TMainForm::paintEvent(QPaintEvent*) {
     // Where the glass frame would be on other systems (a band behind the tabs and one behind
     // the buttons), a soft gradient with a hairline edge.
     QPainter painter(this);
+    const TLookColours look = LookColours();
     const QRect top(0, 0, width(), 25);
     QLinearGradient topShade(top.topLeft(), top.bottomLeft());
-    topShade.setColorAt(0, QColor(246, 248, 251));
-    topShade.setColorAt(1, QColor(232, 237, 243));
+    topShade.setColorAt(0, look.TopBandFrom);
+    topShade.setColorAt(1, look.TopBandTo);
     painter.fillRect(top, topShade);
     const QRect bottom(0, height() - 40, width(), 40);
     QLinearGradient bottomShade(bottom.topLeft(), bottom.bottomLeft());
-    bottomShade.setColorAt(0, QColor(234, 239, 245));
-    bottomShade.setColorAt(1, QColor(219, 227, 236));
+    bottomShade.setColorAt(0, look.BottomBandFrom);
+    bottomShade.setColorAt(1, look.BottomBandTo);
     painter.fillRect(bottom, bottomShade);
-    painter.setPen(QColor(201, 210, 220));
+    painter.setPen(look.BottomBandEdge);
     painter.drawLine(bottom.topLeft(), bottom.topRight());
 }
 

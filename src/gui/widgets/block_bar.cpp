@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/block_bar.h"
 
+#include "gui/widgets/look.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLinearGradient>
@@ -176,7 +178,7 @@ void TBlockBar::paintEvent(QPaintEvent*) {
                 PaintPiece(painter, block, Mix(startColor, finalColor, t), barKind, barLook, 1.5);
             } else {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(236, 238, 241));
+                painter.setBrush(LookColours().BarEmptyBlock);
                 painter.drawRoundedRect(block, 1.5, 1.5);
             }
         }

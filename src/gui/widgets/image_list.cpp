@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/image_list.h"
 
+#include "gui/widgets/look.h"
+
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -162,9 +164,10 @@ QPixmap ProgressTrackPicture(QSize size) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, QColor(226, 229, 233));
-    gradient.setColorAt(1, QColor(243, 245, 247));
-    painter.setPen(QPen(QColor(190, 196, 204), 1));
+    const TLookColours look = LookColours();
+    gradient.setColorAt(0, look.TrackFrom);
+    gradient.setColorAt(1, look.TrackTo);
+    painter.setPen(QPen(look.TrackEdge, 1));
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
     return pixmap;

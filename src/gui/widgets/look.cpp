@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QStyleFactory>
 
+#include <utility>
+
 namespace {
 
 // DejaVu Sans Condensed is this narrow against DejaVu Sans, in percent.
@@ -33,7 +35,98 @@ QFont FixedPitchFont(int pixelSize) {
     return font;
 }
 
+bool IsDarkPalette(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+TLookColours LookColours() {
+    TLookColours c;
+    c.Dark = IsDarkPalette(QApplication::palette());
+    if (!c.Dark) {
+        c.TopBandFrom = QColor(246, 248, 251);
+        c.TopBandTo = QColor(232, 237, 243);
+        c.BottomBandFrom = QColor(234, 239, 245);
+        c.BottomBandTo = QColor(219, 227, 236);
+        c.BottomBandEdge = QColor(201, 210, 220);
+        c.RowShade = QColor(250, 250, 250);
+        c.Prompt = QColor(128, 128, 128);
+        c.WrongText = QColor(213, 0, 0);
+        c.StrengthRed = QColor(224, 46, 1);
+        c.StrengthOrange = QColor(225, 113, 0);
+        c.StrengthGreen = QColor(0, 145, 0);
+        c.BarBackground = Qt::white;
+        c.BarEmptyBlock = QColor(236, 238, 241);
+        c.TrackFrom = QColor(226, 229, 233);
+        c.TrackTo = QColor(243, 245, 247);
+        c.TrackEdge = QColor(190, 196, 204);
+        return c;
+    }
+    c.TopBandFrom = QColor(46, 50, 57);
+    c.TopBandTo = QColor(38, 42, 48);
+    c.BottomBandFrom = QColor(40, 44, 50);
+    c.BottomBandTo = QColor(32, 36, 42);
+    c.BottomBandEdge = QColor(64, 70, 79);
+    c.RowShade = QApplication::palette().color(QPalette::Base).lighter(130);
+    c.Prompt = QColor(165, 170, 176);
+    c.WrongText = QColor(255, 122, 112);
+    c.StrengthRed = QColor(255, 112, 92);
+    c.StrengthOrange = QColor(255, 172, 64);
+    c.StrengthGreen = QColor(96, 212, 112);
+    c.BarBackground = QColor(43, 47, 53);
+    c.BarEmptyBlock = QColor(62, 67, 74);
+    c.TrackFrom = QColor(52, 56, 62);
+    c.TrackTo = QColor(44, 48, 54);
+    c.TrackEdge = QColor(82, 88, 96);
+    return c;
+}
+
+namespace {
+
+// The style sheet's light colours and what a dark palette paints in their place.
+constexpr std::pair<const char*, const char*> DarkColours[] = {
+    {"#1d2733", "#e6ebf2"}, {"#9aa7b8", "#5f6a79"}, {"#ffffff", "#3b4149"}, {"#f2f5f9", "#353b43"},
+    {"#e7ecf2", "#2f343b"}, {"#eef2f7", "#31373e"}, {"#5b8fd6", "#6fa3ea"}, {"#ebf3fe", "#3b4757"},
+    {"#dbe9fb", "#34414f"}, {"#e7f0fd", "#374453"}, {"#3b82f6", "#5b9bff"}, {"#d3e3fa", "#2b4a72"},
+    {"#3b72c0", "#6fa3ea"}, {"#9aa3ad", "#8a929c"}, {"#c5ccd4", "#474d56"}, {"#f2f4f6", "#2c3036"},
+    {"#b4bfcc", "#4b535e"}, {"#fbfcfd", "#25292f"}, {"#2b3440", "#d5dbe3"}, {"#f7f9fb", "#363c44"},
+    {"#e3e8ee", "#2d3239"}, {"#eef4fc", "#3b4451"}, {"#10243d", "#eef3fa"}, {"#b9c3cf", "#4b535e"},
+    {"#dceafc", "#30496c"}, {"#e1e6ec", "#3c424b"},
+};
+
+QString LightStyleSheet();
+
+}  // namespace
+
 QString WindowStyleSheet() {
+    QString sheet = LightStyleSheet();
+    if (IsDarkPalette(QApplication::palette())) {
+        // Each colour once, so a dark colour is never taken for a light one it resembles.
+        QString dark;
+        for (qsizetype i = 0; i < sheet.size();) {
+            bool replaced = false;
+            if (sheet[i] == QLatin1Char('#')) {
+                for (const auto& [light, shade] : DarkColours) {
+                    if (sheet.mid(i, 7) == QLatin1String(light)) {
+                        dark += QLatin1String(shade);
+                        i += 7;
+                        replaced = true;
+                        break;
+                    }
+                }
+            }
+            if (!replaced) {
+                dark += sheet[i];
+                ++i;
+            }
+        }
+        sheet = dark;
+    }
+    return sheet;
+}
+
+namespace {
+
+QString LightStyleSheet() {
     // Buttons: a light pane with a faint gloss line across the middle, a blue rim on hover and
     // focus; menus: white with rounded highlights. The same in light and dark system themes.
     return QStringLiteral(R"(
@@ -45,6 +138,7 @@ TButton {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:0.49 #f2f5f9,
                                 stop:0.5 #e7ecf2, stop:1 #eef2f7);
 }
+
 TButton:hover {
     border-color: #5b8fd6;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:0.49 #ebf3fe,
@@ -84,3 +178,5 @@ QMenu::icon { padding-left: 6px; }
 QMenu::separator { height: 1px; background: #e1e6ec; margin: 4px 8px; }
 )");
 }
+
+}  // namespace

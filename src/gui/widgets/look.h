@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 class QApplication;
@@ -9,8 +11,27 @@ class QApplication;
 // The program's fonts and style, the same on every machine (the set-up installs DejaVu).
 void SetUpApplicationLook(QApplication& app);
 
-// The main window's style: the glass-style buttons and the pictured menus.
+// The main window's style: the glass-style buttons and the pictured menus, light or dark as the
+// application's palette is.
 QString WindowStyleSheet();
+
+// The colours the look paints beside its style sheet. A light palette gives the look's own
+// colours; a dark one (its window colour darker than mid grey) the same look in dark, with the
+// red, orange and green of the strength levels kept apart and readable.
+struct TLookColours {
+    bool Dark = false;
+    QColor TopBandFrom, TopBandTo;        // the band behind the tabs
+    QColor BottomBandFrom, BottomBandTo;  // the band behind the buttons
+    QColor BottomBandEdge;
+    QColor RowShade;   // every other row of the accounts list
+    QColor Prompt;     // a box's grey prompt, the result box's "more" marks
+    QColor WrongText;  // the sign-in's "Wrong password"
+    QColor StrengthRed, StrengthOrange, StrengthGreen;
+    QColor BarBackground, BarEmptyBlock;   // the block bars
+    QColor TrackFrom, TrackTo, TrackEdge;  // the file job's track
+};
+bool IsDarkPalette(const QPalette& palette);
+TLookColours LookColours();
 
 // The bold fixed-pitch font of the result box and the password fields.
 QFont FixedPitchFont(int pixelSize = 13);

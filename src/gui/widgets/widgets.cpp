@@ -17,6 +17,7 @@
 
 #include "gui/services/qt_text.h"
 #include "gui/widgets/image_list.h"
+#include "gui/widgets/look.h"
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
@@ -48,8 +49,9 @@ void TClickEdit::SetPromptLook(bool prompt) {
     f.setItalic(prompt);
     setFont(f);
     QPalette p = palette();
-    p.setColor(QPalette::Text, prompt ? palette().color(QPalette::Dark).darker(130)
-                                      : palette().color(QPalette::WindowText));
+    const QColor grey = IsDarkPalette(palette()) ? LookColours().Prompt
+                                                 : palette().color(QPalette::Dark).darker(130);
+    p.setColor(QPalette::Text, prompt ? grey : palette().color(QPalette::WindowText));
     setPalette(p);
 }
 
@@ -133,7 +135,7 @@ QLabel* HiddenMark(QWidget* viewport, const char* name) {
     mark->setAutoFillBackground(true);
     QPalette colours = mark->palette();
     colours.setColor(QPalette::Window, viewport->palette().color(QPalette::Base));
-    colours.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    colours.setColor(QPalette::WindowText, LookColours().Prompt);
     mark->setPalette(colours);
     // The mark only shows; a click or the wheel still reaches the text under it.
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -497,7 +497,7 @@ void TAccountsPage::RefuseRecord(const TRecordCheck& check) {
 
 std::optional<QColor> TAccountsPage::VirtualStringTree1BeforeItemErase(int row) const {
     if (row % 2 == 0) {
-        return QColor(250, 250, 250);
+        return LookColours().RowShade;
     }
     return std::nullopt;
 }

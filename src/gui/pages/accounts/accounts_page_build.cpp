@@ -80,10 +80,15 @@ void TAccountsPage::BuildList(TClipboard& clipboard) {
     // Tab leaves the list, as it leaves every control; the arrow keys move between its cells.
     VirtualStringTree1->setTabKeyNavigation(false);
     // The selection is a see-through blue over the row's own background, with navy text.
+    // On a dark palette the grid is dark too, and the selected text white.
     VirtualStringTree1->setStyleSheet(
-        QStringLiteral("QTableView { gridline-color: rgb(216, 222, 230);"
-                       " selection-background-color: rgba(51, 133, 224, 70);"
-                       " selection-color: navy; }"));
+        IsDarkPalette(QApplication::palette())
+            ? QStringLiteral("QTableView { gridline-color: rgb(70, 76, 85);"
+                             " selection-background-color: rgba(51, 133, 224, 110);"
+                             " selection-color: white; }")
+            : QStringLiteral("QTableView { gridline-color: rgb(216, 222, 230);"
+                             " selection-background-color: rgba(51, 133, 224, 70);"
+                             " selection-color: navy; }"));
     QHeaderView* rows = VirtualStringTree1->verticalHeader();
     rows->hide();
     // Every row has the same height, so a long list scrolls without measuring its rows.
@@ -162,7 +167,7 @@ void TAccountsPage::BuildPanels() {
     MakeSecretField(Edit11);
     Label38->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette red = Label38->palette();
-    red.setColor(QPalette::WindowText, QColor(213, 0, 0));
+    red.setColor(QPalette::WindowText, LookColours().WrongText);
     Label38->setPalette(red);
     Label38->hide();
 
