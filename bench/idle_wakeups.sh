@@ -13,19 +13,8 @@ bare="$build/bench/veltrane_bare_window"
 for binary in "$program" "$bare"; do
     [ -x "$binary" ] || { echo "$binary not built" >&2; exit 1; }
 done
-home=$(mktemp -d)
-xvfb=
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$home"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    Xvfb :98 -screen 0 1280x1024x24 > /dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=:98
-    sleep 1
-fi
+. "$(dirname "$0")/lib.sh"
+use_display 98
 
 # The sum over the process's threads.
 switches() {

@@ -39,3 +39,17 @@ median_pair_ms() {
     echo "$(printf '%s\n' "${a[@]}" | sort -n | sed -n "${mid}p")" \
         "$(printf '%s\n' "${b[@]}" | sort -n | sed -n "${mid}p")"
 }
+
+# A scratch home and, unless DISPLAY names one, an Xvfb display of its own (`:NUMBER`), both gone
+# when the script ends. Sets `home` and exports DISPLAY.
+use_display() {
+    home=$(mktemp -d)
+    bench_xvfb=
+    trap '[ -n "$bench_xvfb" ] && kill "$bench_xvfb" 2> /dev/null; rm -rf "$home"' EXIT
+    if [ -z "${DISPLAY:-}" ]; then
+        Xvfb ":$1" -screen 0 1280x1024x24 > /dev/null 2>&1 &
+        bench_xvfb=$!
+        export DISPLAY=":$1"
+        sleep 1
+    fi
+}

@@ -8,19 +8,8 @@ set -euo pipefail
 build=${1:-build}
 program="$build/src/app/veltrane"
 [ -x "$program" ] || { echo "$program not built" >&2; exit 1; }
-home=$(mktemp -d)
-xvfb=
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$home"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    Xvfb :97 -screen 0 1280x1024x24 > /dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=:97
-    sleep 1
-fi
+. "$(dirname "$0")/lib.sh"
+use_display 97
 times=()
 for _ in 1 2 3 4 5; do
     start=$(date +%s%N)

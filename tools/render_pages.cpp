@@ -224,37 +224,6 @@ bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lan
     return ok;
 }
 
-// A dark desktop's palette, as qt6ct's "darker" scheme gives it.
-QPalette DarkPalette() {
-    QPalette p;
-    const QColor window(45, 45, 48);
-    const QColor text(224, 224, 224);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, QColor(30, 30, 32));
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::ToolTipBase, window);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(53, 53, 56));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Light, QColor(75, 75, 78));
-    p.setColor(QPalette::Midlight, QColor(62, 62, 65));
-    p.setColor(QPalette::Mid, QColor(40, 40, 42));
-    p.setColor(QPalette::Dark, QColor(25, 25, 27));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(110, 170, 255));
-    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        p.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
-    }
-    return p;
-}
-
 constexpr const char* SampleMasterPassword = "sample";
 
 // Qt's boxes, but the sample vault's notice that its format protects nothing is answered "not
@@ -298,7 +267,7 @@ int main(int argc, char* argv[]) {
     // Every picture with the system's light palette, and again with a dark one ("dark_").
     const QPalette light = QApplication::palette();
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? DarkPalette() : light);
+        QApplication::setPalette(dark ? SampleDarkPalette() : light);
         for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
             const QString lang =
                 (dark ? QStringLiteral("dark_") : QString()) +

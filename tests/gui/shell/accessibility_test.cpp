@@ -8,10 +8,7 @@
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
 #include "gui/widgets/block_bar.h"
-#include "support/accounts.h"
-#include "support/accounts_page.h"
-#include "support/controls.h"
-#include "support/test_services.h"
+#include "support/window_views.h"
 
 namespace {
 
@@ -45,13 +42,9 @@ private slots:
         QTest::addColumn<QString>("view");
         for (const auto& [language, tag] :
              {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
-            for (const char* view :
-                 {"generator", "generator list", "generator mask", "generator words",
-                  "generator file", "encryption", "accounts list", "accounts editor",
-                  "accounts locked", "accounts create", "about"}) {
-                QTest::newRow(qPrintable(
-                    QStringLiteral("%1 %2").arg(QLatin1String(tag), QLatin1String(view))))
-                    << language << QString::fromLatin1(view);
+            for (const QString& view : EveryView()) {
+                QTest::newRow(qPrintable(QLatin1String(tag) + QLatin1Char(' ') + view))
+                    << language << view;
             }
         }
     }
@@ -60,40 +53,8 @@ private slots:
         QFETCH(TLanguage, language);
         QFETCH(QString, view);
         TTestServices test;
-        if (view != QLatin1String("accounts create")) {
-            SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
-        }
-        TMainForm form(test.Make(language));
-        if (view == QLatin1String("accounts create")) {
-            form.show();
-            ShowAccounts(form);
-        } else {
-            OpenAccounts(form, test);
-        }
-        const auto show = [&form](const char* page) {
-            Control<QTabWidget>(form, "PageControl1")
-                ->setCurrentWidget(Control<QWidget>(form, page));
-        };
-        if (view.startsWith(QLatin1String("generator"))) {
-            show("TabSheet1");
-            if (view.endsWith(QLatin1String("list"))) {
-                Control<QCheckBox>(form, "CheckBox10")->click();
-            } else if (view.endsWith(QLatin1String("mask"))) {
-                ChooseMode(form, 2);
-            } else if (view.endsWith(QLatin1String("words"))) {
-                ChooseMode(form, 4);
-            } else if (view.endsWith(QLatin1String("file"))) {
-                ChooseMode(form, 3);
-            }
-        } else if (view == QLatin1String("encryption")) {
-            show("TabSheet2");
-        } else if (view == QLatin1String("about")) {
-            show("TabSheet3");
-        } else if (view == QLatin1String("accounts editor")) {
-            Click(form, "btn_AddRecord");
-        } else if (view == QLatin1String("accounts locked")) {
-            Control<QAction>(form, "mnu_Lock")->trigger();
-        }
+        const std::unique_ptr<TMainForm> window = OpenView(test, view, language);
+        TMainForm& form = *window;
         QStringList seen;
         for (QWidget* control : Named(form)) {
             const QString name = AccessibleName(control);

@@ -11,10 +11,7 @@
 
 #include "gui/shell/main_form.h"
 #include "gui/widgets/look.h"
-#include "support/accounts.h"
-#include "support/accounts_page.h"
-#include "support/controls.h"
-#include "support/test_services.h"
+#include "support/window_views.h"
 
 namespace {
 
@@ -66,46 +63,23 @@ private slots:
 
     void everyCaptionFits_data() {
         QTest::addColumn<TLanguage>("language");
-        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("view");
         for (const auto& [language, tag] :
              {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
-            for (int view = 0; view < 14; ++view) {
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(tag)).arg(view)))
+            for (const QString& view : EveryView()) {
+                QTest::newRow(qPrintable(QLatin1String(tag) + QLatin1Char(' ') + view))
                     << language << view;
             }
         }
     }
 
-    // Views 0 to 7: the Generator page's modes; 8: its list; 9: Encryption; 10: the accounts
-    // list; 11: the record editor; 12: the sign-in; 13: About.
     void everyCaptionFits() {
         QFETCH(TLanguage, language);
-        QFETCH(int, view);
+        QFETCH(QString, view);
         TTestServices test;
-        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
-        TMainForm form(test.Make(language));
-        OpenAccounts(form, test);
-        const auto show = [&form](const char* page) {
-            Control<QTabWidget>(form, "PageControl1")
-                ->setCurrentWidget(Control<QWidget>(form, page));
-        };
-        if (view < 8) {
-            show("TabSheet1");
-            ChooseMode(form, view);
-        } else if (view == 8) {
-            show("TabSheet1");
-            Control<QCheckBox>(form, "CheckBox10")->click();
-        } else if (view == 9) {
-            show("TabSheet2");
-        } else if (view == 11) {
-            Click(form, "btn_AddRecord");
-        } else if (view == 12) {
-            Control<QAction>(form, "mnu_Lock")->trigger();
-        } else if (view == 13) {
-            show("TabSheet3");
-        }
+        const std::unique_ptr<TMainForm> form = OpenView(test, view, language);
         QApplication::processEvents();
-        const QStringList clipped = Clipped(form);
+        const QStringList clipped = Clipped(*form);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     }
 };

@@ -15,10 +15,7 @@
 
 #include "gui/shell/main_form.h"
 #include "gui/widgets/look.h"
-#include "support/accounts.h"
-#include "support/accounts_page.h"
-#include "support/controls.h"
-#include "support/test_services.h"
+#include "support/window_views.h"
 
 namespace {
 
@@ -102,50 +99,29 @@ private slots:
     void everyTextReads_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<TLanguage>("language");
-        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("view");
         for (const bool dark : {false, true}) {
             for (const auto& [language, tag] :
                  {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
-                for (int view = 0; view < 13; ++view) {
-                    QTest::newRow(qPrintable(
-                        QStringLiteral("%1 %2 %3")
-                            .arg(QLatin1String(dark ? "dark" : "light"), QLatin1String(tag))
-                            .arg(view)))
+                for (const QString& view : EveryView()) {
+                    QTest::newRow(qPrintable(QLatin1String(dark ? "dark " : "light ") +
+                                             QLatin1String(tag) + QLatin1Char(' ') + view))
                         << dark << language << view;
                 }
             }
         }
     }
 
-    // Views 0 to 7: the Generator page's modes; 8: Encryption; 9: the accounts list; 10: the
-    // record editor; 11: the sign-in; 12: About.
     void everyTextReads() {
         QFETCH(bool, dark);
         QFETCH(TLanguage, language);
-        QFETCH(int, view);
+        QFETCH(QString, view);
         if (dark) {
-            QApplication::setPalette(DarkPalette());
+            QApplication::setPalette(SampleDarkPalette());
         }
         TTestServices test;
-        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
-        TMainForm form(test.Make(language));
-        OpenAccounts(form, test);
-        const auto show = [&form](const char* page) {
-            Control<QTabWidget>(form, "PageControl1")
-                ->setCurrentWidget(Control<QWidget>(form, page));
-        };
-        if (view < 8) {
-            show("TabSheet1");
-            ChooseMode(form, view);
-        } else if (view == 8) {
-            show("TabSheet2");
-        } else if (view == 10) {
-            Click(form, "btn_AddRecord");
-        } else if (view == 11) {
-            Control<QAction>(form, "mnu_Lock")->trigger();
-        } else if (view == 12) {
-            show("TabSheet3");
-        }
+        const std::unique_ptr<TMainForm> window = OpenView(test, view, language);
+        TMainForm& form = *window;
         QApplication::processEvents();
         const QImage shot = form.grab().toImage();
         QStringList poor;
@@ -178,26 +154,6 @@ private slots:
     }
 
 private:
-    // A dark desktop's palette, as qt6ct's "darker" scheme gives it.
-    static QPalette DarkPalette() {
-        QPalette p;
-        const QColor text(224, 224, 224);
-        p.setColor(QPalette::Window, QColor(45, 45, 48));
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::Base, QColor(30, 30, 32));
-        p.setColor(QPalette::Text, text);
-        p.setColor(QPalette::Button, QColor(53, 53, 56));
-        p.setColor(QPalette::ButtonText, text);
-        p.setColor(QPalette::Light, QColor(75, 75, 78));
-        p.setColor(QPalette::Midlight, QColor(62, 62, 65));
-        p.setColor(QPalette::Mid, QColor(40, 40, 42));
-        p.setColor(QPalette::Dark, QColor(25, 25, 27));
-        p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::Link, QColor(110, 170, 255));
-        return p;
-    }
-
     QPalette Light;
 };
 

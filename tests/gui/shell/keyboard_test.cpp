@@ -11,10 +11,7 @@
 #include <cstdlib>
 
 #include "gui/shell/main_form.h"
-#include "support/accounts.h"
-#include "support/accounts_page.h"
-#include "support/controls.h"
-#include "support/test_services.h"
+#include "support/window_views.h"
 
 namespace {
 
@@ -83,38 +80,16 @@ class KeyboardTest : public QObject {
 private slots:
     void tabReachesEveryControl_data() {
         QTest::addColumn<QString>("view");
-        for (const char* view : {"generator", "generator list", "generator mask", "encryption",
-                                 "accounts list", "accounts editor", "accounts locked", "about"}) {
-            QTest::newRow(view) << QString::fromLatin1(view);
+        for (const QString& view : EveryView()) {
+            QTest::newRow(qPrintable(view)) << view;
         }
     }
 
     void tabReachesEveryControl() {
         QFETCH(QString, view);
         TTestServices test;
-        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
-        TMainForm form(test.Make());
-        OpenAccounts(form, test);
-        const auto show = [&form](const char* page) {
-            Control<QTabWidget>(form, "PageControl1")
-                ->setCurrentWidget(Control<QWidget>(form, page));
-        };
-        if (view.startsWith(QLatin1String("generator"))) {
-            show("TabSheet1");
-            if (view.endsWith(QLatin1String("list"))) {
-                Control<QCheckBox>(form, "CheckBox10")->click();
-            } else if (view.endsWith(QLatin1String("mask"))) {
-                ChooseMode(form, 2);
-            }
-        } else if (view == QLatin1String("encryption")) {
-            show("TabSheet2");
-        } else if (view == QLatin1String("about")) {
-            show("TabSheet3");
-        } else if (view == QLatin1String("accounts editor")) {
-            Click(form, "btn_AddRecord");
-        } else if (view == QLatin1String("accounts locked")) {
-            Control<QAction>(form, "mnu_Lock")->trigger();
-        }
+        const std::unique_ptr<TMainForm> window = OpenView(test, view);
+        TMainForm& form = *window;
         QWidget* tabs = Control<QTabWidget>(form, "PageControl1")->tabBar();
         const QList<QWidget*> forward = Walk(tabs, false);
         const QList<QWidget*> backward = Walk(tabs, true);
