@@ -73,3 +73,16 @@ inline QStringList EveryView() {
           << QStringLiteral("about");
     return views;
 }
+
+// A test's rows: every view in each language, as the columns "language" and "view".
+inline void AddLanguageViewRows() {
+    QTest::addColumn<TLanguage>("language");
+    QTest::addColumn<QString>("view");
+    for (const auto& [language, tag] :
+         {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
+        for (const QString& view : EveryView()) {
+            QTest::newRow(qPrintable(QLatin1String(tag) + QLatin1Char(' ') + view))
+                << language << view;
+        }
+    }
+}

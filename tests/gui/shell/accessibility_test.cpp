@@ -37,17 +37,7 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyControlHasAName_data() {
-        QTest::addColumn<TLanguage>("language");
-        QTest::addColumn<QString>("view");
-        for (const auto& [language, tag] :
-             {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
-            for (const QString& view : EveryView()) {
-                QTest::newRow(qPrintable(QLatin1String(tag) + QLatin1Char(' ') + view))
-                    << language << view;
-            }
-        }
-    }
+    void everyControlHasAName_data() { AddLanguageViewRows(); }
 
     void everyControlHasAName() {
         QFETCH(TLanguage, language);

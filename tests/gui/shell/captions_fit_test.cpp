@@ -61,17 +61,7 @@ private slots:
     // The look the program sets up: its style and its font.
     void initTestCase() { SetUpApplicationLook(*qApp); }
 
-    void everyCaptionFits_data() {
-        QTest::addColumn<TLanguage>("language");
-        QTest::addColumn<QString>("view");
-        for (const auto& [language, tag] :
-             {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
-            for (const QString& view : EveryView()) {
-                QTest::newRow(qPrintable(QLatin1String(tag) + QLatin1Char(' ') + view))
-                    << language << view;
-            }
-        }
-    }
+    void everyCaptionFits_data() { AddLanguageViewRows(); }
 
     void everyCaptionFits() {
         QFETCH(TLanguage, language);
