@@ -340,7 +340,12 @@ int main(int argc, char* argv[]) {
                     Find<QAction>(form, "mnu_Lock")->trigger();
                 },
                 true);
-            render(QStringLiteral("encryption_revealed"), [](TMainForm& form) {
+            // The eye button reached by the keyboard.
+        render(QStringLiteral("encryption_keyboard"), [](TMainForm& form) {
+            ShowPage(form, "TabSheet2");
+            Find<QWidget>(form, "KeyEditRevealButton")->setFocus(Qt::TabFocusReason);
+        });
+        render(QStringLiteral("encryption_revealed"), [](TMainForm& form) {
                 ShowPage(form, "TabSheet2");
                 Find<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("Ve1tr@ne-2026"));
                 Find<QAction>(form, "KeyEditReveal")->trigger();

@@ -11,6 +11,7 @@
 #include <QStyleOptionFocusRect>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -412,6 +413,31 @@ void FollowReveal(QLineEdit* box, QAction* button, bool revealed) {
 
 }  // namespace
 
+// Draws a focus frame over a control that draws none of its own while it has the focus.
+class TFocusFrame : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) {
+            return QObject::eventFilter(watched, event);
+        }
+        auto* control = static_cast<QWidget*>(watched);
+        // The control paints itself first, then the frame goes over it.
+        static_cast<QObject*>(control)->event(event);
+        if (control->hasFocus()) {
+            QPainter painter(control);
+            QStyleOptionFocusRect frame;
+            frame.initFrom(control);
+            frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+            frame.rect = control->rect().adjusted(0, 0, -1, -1);
+            control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
+        }
+        return true;
+    }
+};
+
 QAction* AddRevealButton(QLineEdit* box) {
     QAction* button = box->addAction(RevealIcon(false), QLineEdit::TrailingPosition);
     button->setObjectName(box->objectName() + QStringLiteral("Reveal"));
@@ -419,6 +445,14 @@ QAction* AddRevealButton(QLineEdit* box) {
     FollowReveal(box, button, false);
     QObject::connect(button, &QAction::toggled, box,
                      [box, button](bool revealed) { FollowReveal(box, button, revealed); });
+    // The keyboard reaches it too: Tab after the box, Space to press it.
+    for (QToolButton* shown : box->findChildren<QToolButton*>()) {
+        if (shown->defaultAction() == button) {
+            shown->setObjectName(box->objectName() + QStringLiteral("RevealButton"));
+            shown->setFocusPolicy(Qt::TabFocus);
+            shown->installEventFilter(new TFocusFrame(shown));
+        }
+    }
     return button;
 }
 
@@ -426,6 +460,12 @@ void WriteRevealTips(QAction* button, const QString& showTip, const QString& hid
     button->setProperty(ShowTipProperty, showTip);
     button->setProperty(HideTipProperty, hideTip);
     button->setToolTip(button->isChecked() ? hideTip : showTip);
+    // A screen reader names the button by what it does when pressed first.
+    for (QObject* object : button->associatedObjects()) {
+        if (auto* shown = qobject_cast<QToolButton*>(object)) {
+            shown->setAccessibleName(showTip);
+        }
+    }
 }
 
 void ClearWiping(QLineEdit* box) {

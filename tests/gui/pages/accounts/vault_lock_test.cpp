@@ -298,6 +298,13 @@ private slots:
                      ToQString(ExtraText(TExtraText::ConcealPasswordTip, language)));
             reveal->trigger();
             QCOMPARE(box->echoMode(), QLineEdit::Password);
+            // From the keyboard: the button takes the focus after its box, and Space presses it.
+            QWidget* button = Control<QWidget>(form, (std::string(name) + "RevealButton").c_str());
+            QVERIFY((button->focusPolicy() & Qt::TabFocus) == Qt::TabFocus);
+            QTest::keyClick(button, Qt::Key_Space);
+            QCOMPARE(box->echoMode(), QLineEdit::Normal);
+            QTest::keyClick(button, Qt::Key_Space);
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
         }
     }
 
