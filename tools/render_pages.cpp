@@ -341,11 +341,11 @@ int main(int argc, char* argv[]) {
                 },
                 true);
             // The eye button reached by the keyboard.
-        render(QStringLiteral("encryption_keyboard"), [](TMainForm& form) {
-            ShowPage(form, "TabSheet2");
-            Find<QWidget>(form, "KeyEditRevealButton")->setFocus(Qt::TabFocusReason);
-        });
-        render(QStringLiteral("encryption_revealed"), [](TMainForm& form) {
+            render(QStringLiteral("encryption_keyboard"), [](TMainForm& form) {
+                ShowPage(form, "TabSheet2");
+                Find<QWidget>(form, "KeyEditRevealButton")->setFocus(Qt::TabFocusReason);
+            });
+            render(QStringLiteral("encryption_revealed"), [](TMainForm& form) {
                 ShowPage(form, "TabSheet2");
                 Find<QLineEdit>(form, "KeyEdit")->setText(QStringLiteral("Ve1tr@ne-2026"));
                 Find<QAction>(form, "KeyEditReveal")->trigger();
