@@ -84,6 +84,10 @@ case "${1:-}" in
     package)
         install_missing
         build build
+        # The package's file times are those of the newest changelog entry, so the same tree
+        # packs to the same bytes.
+        SOURCE_DATE_EPOCH=$(packaging/source_date_epoch.sh packaging/changelog)
+        export SOURCE_DATE_EPOCH
         (cd build && cpack -G DEB)
         ;;
     test-fuzz)

@@ -21,7 +21,8 @@ fail() {
 problems=$(desktop-file-validate "$prefix/share/applications/app.veltrane.veltrane.desktop" 2>&1 |
     grep -v ': hint: ' || true)
 [[ -z $problems ]] || fail "the desktop entry is not valid: $problems"
-appstreamcli validate --pedantic --no-net \
+# In a UTF-8 locale whatever the caller's, so the check mark it prints is the one matched.
+LC_ALL=C.UTF-8 appstreamcli validate --pedantic --no-net \
     "$prefix/share/metainfo/app.veltrane.veltrane.metainfo.xml" > "$dir/appstream" ||
     { cat "$dir/appstream" >&2; fail "the AppStream data is not valid"; }
 grep -q '^✔ Validation was successful\.$' "$dir/appstream" ||
@@ -30,10 +31,14 @@ grep -q '^✔ Validation was successful\.$' "$dir/appstream" ||
 for page in veltrane veltrane-cli; do
     file=$prefix/share/man/man1/$page.1.gz
     [[ -f $file ]] || fail "no manual page $page(1)"
-    warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 > "$dir/$page.txt")
+    # Read in a UTF-8 locale, as the pages are written: in the C locale man cannot show Cyrillic.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 > "$dir/$page.txt")
     [[ -z $warnings ]] || fail "man $page: $warnings"
     grep -q 'FILES' "$dir/$page.txt" || fail "man $page has no FILES section"
 done
+# The pages are UTF-8, with the help's Cyrillic texts as the help has them.
+zcat "$prefix/share/man/man1/veltrane-cli.1.gz" | grep -qF '[Я], [я]' ||
+    fail "man veltrane-cli lost the help's Cyrillic texts"
 # Every option of every command is in the tool's page.
 for option in --in-place --password-file --no-passwords --word-list; do
     grep -q -- "$option" "$dir/veltrane-cli.txt" || fail "man veltrane-cli does not name $option"
@@ -79,9 +84,18 @@ for program in veltrane veltrane-cli; do
 done
 
 # The package names the libraries the programs load, found from the programs themselves.
-cpack --config "$build/CPackConfig.cmake" -B "$dir/package" > "$dir/cpack.log" 2>&1 ||
-    { cat "$dir/cpack.log" >&2; fail "cpack failed"; }
-deb=$(ls "$dir"/package/veltrane_*.deb)
+# With the changelog's time, as ./build.sh package packs it; a second packing of the same tree
+# gives the same bytes.
+source=$(cd "$(dirname "$0")/.." && pwd)
+SOURCE_DATE_EPOCH=$("$source/packaging/source_date_epoch.sh" "$source/packaging/changelog")
+export SOURCE_DATE_EPOCH
+for round in first second; do
+    cpack --config "$build/CPackConfig.cmake" -B "$dir/$round" > "$dir/cpack.log" 2>&1 ||
+        { cat "$dir/cpack.log" >&2; fail "cpack failed"; }
+done
+deb=$(ls "$dir"/first/veltrane_*.deb)
+[[ $(sha256sum < "$deb") == $(sha256sum < "$(ls "$dir"/second/veltrane_*.deb)") ]] ||
+    fail "two packings of the same tree differ"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6svg6 libsodium23 libisal2 qt6-qpa-plugins fonts-dejavu-core \
     fonts-dejavu-extra; do

@@ -157,6 +157,8 @@ if [[ $(id -u) == 0 ]]; then
     no_copy_cases "$closed/folder" setpriv --reuid=nobody --regid=nogroup --clear-groups --
     cli=$cli_as_root
 else
+    # The file is there before the folder closes, as in the root branch.
+    touch "$closed/folder/data"
     chmod 555 "$closed/folder"
     no_copy_cases "$closed/folder"
 fi
