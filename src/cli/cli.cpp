@@ -147,6 +147,90 @@ TTerminal& NoTerminal() {
 namespace {
 
 // Parses the arguments and, when `run`, runs the command they choose.
+// CLI11's own words in the tool's language: its help's labels and group names, and its help
+// flag; set before any option or command is added, as these copy them.
+void SpeakTheLanguage(CLI::App& app, TLanguage language) {
+    if (language != TLanguage::Russian) {
+        return;
+    }
+    const auto text = [language](TExtraText id) { return Utf8Text(id, language); };
+    const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
+    for (const auto& [label, id] :
+         {std::pair{"Usage", TExtraText::CliUsageLabel},
+          std::pair{"OPTIONS", TExtraText::CliOptionsLabel},
+          std::pair{"Positionals", TExtraText::CliPositionalsLabel},
+          std::pair{"REQUIRED", TExtraText::CliRequiredLabel},
+          std::pair{"SUBCOMMAND", TExtraText::CliSubcommandLabel},
+          std::pair{"TEXT", TExtraText::CliTextLabel}, std::pair{"INT", TExtraText::CliIntLabel},
+          std::pair{"UINT", TExtraText::CliIntLabel}}) {
+        formatter->label(label, text(id));
+    }
+    app.option_defaults()->group(text(TExtraText::CliOptionsGroup));
+    app.set_help_flag("-h,--help", text(TExtraText::CliHelpFlagHelp));
+}
+
+// An option's type in the help, in the tool's language; its checks still add what they allow.
+void TranslateTypeName(CLI::Option& option, TLanguage language) {
+    const std::string type = option.get_type_name();
+    for (const auto& [word, id] : {std::pair{std::string("TEXT"), TExtraText::CliTextLabel},
+                                   std::pair{std::string("UINT"), TExtraText::CliIntLabel},
+                                   std::pair{std::string("INT"), TExtraText::CliIntLabel}}) {
+        if (type.starts_with(word + ":") || type.starts_with(word + " ")) {
+            option.type_name(Utf8Text(id, language));
+            return;
+        }
+    }
+}
+
+// Every command and action under `app`, and their options, in the tool's language's groups.
+void GroupCommands(CLI::App& app, TLanguage language) {
+    for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        if (language == TLanguage::Russian) {
+            command->group(Utf8Text(TExtraText::CliSubcommandsGroup, language));
+            // A command's options are added through its own defaults, which keep CLI11's group.
+            for (CLI::Option* option : command->get_options()) {
+                option->group(Utf8Text(TExtraText::CliOptionsGroup, language));
+                TranslateTypeName(*option, language);
+            }
+        }
+        GroupCommands(*command, language);
+    }
+}
+
+// The names of the commands, for a message that asks for one.
+std::string CommandNames(CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return names;
+}
+
+// CLI11's message for a mistake in the arguments, in the tool's language where it has the words.
+std::string ParseMistake(const CLI::ParseError& error, CLI::App& app, TLanguage language) {
+    const std::string message = OneLine(error.what());
+    // The kind of mistake by its type: CLI11 names some errors after the command they are in.
+    const bool extra = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
+    const bool missing = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr;
+    const std::size_t colon = message.find(": ");
+    if (missing && message == "A subcommand is required") {
+        return Utf8Text(TExtraText::CliCommandRequired, language, {CommandNames(app)});
+    }
+    // In English CLI11's own words stand.
+    if (language != TLanguage::Russian) {
+        return message;
+    }
+    if (extra && colon != std::string::npos) {
+        return Utf8Text(TExtraText::CliNotExpected, language, {message.substr(colon + 2)});
+    }
+    const std::string required = " is required";
+    if (missing && message.ends_with(required)) {
+        return Utf8Text(TExtraText::CliIsRequired, language,
+                        {message.substr(0, message.size() - required.size())});
+    }
+    return message;
+}
+
 int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                 std::ostream& err, TLanguage systemLanguage, TTerminal& terminal,
                 const TSettings& settings, bool run) {
@@ -154,10 +238,14 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     SetMessageLanguage(language);
 
     CLI::App app(Utf8Text(TExtraText::CliDescription, language), "veltrane-cli");
+    SpeakTheLanguage(app, language);
     app.require_subcommand(1);
     std::string lang;
     app.add_option("--lang", lang, Utf8Text(TExtraText::CliLangHelp, language))
         ->check(CLI::IsMember({"en", "ru"}));
+    if (language == TLanguage::Russian) {
+        TranslateTypeName(*app.get_option("--lang"), language);
+    }
     app.fallthrough();
     // The product version from the tool's own version block.
     app.set_version_flag(
@@ -186,6 +274,7 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
         command->AddOptions(options, language);
         commands.emplace_back(std::move(command), parser);
     }
+    GroupCommands(app, language);
     const auto chosen = [&commands]() -> std::pair<TCliCommand*, CLI::App*> {
         for (const auto& [command, parser] : commands) {
             if (parser->parsed()) {
@@ -214,6 +303,21 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
         }
     };
     try {
+        // The first word that is no option names the command: one that is none is said so.
+        for (std::size_t i = 0; i < split.size(); ++i) {
+            const std::string& word = split[i];
+            if (word == "--lang") {
+                ++i;
+            } else if (!word.empty() && word[0] != '-') {
+                const std::vector<CLI::App*> named = app.get_subcommands(
+                    [&word](CLI::App* command) { return command->get_name() == word; });
+                if (named.empty()) {
+                    throw TUsageError{
+                        Utf8Text(TExtraText::CliNotACommand, language, {word, CommandNames(app)})};
+                }
+                break;
+            }
+        }
         app.parse(static_cast<int>(argv.size()), argv.data());
         if (!run) {
             return CliExitOk;
@@ -231,7 +335,7 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     } catch (const TOutputClosed&) {
         return CliExitOutputClosed;
     } catch (const CLI::ParseError& error) {
-        ReportError(err, OneLine(error.what()));
+        ReportError(err, ParseMistake(error, app, language));
         return CliExitUsage;
     } catch (const TUsageError& error) {
         ReportError(err, error.Line);

@@ -210,6 +210,20 @@ enum class TExtraText {
     DonateName,
     PagesName,
     StrengthBarName,
+    CliUsageLabel,
+    CliOptionsLabel,
+    CliPositionalsLabel,
+    CliRequiredLabel,
+    CliSubcommandLabel,
+    CliTextLabel,
+    CliIntLabel,
+    CliOptionsGroup,
+    CliSubcommandsGroup,
+    CliHelpFlagHelp,
+    CliNotExpected,
+    CliIsRequired,
+    CliNotACommand,
+    CliCommandRequired,
     Count
 };
 

@@ -122,6 +122,35 @@ TEST(Cli, WrongInputGetsOneLineAndCodeTwo) {
     EXPECT_NE(RunTool({"generate", "--sets", "digits,greek"}).Err.find("greek"), std::string::npos);
 }
 
+// A word that names no command is said to be none, with the commands; without one the tool
+// asks for one; and CLI11's own words, of the help and of a mistake, are in the user's language.
+TEST(Cli, CommandsAndTheParsersWordsInTheUsersLanguage) {
+    const std::string commands = "generate, file-password, digest, encrypt, decrypt, rate, vault";
+    EXPECT_EQ(RunTool({"bogus"}).Err,
+              "veltrane-cli: bogus is not a command; the commands: " + commands + "\n");
+    EXPECT_EQ(RunTool({}).Err, "veltrane-cli: A command is required: " + commands + "\n");
+    const TRun russian = RunTool({"bogus"}, TLanguage::Russian);
+    EXPECT_EQ(russian.Code, CliExitUsage);
+    EXPECT_EQ(russian.Err, "veltrane-cli: bogus — не команда; команды: " + commands + "\n");
+    EXPECT_EQ(RunTool({"--lang", "ru", "vault", "list", "--bogus"}).Err,
+              "veltrane-cli: Здесь не ожидались аргументы: --bogus\n");
+    EXPECT_EQ(RunTool({"--lang", "ru", "vault", "show"}).Err,
+              "veltrane-cli: Нужен параметр --site\n");
+    for (const std::vector<std::string>& help :
+         {std::vector<std::string>{"--help"}, {"rate", "--help"}, {"vault", "--help"}}) {
+        const std::string text = RunTool(help, TLanguage::Russian).Out;
+        for (const char* english : {"Usage:", "Options:", "Subcommands:", "Positionals:",
+                                    "Print this help message", "OPTIONS", "TEXT"}) {
+            EXPECT_EQ(text.find(english), std::string::npos) << english << " in\n" << text;
+        }
+        EXPECT_NE(text.find("Использование:"), std::string::npos) << text;
+        EXPECT_NE(text.find("Параметры:"), std::string::npos) << text;
+    }
+    // In English CLI11's own words stand.
+    EXPECT_EQ(RunTool({"vault", "list", "--bogus"}).Err,
+              "veltrane-cli: The following argument was not expected: --bogus\n");
+}
+
 TEST(Cli, EmptyPoolIsAFailureInTheChosenLanguage) {
     const TRun en = RunTool({"generate", "--sets", "none"});
     EXPECT_EQ(en.Code, CliExitFailure);
