@@ -158,7 +158,7 @@ namespace {
 
 QString LightStyleSheet() {
     // Buttons: a light pane with a faint gloss line across the middle, a blue rim on hover and
-    // focus; menus: white with rounded highlights. The same in light and dark system themes.
+    // focus; menus: white with rounded highlights. A dark palette maps each colour (above).
     return QStringLiteral(R"(
 TButton {
     color: #1d2733;
