@@ -24,6 +24,7 @@ packages=(
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen openssl
     clang-14 libclang-rt-14-dev
     help2man desktop-file-utils appstream man-db dpkg-dev file devscripts lintian python3
+    locales libc-l10n
     xvfb xauth
 )
 

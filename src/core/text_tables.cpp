@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/text_encoding.h"
+#include "platform/locale.h"
 
 namespace {
 
@@ -517,6 +518,8 @@ TLanguage MessageLanguage() {
 
 void SetMessageLanguage(TLanguage language) {
     CurrentMessageLanguage = language;
+    // The system's reasons in the same language, where the system has it.
+    SetSystemReasonsRussian(language == TLanguage::Russian);
 }
 
 std::string FormatText(std::string_view pattern, const std::string* args, std::size_t count) {

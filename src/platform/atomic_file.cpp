@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/atomic_file.h"
+#include "platform/locale.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,7 +27,7 @@ namespace {
 bool Fail(TFileProblem* problem, TFileFailure kind, int error) {
     if (problem != nullptr) {
         problem->Kind = kind;
-        problem->SystemReason = error != 0 ? std::strerror(error) : std::string();
+        problem->SystemReason = error != 0 ? SystemReasonText(error) : std::string();
     }
     return false;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
+#include "platform/locale.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -46,7 +47,7 @@ TFile& TFile::operator=(TFile&& other) noexcept {
 
 bool TFile::Fail(TFileFailure kind, int error) {
     Problem_.Kind = kind;
-    Problem_.SystemReason = error != 0 ? std::strerror(error) : std::string();
+    Problem_.SystemReason = error != 0 ? SystemReasonText(error) : std::string();
     return false;
 }
 

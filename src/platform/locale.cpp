@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/locale.h"
 
+#include <locale.h>
+
+#include <cstring>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -88,4 +92,38 @@ TSystemLanguage SystemLanguage(const TLocaleSources& sources) {
         }
     }
     return TSystemLanguage::Other;
+}
+
+namespace {
+
+bool ReasonsRussian = false;
+
+// A Russian locale for messages, with a UTF-8 codeset for their text; none when the system has
+// no Russian locale.
+locale_t RussianMessages() {
+    static const locale_t locale = [] {
+        for (const char* name : {"ru_RU.UTF-8", "ru_RU.utf8", "ru_UA.UTF-8", "uk_UA.UTF-8"}) {
+            if (const locale_t made =
+                    ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, name, nullptr)) {
+                return made;
+            }
+        }
+        return locale_t{};
+    }();
+    return locale;
+}
+
+}  // namespace
+
+void SetSystemReasonsRussian(bool russian) {
+    ReasonsRussian = russian;
+}
+
+std::string SystemReasonText(int error) {
+    if (ReasonsRussian) {
+        if (const locale_t russian = RussianMessages()) {
+            return ::strerror_l(error, russian);
+        }
+    }
+    return std::strerror(error);
 }

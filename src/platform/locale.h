@@ -25,3 +25,9 @@ TLocaleSources RealLocaleSources();
 // LC_ALL, then LC_MESSAGES, then LANG (the first that is set and not empty), else the
 // system's locale configuration; nothing found means not Russian.
 TSystemLanguage SystemLanguage(const TLocaleSources& sources = RealLocaleSources());
+
+// The system's reason for an error number (UTF-8), in Russian while Russian is the messages'
+// language and the system has a Russian locale and glibc's Russian texts; else in English.
+std::string SystemReasonText(int error);
+// The messages' language, which the reasons follow; the message tables set it.
+void SetSystemReasonsRussian(bool russian);
