@@ -104,7 +104,13 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
                        purpose == TPasswordPurpose::SetAsTyped ||
                        purpose == TPasswordPurpose::NewMasterAsTyped;
     bool confirm = purpose == TPasswordPurpose::NewMasterAsTyped;
-    if (passwordFile) {
+    if (passwordFile && *passwordFile == "-") {
+        // "-" is standard input, as scripts and the tools beside this one take it.
+        if (!NextLine(context.In, first, language) ||
+            (confirm && !NextLine(context.In, second, language))) {
+            NoPassword(language);
+        }
+    } else if (passwordFile) {
         TFile file;
         if (!file.OpenStream(*passwordFile)) {
             throw TUsageError{"--password-file: " +

@@ -535,6 +535,17 @@ TEST(Cli, EveryRefusedFileSaysItsRealReason) {
     std::filesystem::remove_all(dir);
 }
 
+// A terminal that must not be asked: a password read elsewhere.
+class TFakeTerminalStub : public TTerminal {
+public:
+    bool InputIsTerminal() const override { return true; }
+    bool ReadHidden(std::string_view prompt, TSecretText&) override {
+        Asked.emplace_back(prompt);
+        return false;
+    }
+    std::vector<std::string> Asked;
+};
+
 TEST(Cli, PasswordsComeFromOneLineAndNeverFromNothing) {
     const std::string path = TempPath("veltrane-password-target");
     const std::string passwordFile = TempPath("veltrane-password-file");
@@ -571,6 +582,16 @@ TEST(Cli, PasswordsComeFromOneLineAndNeverFromNothing) {
     EXPECT_EQ(RunWithInput({"encrypt", path}, "\n").Code, CliExitOk);
     std::ofstream(passwordFile, std::ios::binary | std::ios::trunc) << "\r\nsecond line\n";
     EXPECT_EQ(RunWithInput({"decrypt", path, "--password-file", passwordFile}, "").Code, CliExitOk);
+    EXPECT_EQ(contents(), "plain text");
+    // "-" is standard input, even from a terminal: a line piped in, or nothing.
+    TFakeTerminalStub terminal;
+    EXPECT_EQ(RunWithInput({"encrypt", path, "--password-file", "-"}, "piped\n", terminal).Code,
+              CliExitOk);
+    EXPECT_TRUE(terminal.Asked.empty());
+    EXPECT_NE(contents(), "plain text");
+    EXPECT_EQ(RunWithInput({"decrypt", path, "--password-file", "-"}, "piped\n").Code, CliExitOk);
+    EXPECT_EQ(contents(), "plain text");
+    EXPECT_EQ(RunWithInput({"encrypt", path, "--password-file", "-"}, "").Code, CliExitUsage);
     EXPECT_EQ(contents(), "plain text");
 
     // A character the code page cannot hold is refused without being named.
