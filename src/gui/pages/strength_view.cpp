@@ -24,7 +24,7 @@ constexpr int CrackTimeLeft = 2;
 constexpr int BusyCrackTimeLeft = 22;
 
 QColor ColourOf(TRatingColour colour) {
-    const TLookColours look = LookColours();
+    const TLookColours& look = LookColours();
     switch (colour) {
         case TRatingColour::Red:
             return look.StrengthRed;

@@ -25,11 +25,6 @@ void TIdleWatch::Start(std::int64_t limitMs, std::function<void()> idle) {
     Schedule(LimitMs_);
 }
 
-void TIdleWatch::Stop() {
-    ++Generation_;
-    Watching_ = false;
-}
-
 void TIdleWatch::Schedule(std::int64_t ms) {
     // The check comes when the limit would be reached if no input came meanwhile; input only
     // moves it on, so there is one check per quiet stretch, not one per tick.

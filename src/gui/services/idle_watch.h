@@ -22,7 +22,6 @@ public:
 
     // `idle` runs once, when `limitMs` pass without input from now on; a new start replaces it.
     void Start(std::int64_t limitMs, std::function<void()> idle);
-    void Stop();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -219,7 +219,7 @@ void TMainForm::paintEvent(QPaintEvent*) {
     // Where the glass frame would be on other systems (a band behind the tabs and one behind
     // the buttons), a soft gradient with a hairline edge.
     QPainter painter(this);
-    const TLookColours look = LookColours();
+    const TLookColours& look = LookColours();
     const QRect top(0, 0, width(), 25);
     QLinearGradient topShade(top.topLeft(), top.bottomLeft());
     topShade.setColorAt(0, look.TopBandFrom);

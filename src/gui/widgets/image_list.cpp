@@ -164,7 +164,7 @@ QPixmap ProgressTrackPicture(QSize size) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, size.height());
-    const TLookColours look = LookColours();
+    const TLookColours& look = LookColours();
     gradient.setColorAt(0, look.TrackFrom);
     gradient.setColorAt(1, look.TrackTo);
     painter.setPen(QPen(look.TrackEdge, 1));

@@ -69,9 +69,11 @@ QPalette SampleDarkPalette() {
     return p;
 }
 
-TLookColours LookColours() {
+namespace {
+
+TLookColours LookColoursFor(const QPalette& palette) {
     TLookColours c;
-    c.Dark = IsDarkPalette(QApplication::palette());
+    c.Dark = IsDarkPalette(palette);
     if (!c.Dark) {
         c.TopBandFrom = QColor(246, 248, 251);
         c.TopBandTo = QColor(232, 237, 243);
@@ -96,7 +98,7 @@ TLookColours LookColours() {
     c.BottomBandFrom = QColor(40, 44, 50);
     c.BottomBandTo = QColor(32, 36, 42);
     c.BottomBandEdge = QColor(64, 70, 79);
-    c.RowShade = QApplication::palette().color(QPalette::Base).lighter(130);
+    c.RowShade = palette.color(QPalette::Base).lighter(130);
     c.Prompt = QColor(165, 170, 176);
     c.WrongText = QColor(255, 122, 112);
     c.StrengthRed = QColor(255, 112, 92);
@@ -108,6 +110,21 @@ TLookColours LookColours() {
     c.TrackTo = QColor(44, 48, 54);
     c.TrackEdge = QColor(82, 88, 96);
     return c;
+}
+
+}  // namespace
+
+const TLookColours& LookColours() {
+    // Asked for at every paint of a cell or a bar: worked out again only when the palette is
+    // another.
+    static TLookColours colours;
+    static qint64 paletteKey = -1;
+    const QPalette palette = QApplication::palette();
+    if (palette.cacheKey() != paletteKey) {
+        colours = LookColoursFor(palette);
+        paletteKey = palette.cacheKey();
+    }
+    return colours;
 }
 
 namespace {

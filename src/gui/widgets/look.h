@@ -34,7 +34,7 @@ bool IsDarkPalette(const QPalette& palette);
 // A dark desktop's palette, as qt6ct's "darker" scheme gives it: what the renderer and the tests
 // draw the dark look with.
 QPalette SampleDarkPalette();
-TLookColours LookColours();
+const TLookColours& LookColours();
 
 // The bold fixed-pitch font of the result box and the password fields.
 QFont FixedPitchFont(int pixelSize = 13);

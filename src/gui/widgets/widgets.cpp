@@ -56,6 +56,20 @@ void TClickEdit::SetPromptLook(bool prompt) {
     setPalette(p);
 }
 
+namespace {
+
+// The style's focus frame around a control, shown whichever way the focus came.
+void DrawFocusFrame(QWidget* control) {
+    QPainter painter(control);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(control);
+    frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    frame.rect = control->rect().adjusted(0, 0, -1, -1);
+    control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
+}
+
+}  // namespace
+
 TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent), Focus_(new QWidget(this)) {
     setCursor(Qt::PointingHandCursor);
     Focus_->setFocusPolicy(Qt::StrongFocus);
@@ -92,13 +106,7 @@ bool TClickLabel::eventFilter(QObject* watched, QEvent* event) {
 void TClickLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     if (Focus_->hasFocus()) {
-        QPainter painter(this);
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        // Shown whenever the link has the focus, whichever way it came.
-        frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-        frame.rect = rect().adjusted(0, 0, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        DrawFocusFrame(this);
     }
 }
 
@@ -427,12 +435,7 @@ protected:
         // The control paints itself first, then the frame goes over it.
         static_cast<QObject*>(control)->event(event);
         if (control->hasFocus()) {
-            QPainter painter(control);
-            QStyleOptionFocusRect frame;
-            frame.initFrom(control);
-            frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-            frame.rect = control->rect().adjusted(0, 0, -1, -1);
-            control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
+            DrawFocusFrame(control);
         }
         return true;
     }

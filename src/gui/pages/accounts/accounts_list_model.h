@@ -69,7 +69,6 @@ public:
     // The password column shows each password, or a mark in its place (nothing for an empty
     // one); the text edited in place is the password itself either way.
     void ShowPasswords(bool shown);
-    bool PasswordsShown() const { return PasswordsShown_; }
     // A new last record; a search shows it only if it matches.
     void Append(TEntry entry);
     void Remove(int row);

@@ -389,9 +389,7 @@ void TAccountsPage::btn_OKClick() {
         // A locked vault is read again first; a wrong password leaves it locked.
         const bool locked = Vault_.Locked();
         if (locked) {
-            TLongJob job(Services_, [](bool) {});
-            job.Start();
-            List_->Load(Progress(job));
+            LoadVault();
         }
         if (!SignIn(Vault_.PrepareSignIn(Utf8SecretFromQString(Edit11->text())))) {
             if (locked) {
