@@ -1,14 +1,74 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-cli encrypt and decrypt: a file transformed with a password, through a copy beside it
-// that takes its place when complete; the two compatibility modes, or Strong.
+// that takes its place when complete; the two compatibility modes, or Strong. Strong also reads
+// standard input and writes standard output or another file, as pipes want.
 
 #include "cli/commands.h"
 #include "cli/password_input.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
 #include "crypto/file_request.h"
+#include "crypto/strong.h"
+#include "platform/atomic_file.h"
 
 namespace {
+
+// Standard input as a stream job reads it.
+class TInputSource final : public TByteSource {
+public:
+    explicit TInputSource(std::istream& in) : In_(in) {}
+    std::optional<std::size_t> Read(std::uint8_t* data, std::size_t count) override {
+        In_.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(count));
+        if (In_.bad()) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(In_.gcount());
+    }
+
+private:
+    std::istream& In_;
+};
+
+// A file, or a pipe or device, read in order.
+class TFileSource final : public TByteSource {
+public:
+    explicit TFileSource(TFile& file) : File_(file) {}
+    std::optional<std::size_t> Read(std::uint8_t* data, std::size_t count) override {
+        return File_.ReadNext(data, count);
+    }
+
+private:
+    TFile& File_;
+};
+
+// Standard output: a failure is found by CheckOutput afterwards.
+class TOutputSink final : public TByteSink {
+public:
+    explicit TOutputSink(std::ostream& out) : Out_(out) {}
+    bool Write(const std::uint8_t* data, std::size_t count) override {
+        errno = 0;
+        Out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(count));
+        return static_cast<bool>(Out_);
+    }
+
+private:
+    std::ostream& Out_;
+};
+
+// A new version of the output file, which takes its place only once it is whole.
+class TReplacementSink final : public TByteSink {
+public:
+    explicit TReplacementSink(TReplacementFile& copy) : Copy_(copy) {}
+    bool Write(const std::uint8_t* data, std::size_t count) override {
+        const bool written = Copy_.WriteAt(data, count, At_);
+        At_ += count;
+        return written;
+    }
+
+private:
+    TReplacementFile& Copy_;
+    std::uint64_t At_ = 0;
+};
 
 class TCipherCommand : public TCliCommand {
 public:
@@ -36,12 +96,17 @@ public:
             options.Flag("--force", Force_, Utf8Text(TExtraText::CliForceHelp, language));
         }
         options.Flag("--in-place", InPlace_, Utf8Text(TExtraText::CliInPlaceHelp, language));
+        options.NamesFile(options.OptionalText("-o,--output", Output_,
+                                               Utf8Text(TExtraText::CliOutputHelp, language)));
         options.NamesFile(options.OptionalText(
             "--password-file", PasswordFile_, Utf8Text(TExtraText::CliPasswordFileHelp, language)));
     }
 
     // Every refusal is exit 1 with its reason only: the password may be right, and is never named.
     int Run(TCliContext& context) override {
+        if (File_ == "-" || (Output_ && !SameFile(File_, *Output_))) {
+            return RunStream(context);
+        }
         TFileRequest request;
         request.Path = File_;
         request.Encrypt = Encrypt_;
@@ -97,10 +162,107 @@ public:
     }
 
 private:
+    static bool SameFile(const std::string& one, const std::string& other) {
+        const std::optional<TFileStamp> a = StampOf(one);
+        const std::optional<TFileStamp> b = StampOf(other);
+        return a && b && a->Device == b->Device && a->Inode == b->Inode;
+    }
+
+    // Strong only, from standard input or a file, to standard output or a file written beside.
+    int RunStream(TCliContext& context) {
+        const TLanguage language = context.Language;
+        if (Fast_ || Secure_) {
+            throw TUsageError{Utf8Text(TExtraText::CliStreamNeedsStrong, language)};
+        }
+        const bool fromInput = File_ == "-";
+        if (fromInput && (!PasswordFile_ || *PasswordFile_ == "-")) {
+            throw TUsageError{Utf8Text(TExtraText::CliStreamPasswordFromInput, language)};
+        }
+        TFile inputFile;
+        if (!fromInput && !inputFile.OpenStream(File_)) {
+            return Refused(File_, inputFile.Problem(), context);
+        }
+        TInputSource input(context.In);
+        TFileSource file(inputFile);
+        TByteSource& in = fromInput ? static_cast<TByteSource&>(input) : file;
+
+        const bool toOutput = !Output_ || *Output_ == "-";
+        TReplacementFile copy;
+        if (!toOutput) {
+            const std::string target = ResolvedPath(*Output_);
+            // An output file that is there already keeps its permissions and owner.
+            TFile existing;
+            const bool exists = StampOf(target).has_value();
+            if (exists && IsReadOnlyFile(target)) {
+                return Refused(*Output_, TFileProblem{TFileFailure::ReadOnly, {}}, context);
+            }
+            if (exists &&
+                (!existing.Open(target, TFile::TAccess::Read) || !existing.RegularFileSize())) {
+                return Refused(*Output_, existing.Problem(), context);
+            }
+            if (!copy.Create(target, exists ? &existing : nullptr, 0)) {
+                return Refused(*Output_, copy.Problem(), context);
+            }
+        }
+        TOutputSink standardOutput(context.Out);
+        TReplacementSink replacement(copy);
+        TByteSink& out = toOutput ? static_cast<TByteSink&>(standardOutput) : replacement;
+
+        const TPasswordSource password = [this, &context] {
+            return ReadPassword(
+                PasswordFile_,
+                Encrypt_ ? TPasswordPurpose::SetAsTyped : TPasswordPurpose::UseAsTyped, context);
+        };
+        const TFileFailure why = Encrypt_ ? StrongEncryptStream(in, out, password, Force_)
+                                          : StrongDecryptStream(in, out, password);
+        switch (why) {
+            case TFileFailure::None:
+                if (!toOutput && !copy.Commit()) {
+                    return Refused(*Output_, copy.Problem(), context);
+                }
+                return CliExitOk;
+            case TFileFailure::ReadFailed:
+                if (fromInput) {
+                    ReportError(context.Err,
+                                Utf8Text(TExtraText::StandardInputReadFailed, language));
+                    return CliExitFailure;
+                }
+                return Refused(File_, inputFile.Problem(), context);
+            case TFileFailure::WriteFailed:
+                if (toOutput) {
+                    CheckOutput(context.Out, language);  // throws with the reason
+                    return CliExitFailure;
+                }
+                return Refused(*Output_, copy.Problem(), context);
+            case TFileFailure::StrongDamaged: {
+                // Unlike a file job's, what came before the damage may have been written.
+                const std::string said =
+                    toOutput
+                        ? Utf8Text(TExtraText::StreamStrongDamaged, language)
+                        : Utf8Format(TExtraText::StreamStrongDamagedFile, language, {*Output_});
+                ReportError(context.Err, fromInput ? said : File_ + ": " + said);
+                return CliExitDamaged;
+            }
+            default:
+                if (fromInput) {
+                    ReportError(context.Err,
+                                Cp1251ToUtf8(FileProblemText(TFileProblem{why, {}}).In(language)));
+                    return ExitFor(why);
+                }
+                return Refused(File_, TFileProblem{why, {}}, context);
+        }
+    }
+
     int Refused(const TFileProblem& problem, TCliContext& context) const {
+        return Refused(File_, problem, context);
+    }
+    static int Refused(const std::string& name, const TFileProblem& problem, TCliContext& context) {
         ReportError(context.Err,
-                    File_ + ": " + Cp1251ToUtf8(FileProblemText(problem).In(context.Language)));
-        switch (problem.Kind) {
+                    name + ": " + Cp1251ToUtf8(FileProblemText(problem).In(context.Language)));
+        return ExitFor(problem.Kind);
+    }
+    static int ExitFor(TFileFailure kind) {
+        switch (kind) {
             case TFileFailure::StrongWrongPassword:
             case TFileFailure::StrongLimits:
                 return CliExitWrongPassword;
@@ -119,6 +281,7 @@ private:
     bool Force_ = false;
     bool InPlace_ = false;
     std::optional<std::string> PasswordFile_;
+    std::optional<std::string> Output_;
 };
 
 }  // namespace

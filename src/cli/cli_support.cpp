@@ -2,10 +2,10 @@
 #include "cli/cli_support.h"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "core/text_encoding.h"
+#include "platform/locale.h"
 
 std::string Utf8Text(TExtraText id, TLanguage language) {
     return Cp1251ToUtf8(ExtraText(id, language));
@@ -65,6 +65,6 @@ void CheckOutput(std::ostream& out, TLanguage language) {
     if (error == EPIPE) {
         throw TOutputClosed{};
     }
-    throw TWorkFailure{
-        Utf8Text(TExtraText::CliOutputFailed, language, {std::strerror(error != 0 ? error : EIO)})};
+    throw TWorkFailure{Utf8Text(TExtraText::CliOutputFailed, language,
+                                {SystemReasonText(error != 0 ? error : EIO)})};
 }

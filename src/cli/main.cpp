@@ -35,7 +35,11 @@ protected:
     int_type underflow() override {
         WipeMemory(Buffer_.data(), Buffer_.size());
         const std::optional<std::size_t> got = ReadStandardInput(Buffer_.data(), Buffer_.size());
-        if (!got || *got == 0) {
+        // A failed read is no end of the data: the stream turns bad, which a reader can tell.
+        if (!got) {
+            throw std::ios_base::failure("standard input");
+        }
+        if (*got == 0) {
             setg(Buffer_.data(), Buffer_.data(), Buffer_.data());
             return traits_type::eof();
         }

@@ -146,7 +146,7 @@ public:
             added.push_back(NewRecord(context, shown));
             where.emplace_back();
         } else if (Action_ == "import") {
-            added = ImportedRecords(where);
+            added = ImportedRecords(where, context.In);
         }
         TSecretText newMaster;
         if (Action_ == "passwd") {
@@ -469,18 +469,30 @@ private:
 
     // The CSV file's text, read with its bounds kept as it comes: a file that is too large is
     // refused before a byte is read, and a stream without end (a device, a pipe) once it has
-    // given more than a file may hold or a line longer than a row may be.
-    std::string CsvText() const {
+    // given more than a file may hold or a line longer than a row may be. "-" is standard input,
+    // after the master password's line.
+    std::string CsvText(std::istream& in) const {
         const std::string& name = *CsvFileName_;
+        const bool fromInput = name == "-";
         TFile file;
-        if (!file.OpenStream(name)) {
+        if (!fromInput && !file.OpenStream(name)) {
             throw TWorkFailure{
                 Cp1251ToUtf8(FileUnreadableText(name, file.Problem()).In(Language_))};
         }
+        const auto next = [&](std::string& block) -> std::optional<std::size_t> {
+            if (!fromInput) {
+                return file.ReadNext(block.data(), block.size());
+            }
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            if (in.bad()) {
+                throw TWorkFailure{Utf8Text(TExtraText::StandardInputReadFailed, Language_)};
+            }
+            return static_cast<std::size_t>(in.gcount());
+        };
         const auto tooLarge = [&] {
             return TWorkFailure{Utf8Format(TExtraText::CliCsvTooLarge, Language_, {name})};
         };
-        const std::optional<std::uint64_t> size = file.RegularFileSize();
+        const std::optional<std::uint64_t> size = fromInput ? std::nullopt : file.RegularFileSize();
         if (size && *size > CsvLargest) {
             throw tooLarge();
         }
@@ -498,7 +510,7 @@ private:
         std::size_t lineStart = 0;
         int line = 1;
         while (true) {
-            const std::optional<std::size_t> got = file.ReadNext(block.data(), block.size());
+            const std::optional<std::size_t> got = next(block);
             if (!got) {
                 throw TWorkFailure{
                     Cp1251ToUtf8(FileUnreadableText(name, file.Problem()).In(Language_))};
@@ -529,8 +541,8 @@ private:
     }
 
     // The records of the CSV file, and for each where it stands in the file.
-    std::vector<TEntry> ImportedRecords(std::vector<std::string>& where) const {
-        std::string text = CsvText();
+    std::vector<TEntry> ImportedRecords(std::vector<std::string>& where, std::istream& in) const {
+        std::string text = CsvText(in);
         int openQuoteLine = 0;
         std::optional<std::vector<TCsvRow>> parsed = ParseCsv(text, openQuoteLine);
         WipeString(text);

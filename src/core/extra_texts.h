@@ -224,6 +224,12 @@ enum class TExtraText {
     CliIsRequired,
     CliNotACommand,
     CliCommandRequired,
+    CliOutputHelp,
+    CliStreamNeedsStrong,
+    CliStreamPasswordFromInput,
+    StreamStrongDamaged,
+    StreamStrongDamagedFile,  // %s = the output file
+    StandardInputReadFailed,
     Count
 };
 

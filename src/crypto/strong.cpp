@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/text_encoding.h"
 #include "crypto/strong_stream.h"
@@ -95,17 +96,7 @@ public:
 
     std::size_t StartSize() const override { return StrongHeaderSize + StrongTagSize; }
     TFileFailure Check(std::uint64_t size, std::string_view start) override {
-        if (!LooksLikeStrongMagic(start)) {
-            return TFileFailure::NotStrong;
-        }
-        // A magic text with a byte or two changed, or a header cut short, is a damaged header.
-        if (start.substr(0, StrongMagic.size()) != StrongMagic || start.size() < StrongHeaderSize) {
-            return TFileFailure::StrongWrongPassword;
-        }
-        std::copy_n(start.begin(), HeaderBytes_.size(), HeaderBytes_.begin());
-        TFileFailure why = TFileFailure::None;
-        Header_ = DecodeStrongHeader(HeaderBytes_, FormatVersion, why);
-        if (!Header_) {
+        if (const TFileFailure why = CheckStart(start); why != TFileFailure::None) {
             return why;
         }
         const std::optional<TStrongLayout> layout =
@@ -143,8 +134,30 @@ public:
     std::uint64_t FirstByte() const override { return StrongHeaderSize + StrongTagSize; }
     std::size_t BlockIn() const override { return ChunksPerBlock * Full(); }
     std::size_t BlockOut() const override { return ChunksPerBlock * Header_->ChunkSize; }
+    // The header and the proof, for a stream whose length is not known.
+    TFileFailure CheckStart(std::string_view start) {
+        if (!LooksLikeStrongMagic(start)) {
+            return TFileFailure::NotStrong;
+        }
+        // A magic text with a byte or two changed, or a header cut short, is a damaged header.
+        if (start.substr(0, StrongMagic.size()) != StrongMagic || start.size() < StrongHeaderSize) {
+            return TFileFailure::StrongWrongPassword;
+        }
+        std::copy_n(start.begin(), HeaderBytes_.size(), HeaderBytes_.begin());
+        TFileFailure why = TFileFailure::None;
+        Header_ = DecodeStrongHeader(HeaderBytes_, FormatVersion, why);
+        if (!Header_) {
+            return why;
+        }
+        return start.size() < StartSize() ? TFileFailure::StrongDamaged : TFileFailure::None;
+    }
     std::optional<std::size_t> Transform(std::uint8_t* in, std::size_t count, std::uint64_t,
                                          bool last, std::uint8_t* out, TFileFailure& why) override {
+        // A stream that ends right after the proof lacks even the final chunk.
+        if (count == 0) {
+            why = TFileFailure::StrongDamaged;
+            return std::nullopt;
+        }
         std::size_t used = 0;
         for (std::size_t from = 0; from < count;) {
             const std::size_t piece = std::min(Full(), count - from);
@@ -170,6 +183,79 @@ private:
     std::unique_ptr<TStrongKey> Key_;
     std::unique_ptr<TStrongOpener> Opener_;
 };
+
+// Up to `count` bytes, fewer only where the stream ends.
+std::optional<std::size_t> ReadFull(TByteSource& in, std::uint8_t* data, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+        const std::optional<std::size_t> n = in.Read(data + got, count - got);
+        if (!n) {
+            return std::nullopt;
+        }
+        if (*n == 0) {
+            break;
+        }
+        got += *n;
+    }
+    return got;
+}
+
+// A stream through a transform that has checked and unlocked with `start`, its first bytes.
+TFileFailure Streamed(TFileTransform& transform, std::string_view start, TByteSource& in,
+                      TByteSink& out) {
+    const std::size_t block = transform.BlockIn();
+    // A byte beyond a block tells that the block is not the last.
+    std::vector<std::uint8_t> input(block + 1);
+    std::vector<std::uint8_t> output(transform.BlockOut());
+    const std::string_view data = start.substr(static_cast<std::size_t>(transform.FirstByte()));
+    std::size_t held = static_cast<std::size_t>(std::copy(data.begin(), data.end(), input.begin()) -
+                                                input.begin());
+    std::uint64_t at = 0;
+    while (true) {
+        const std::optional<std::size_t> got =
+            ReadFull(in, input.data() + held, input.size() - held);
+        if (!got) {
+            return TFileFailure::ReadFailed;
+        }
+        held += *got;
+        const bool last = held <= block;
+        const std::size_t count = last ? held : block;
+        TFileFailure why = TFileFailure::None;
+        const std::optional<std::size_t> made =
+            transform.Transform(input.data(), count, at, last, output.data(), why);
+        if (!made) {
+            return why;
+        }
+        if (!out.Write(output.data(), *made)) {
+            return TFileFailure::WriteFailed;
+        }
+        if (last) {
+            return TFileFailure::None;
+        }
+        input[0] = input[block];
+        held = 1;
+        at += count;
+    }
+}
+
+// The stream's first bytes, checked and unlocked, then the rest.
+template <typename TTransform, typename TCheck>
+TFileFailure StreamJob(TTransform& transform, TCheck check, TByteSource& in, TByteSink& out) {
+    std::string start(transform.StartSize(), '\0');
+    const std::optional<std::size_t> got =
+        ReadFull(in, reinterpret_cast<std::uint8_t*>(start.data()), start.size());
+    if (!got) {
+        return TFileFailure::ReadFailed;
+    }
+    start.resize(*got);
+    if (const TFileFailure why = check(start); why != TFileFailure::None) {
+        return why;
+    }
+    if (const TFileFailure why = transform.Unlock(start); why != TFileFailure::None) {
+        return why;
+    }
+    return Streamed(transform, start, in, out);
+}
 
 TPasswordSource Given(std::string_view password) {
     return [password] { return TSecretText(std::string(password)); };
@@ -201,4 +287,17 @@ bool StrongDecryptFile(const std::string& path, std::string_view password,
                        const TCipherProgress& progress, TFileProblem* problem) {
     TStrongDecryption transform(Given(password));
     return FileJobDone(path, transform, TFileWriting::Beside, progress, problem);
+}
+
+TFileFailure StrongEncryptStream(TByteSource& in, TByteSink& out, TPasswordSource password,
+                                 bool force, TStrongLimits limits) {
+    TStrongEncryption transform(std::move(password), force, limits);
+    return StreamJob(
+        transform, [&](std::string_view start) { return transform.Check(0, start); }, in, out);
+}
+
+TFileFailure StrongDecryptStream(TByteSource& in, TByteSink& out, TPasswordSource password) {
+    TStrongDecryption transform(std::move(password));
+    return StreamJob(
+        transform, [&](std::string_view start) { return transform.CheckStart(start); }, in, out);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,3 +48,26 @@ bool StrongEncryptFile(const std::string& path, std::string_view password,
 // and the final one came last (StrongDamaged otherwise). A file without the header is NotStrong.
 bool StrongDecryptFile(const std::string& path, std::string_view password,
                        const TCipherProgress& progress = {}, TFileProblem* problem = nullptr);
+
+// Bytes in order, as a pipe gives them, and where they go: what a stream job reads and writes.
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+    // Up to `count` bytes: 0 at the end, nothing on a failure.
+    virtual std::optional<std::size_t> Read(std::uint8_t* data, std::size_t count) = 0;
+};
+class TByteSink {
+public:
+    virtual ~TByteSink() = default;
+    // All `count` bytes, or false on a failure.
+    virtual bool Write(const std::uint8_t* data, std::size_t count) = 0;
+};
+
+// The same transforms for a stream whose length nobody knows beforehand (a pipe): a block is
+// known to be the last only when the stream ends after it. Decryption writes each block only
+// once every chunk of it is authenticated, so what reaches `out` is always what was sealed; a
+// stream found cut short or damaged on the way is StrongDamaged, after the blocks before it were
+// written. A source or sink that fails is ReadFailed or WriteFailed; it knows why.
+TFileFailure StrongEncryptStream(TByteSource& in, TByteSink& out, TPasswordSource password,
+                                 bool force = false, TStrongLimits limits = StrongLimits);
+TFileFailure StrongDecryptStream(TByteSource& in, TByteSink& out, TPasswordSource password);

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "cli/password_input.h"
 #include "core/random.h"
 #include "core/text_encoding.h"
 #include "crypto/strong.h"
+#include "crypto/strong_stream.h"
 #include "generate/charsets.h"
 
 namespace {
@@ -33,6 +35,15 @@ TRun RunTool(std::vector<std::string> arguments, TLanguage system = TLanguage::E
     std::ostringstream out;
     std::ostringstream err;
     const int code = RunCli(arguments, in, out, err, system);
+    return {code, out.str(), err.str()};
+}
+
+TRun RunWithInput(std::vector<std::string> arguments, const std::string& input,
+                  TTerminal& terminal = NoTerminal(), TLanguage language = TLanguage::English) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunCli(arguments, in, out, err, language, terminal);
     return {code, out.str(), err.str()};
 }
 
@@ -253,6 +264,9 @@ TEST(Cli, FilePasswords) {
     EXPECT_EQ(run.Err,
               "veltrane-cli: Cannot read the file /nonexistent/file: No such file or directory\n");
     EXPECT_EQ(RunTool({"file-password"}).Code, CliExitUsage);
+    // "-" is standard input, read to its end: the same bytes give the same password.
+    EXPECT_EQ(RunWithInput({"file-password", "-", path}, "123456789").Out,
+              "MzQyMTc%MDI#Mg\nMzQyMTc%MDI#Mg\n");
     std::remove(path.c_str());
     // A pipe with no writer, an endless device and a folder are refused at once.
     const std::string fifo = ::testing::TempDir() + "veltrane-cli-fifo";
@@ -447,15 +461,6 @@ namespace {
 
 std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + name;
-}
-
-TRun RunWithInput(std::vector<std::string> arguments, const std::string& input,
-                  TTerminal& terminal = NoTerminal()) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(arguments, in, out, err, TLanguage::English, terminal);
-    return {code, out.str(), err.str()};
 }
 
 TEST(Cli, EveryRefusedFileSaysItsRealReason) {
@@ -669,7 +674,8 @@ TEST(Cli, SmallFaultsStayMended) {
     for (const char* command : {"encrypt", "decrypt"}) {
         const TRun help = RunTool({command, "--help"});
         EXPECT_EQ(help.Code, CliExitOk);
-        EXPECT_NE(help.Out.find("The file to encrypt or decrypt."), std::string::npos);
+        EXPECT_NE(help.Out.find("The file to encrypt or decrypt; - is standard input"),
+                  std::string::npos);
         EXPECT_EQ(help.Out.find("derive passwords"), std::string::npos);
     }
     // The program's own prompt rates as nothing, as its bar shows.
@@ -678,6 +684,139 @@ TEST(Cli, SmallFaultsStayMended) {
     // Ranges in the help come from the same constants as the checks.
     EXPECT_NE(RunTool({"generate", "--help"}).Out.find("(1 to 50; 8 to 63 with --wifi)"),
               std::string::npos);
+}
+
+TEST(Cli, StrongStreamsThroughPipesAndIntoFilesWrittenBeside) {
+    const std::string dir = TempPath("veltrane-streams");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string pw = dir + "/pw";
+    std::ofstream(pw) << "пароль\n";
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::size_t block = 16 * std::size_t{StrongChunkSize};
+    std::mt19937 bytes(7);
+    std::string sealedLarge;
+    std::string large;
+    // Empty, one byte, a whole block of chunks and one byte more, and several blocks.
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, block, block + 1, std::size_t{3000000}}) {
+        std::string data(size, '\0');
+        for (char& byte : data) {
+            byte = static_cast<char>(bytes());
+        }
+        const TRun sealed = RunWithInput({"encrypt", "--password-file", pw, "-"}, data);
+        ASSERT_EQ(sealed.Code, CliExitOk) << size << sealed.Err;
+        EXPECT_EQ(sealed.Out.substr(0, StrongMagic.size()), StrongMagic);
+        const TRun opened = RunWithInput({"decrypt", "-", "--password-file", pw}, sealed.Out);
+        EXPECT_EQ(opened.Code, CliExitOk) << size << opened.Err;
+        EXPECT_TRUE(opened.Out == data) << size;
+        // A file in, another file out: the input stays, the output is the file's bytes.
+        std::ofstream(dir + "/sealed", std::ios::binary) << sealed.Out;
+        EXPECT_EQ(RunWithInput(
+                      {"decrypt", dir + "/sealed", "-o", dir + "/plain", "--password-file", pw}, "")
+                      .Code,
+                  CliExitOk);
+        EXPECT_TRUE(read(dir + "/plain") == data) << size;
+        EXPECT_TRUE(read(dir + "/sealed") == sealed.Out) << size;
+        if (size == block + 1) {
+            sealedLarge = sealed.Out;
+            large = data;
+        }
+    }
+
+    // A stream cut or damaged anywhere: exit 4 and a message, and what reached the output is
+    // the data's authentic beginning; a file output is not written at all.
+    const std::size_t afterProof = StrongHeaderSize + StrongTagSize;
+    std::string flipped = sealedLarge;
+    flipped[afterProof + 100] ^= 1;
+    std::string added = sealedLarge + "x";
+    for (const std::string& bad : std::vector<std::string>{
+             sealedLarge.substr(0, afterProof), sealedLarge.substr(0, afterProof + 5),
+             sealedLarge.substr(0, afterProof + 16 * (StrongChunkSize + StrongTagSize)),
+             sealedLarge.substr(0, sealedLarge.size() - 1), flipped, added}) {
+        const TRun cut = RunWithInput({"decrypt", "--password-file", pw, "-"}, bad);
+        EXPECT_EQ(cut.Code, CliExitDamaged) << bad.size();
+        EXPECT_EQ(cut.Err,
+                  "veltrane-cli: The encrypted data is damaged or incomplete: the output "
+                  "ends before the damaged part.\n");
+        EXPECT_TRUE(large.substr(0, cut.Out.size()) == cut.Out) << bad.size();
+        std::ofstream(dir + "/kept") << "kept";
+        const TRun toFile =
+            RunWithInput({"decrypt", "--password-file", pw, "-", "--output", dir + "/kept"}, bad);
+        EXPECT_EQ(toFile.Code, CliExitDamaged);
+        EXPECT_EQ(toFile.Err, "veltrane-cli: The encrypted data is damaged or incomplete; " + dir +
+                                  "/kept is not written.\n");
+        EXPECT_EQ(read(dir + "/kept"), "kept");
+    }
+    const TRun russian = RunWithInput({"decrypt", "--password-file", pw, "-"},
+                                      sealedLarge.substr(0, 100), NoTerminal(), TLanguage::Russian);
+    EXPECT_EQ(russian.Code, CliExitDamaged);
+    EXPECT_EQ(russian.Err,
+              "veltrane-cli: Зашифрованные данные повреждены или неполны: вывод "
+              "обрывается перед повреждённой частью.\n");
+    std::ofstream(dir + "/other-pw") << "другой\n";
+    const TRun wrong =
+        RunWithInput({"decrypt", "--password-file", dir + "/other-pw", "-"}, sealedLarge);
+    EXPECT_EQ(wrong.Code, CliExitWrongPassword);
+    EXPECT_EQ(wrong.Out, "");
+    const TRun plain = RunWithInput({"decrypt", "--password-file", pw, "-"}, "not sealed");
+    EXPECT_EQ(plain.Code, CliExitFailure);
+    EXPECT_EQ(plain.Err, "veltrane-cli: The file is not encrypted in the Strong mode.\n");
+    EXPECT_EQ(RunWithInput({"encrypt", "--password-file", pw, "-"}, sealedLarge).Code,
+              CliExitFailure);
+    EXPECT_EQ(RunWithInput({"encrypt", "--password-file", pw, "--force", "-"}, sealedLarge).Code,
+              CliExitOk);
+
+    // The password cannot share standard input with the data; the old modes work in place only.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"encrypt", "-"},
+          std::vector<std::string>{"decrypt", "-", "--password-file", "-"}}) {
+        const TRun refused = RunWithInput(options, "пароль\ndata");
+        EXPECT_EQ(refused.Code, CliExitUsage);
+        EXPECT_EQ(refused.Err,
+                  "veltrane-cli: The data comes from standard input, so the password "
+                  "cannot: give it with --password-file FILE.\n");
+    }
+    std::ofstream(dir + "/file") << "data";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"encrypt", "--fast", "--password-file", pw, "-"},
+          std::vector<std::string>{"decrypt", "--secure", dir + "/file", "-o", "-"}}) {
+        const TRun refused = RunWithInput(options, "data");
+        EXPECT_EQ(refused.Code, CliExitUsage);
+        EXPECT_EQ(refused.Err,
+                  "veltrane-cli: The compatibility modes change a file in place "
+                  "only: standard input (-) and --output need the Strong mode.\n");
+    }
+    EXPECT_EQ(read(dir + "/file"), "data");
+
+    // An output file that is there keeps its permissions; a read-only one is refused; the file
+    // itself as the output is the job in place.
+    std::ofstream(dir + "/out") << "old";
+    std::filesystem::permissions(dir + "/out", std::filesystem::perms(0640));
+    EXPECT_EQ(
+        RunWithInput({"encrypt", "--password-file", pw, dir + "/file", "-o", dir + "/out"}, "")
+            .Code,
+        CliExitOk);
+    EXPECT_EQ(std::filesystem::status(dir + "/out").permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(read(dir + "/file"), "data");
+    EXPECT_EQ(RunWithInput({"decrypt", "--password-file", pw, dir + "/out", "-o", "-"}, "").Out,
+              "data");
+    std::filesystem::permissions(dir + "/out", std::filesystem::perms(0444));
+    const TRun readOnly =
+        RunWithInput({"encrypt", "--password-file", pw, dir + "/file", "-o", dir + "/out"}, "");
+    EXPECT_EQ(readOnly.Code, CliExitFailure);
+    EXPECT_EQ(readOnly.Err, "veltrane-cli: " + dir + "/out: The file is read-only.\n");
+    EXPECT_EQ(
+        RunWithInput({"encrypt", "--password-file", pw, dir + "/file", "-o",
+                      dir + "/../" + std::filesystem::path(dir).filename().string() + "/file"},
+                     "")
+            .Code,
+        CliExitOk);
+    EXPECT_EQ(read(dir + "/file").substr(0, StrongMagic.size()), StrongMagic);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

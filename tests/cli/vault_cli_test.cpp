@@ -115,6 +115,11 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     Run({"create"}, "новый\nновый\n");
     EXPECT_EQ(Run({"import", "--csv", file}, "новый\n").Err, "Imported 3 record(s).\n");
     EXPECT_EQ(Run({"export", "--csv"}, "новый\n").Out, csv);
+    // From a pipe: the master password's line, then the CSV text.
+    std::filesystem::remove(Vault);
+    Run({"create"}, "новый\nновый\n");
+    EXPECT_EQ(Run({"import", "--csv", "-"}, "новый\n" + csv).Err, "Imported 3 record(s).\n");
+    EXPECT_EQ(Run({"export", "--csv"}, "новый\n").Out, csv);
 }
 
 // A line break inside a quoted CSV field, or a site given with one, stays in its field of a
