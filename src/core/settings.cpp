@@ -240,19 +240,34 @@ std::string DonationAddress(const TSettings& settings) {
            "&item_name=Support+Veltrane";
 }
 
-std::string FindSettingsFile(const std::string& executableDirectory,
-                             const std::string& userConfigDirectory) {
-    for (const std::string& folder : {executableDirectory, userConfigDirectory}) {
+TSettingsPlaces SettingsPlaces() {
+    return {InstalledProgram() ? std::string() : ExecutableDirectory(), UserConfigDirectory(),
+            SystemConfigDirectories()};
+}
+
+std::vector<std::string> SettingsFiles(const TSettingsPlaces& places) {
+    const auto there = [](const std::string& folder) -> std::optional<std::string> {
         if (folder.empty()) {
-            continue;
+            return std::nullopt;
         }
-        const std::string path = folder + SettingsFileName;
+        std::string path = folder + SettingsFileName;
         std::error_code error;
-        if (std::filesystem::exists(path, error)) {
-            return path;
+        return std::filesystem::exists(path, error) ? std::optional(std::move(path)) : std::nullopt;
+    };
+    if (std::optional<std::string> beside = there(places.ExecutableDirectory)) {
+        return {std::move(*beside)};
+    }
+    std::vector<std::string> files;
+    for (auto folder = places.SystemConfigDirectories.rbegin();
+         folder != places.SystemConfigDirectories.rend(); ++folder) {
+        if (std::optional<std::string> path = there(*folder)) {
+            files.push_back(std::move(*path));
         }
     }
-    return {};
+    if (std::optional<std::string> user = there(places.UserConfigDirectory)) {
+        files.push_back(std::move(*user));
+    }
+    return files;
 }
 
 TSettings ReadSettingsFile(const std::string& path, TSettings base) {
@@ -286,6 +301,9 @@ TSettings ParseSettingsText(std::string_view text, const std::string& shownPath,
 }
 
 TSettings LoadSettings() {
-    const std::string path = FindSettingsFile(ExecutableDirectory(), UserConfigDirectory());
-    return path.empty() ? DefaultSettings() : ReadSettingsFile(path);
+    TSettings settings = DefaultSettings();
+    for (const std::string& path : SettingsFiles(SettingsPlaces())) {
+        settings = ReadSettingsFile(path, std::move(settings));
+    }
+    return settings;
 }

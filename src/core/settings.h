@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct TSettings {
     std::string SupportAddress;  // code page 1251
@@ -46,10 +48,23 @@ std::string DonationAddress(const TSettings& settings);
 
 inline constexpr const char* SettingsFileName = "veltrane.ini";
 
-// The settings file in use: the one beside the executable, else the one in the user's
-// configuration folder; empty when there is neither.
-std::string FindSettingsFile(const std::string& executableDirectory,
-                             const std::string& userConfigDirectory);
+// Where settings files are looked for, each folder with a trailing separator.
+struct TSettingsPlaces {
+    // The executable's folder; empty for a program installed in the system's programs folder,
+    // whose settings are the system's and the user's, never a file beside it.
+    std::string ExecutableDirectory;
+    std::string UserConfigDirectory;
+    // The system-wide folders for this program ($XDG_CONFIG_DIRS), most important first.
+    std::vector<std::string> SystemConfigDirectories;
+};
+
+// The running program's places.
+TSettingsPlaces SettingsPlaces();
+
+// The settings files to read, in order, each over those before (empty: the defaults alone).
+// A file beside the executable is a portable copy's whole settings, as it always was; else the
+// system-wide files, the least important first, and then the user's, whose values win.
+std::vector<std::string> SettingsFiles(const TSettingsPlaces& places);
 
 // Reads `path` over `base`. A file that cannot be read, a malformed line, an unknown setting or
 // a value the code page cannot hold throws a VeltraneError naming the file and the line.
@@ -59,5 +74,5 @@ TSettings ReadSettingsFile(const std::string& path, TSettings base = DefaultSett
 TSettings ParseSettingsText(std::string_view text, const std::string& shownPath,
                             TSettings base = DefaultSettings());
 
-// The defaults, overridden by the settings file that FindSettingsFile picks.
+// The defaults, overridden by the files that SettingsFiles names for the running program.
 TSettings LoadSettings();

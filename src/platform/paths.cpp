@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,29 @@ std::string ExecutableDirectory() {
         return {};
     }
     return exe.parent_path().string() + "/";
+}
+
+bool InstalledProgram() {
+    return ExecutableDirectory() == std::string(VELTRANE_INSTALL_BINDIR) + "/";
+}
+
+std::vector<std::string> SystemConfigDirectories() {
+    const char* xdg = std::getenv("XDG_CONFIG_DIRS");
+    const std::string list = xdg != nullptr && xdg[0] != '\0' ? xdg : "/etc/xdg";
+    std::vector<std::string> folders;
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const std::size_t colon = std::min(list.find(':', from), list.size());
+        std::string folder = list.substr(from, colon - from);
+        if (!folder.empty() && folder[0] == '/') {
+            while (!folder.empty() && folder.back() == '/') {
+                folder.pop_back();
+            }
+            folders.push_back(folder + "/veltrane/");
+        }
+        from = colon + 1;
+    }
+    return folders;
 }
 
 std::string UserConfigDirectory() {

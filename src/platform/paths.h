@@ -4,11 +4,21 @@
 // Where the program finds itself and its user's configuration.
 
 #include <string>
+#include <vector>
 
 // The folder of the running executable, with a trailing separator; empty if it cannot be found.
 // The running program's own executable, or empty.
 std::string ExecutablePath();
 std::string ExecutableDirectory();
+
+// Whether the running executable is the one installed in the system's programs folder (the
+// install prefix's bin, as configured at build time) rather than a build or an unpacked copy.
+bool InstalledProgram();
+
+// The system-wide configuration folders for this program ($XDG_CONFIG_DIRS, else /etc/xdg; each
+// with veltrane/ and a trailing separator), most important first; relative entries are ignored,
+// as the specification of those variables says.
+std::vector<std::string> SystemConfigDirectories();
 
 // The user's configuration folder for this program (XDG_CONFIG_HOME/veltrane or
 // ~/.config/veltrane), with a trailing separator; empty when no home is known.

@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/settings_defaults.h"
 #include "core/text_encoding.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -46,16 +50,46 @@ protected:
     fs::path Dir;
 };
 
-TEST_F(SettingsTest, DefaultsWithoutAFile) {
+TEST_F(SettingsTest, FilesBesideTheProgramOrTheSystemsThenTheUsers) {
     EXPECT_EQ(DefaultSettings().SupportAddress, DefaultSupportAddress);
-    EXPECT_EQ(FindSettingsFile(Dir.string() + "/", Dir.string() + "/config/"), "");
+    const std::string d = Dir.string();
+    TSettingsPlaces places{d + "/", d + "/config/", {d + "/first/", d + "/second/"}};
+    EXPECT_EQ(SettingsFiles(places), std::vector<std::string>{});
+    const std::string user = Write("config/veltrane.ini", "[contact]\nsupport = user\n");
+    const std::string first = Write("first/veltrane.ini", "[contact]\nsupport = first\n");
+    const std::string second =
+        Write("second/veltrane.ini", "[contact]\nsupport = second\n[links]\nsite = s\n");
+    // The least important system folder first, the user's last: its values win.
+    EXPECT_EQ(SettingsFiles(places), (std::vector<std::string>{second, first, user}));
+    // A portable copy's file beside it is its whole settings; an installed program has none.
+    const std::string beside = Write("veltrane.ini", "");
+    EXPECT_EQ(SettingsFiles(places), std::vector<std::string>{beside});
+    places.ExecutableDirectory.clear();
+    EXPECT_EQ(SettingsFiles(places), (std::vector<std::string>{second, first, user}));
 }
 
-TEST_F(SettingsTest, TheFileBesideTheExecutableComesFirst) {
-    const std::string user = Write("config/veltrane.ini", "");
-    EXPECT_EQ(FindSettingsFile(Dir.string() + "/", Dir.string() + "/config/"), user);
-    const std::string beside = Write("veltrane.ini", "");
-    EXPECT_EQ(FindSettingsFile(Dir.string() + "/", Dir.string() + "/config/"), beside);
+TEST_F(SettingsTest, TheRunningProgramReadsXdgConfigDirsThenTheUsersFile) {
+    const std::string d = Dir.string();
+    Write("config/veltrane/veltrane.ini", "[contact]\nsupport = user\n");
+    Write("etc/veltrane/veltrane.ini", "[contact]\nsupport = system\n[links]\nsite = s\n");
+    const auto with = [](const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        std::optional<std::string> kept = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv(name, value.c_str(), 1);
+        return kept;
+    };
+    const std::optional<std::string> config = with("XDG_CONFIG_HOME", d + "/config");
+    const std::optional<std::string> dirs = with("XDG_CONFIG_DIRS", "relative:" + d + "/etc/");
+    EXPECT_EQ(SystemConfigDirectories(), std::vector<std::string>{d + "/etc/veltrane/"});
+    const TSettings settings = LoadSettings();
+    EXPECT_EQ(settings.SupportAddress, "user");
+    EXPECT_EQ(settings.SiteAddress, "s");
+    ::unsetenv("XDG_CONFIG_DIRS");
+    EXPECT_EQ(SystemConfigDirectories(), std::vector<std::string>{"/etc/xdg/veltrane/"});
+    for (const auto& [name, value] :
+         {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_CONFIG_DIRS", dirs}}) {
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
 }
 
 TEST_F(SettingsTest, ValuesOverrideDefaultsAsCodePageText) {
