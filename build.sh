@@ -5,7 +5,9 @@
 #   ./build.sh test   install what is missing, build, run the whole test suite, then the fuzz
 #                     harnesses' smoke runs
 #   ./build.sh test-fuzz          the fuzz harnesses alone, built with clang in build-fuzz/
-#   ./build.sh package            the Debian package, in build/ (apt install ./build/veltrane_*.deb)
+#   ./build.sh package            the Debian packages, built by dpkg-buildpackage from debian/ in a
+#                                 copy of the tree, in build/package/ (apt install
+#                                 ./build/package/veltrane_*.deb)
 #   ./build.sh test-sanitized     the same in build-sanitize/, under AddressSanitizer and
 #                                 UndefinedBehaviorSanitizer
 #   ./build.sh test-core-scalar   the Qt-free core and its tests alone in build-core-scalar/,
@@ -23,7 +25,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen openssl
     clang-14 libclang-rt-14-dev
-    help2man desktop-file-utils appstream man-db dpkg-dev file devscripts lintian python3
+    help2man desktop-file-utils appstream man-db dpkg-dev debhelper file devscripts lintian python3
     locales libc-l10n
     xvfb xauth
 )
@@ -69,6 +71,24 @@ fuzz_smoke() {
     run_tests build-fuzz
 }
 
+# Debian's own build of the packages from debian/, in a copy of the tree as a checkout holds it,
+# so that the packages land in FOLDER beside it and the tree itself stays clean. The packages'
+# times are those of the newest changelog entry (dpkg-buildpackage's SOURCE_DATE_EPOCH), so the
+# same tree builds the same bytes.
+build_package() {
+    local out=$1 version tree
+    version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+    tree=$out/veltrane-${version%-*}
+    rm -rf "$out"
+    mkdir -p "$tree"
+    if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$tree"
+    else
+        tar --exclude='./build*' -cf - . | tar -xf - -C "$tree"
+    fi
+    (cd "$tree" && dpkg-buildpackage -us -uc -b)
+}
+
 case "${1:-}" in
     run)
         install_missing
@@ -84,12 +104,7 @@ case "${1:-}" in
         ;;
     package)
         install_missing
-        build build
-        # The package's file times are those of the newest changelog entry, so the same tree
-        # packs to the same bytes.
-        SOURCE_DATE_EPOCH=$(packaging/source_date_epoch.sh packaging/changelog)
-        export SOURCE_DATE_EPOCH
-        (cd build && cpack -G DEB)
+        build_package build/package
         ;;
     test-fuzz)
         install_missing

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what a desktop and a Debian user get:
-# the entry, the AppStream data, the manual pages, the icons, the completion, the programs;
-# then builds the Debian package, reads its control data and has lintian check it.
+# the entry, the AppStream data, the manual pages, the icons, the completion, the programs. The
+# Debian package has tests/package_test.sh.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -83,37 +83,4 @@ for program in veltrane veltrane-cli; do
         { cat "$dir/hardening" >&2; fail "$program is not hardened"; }
 done
 
-# The package names the libraries the programs load, found from the programs themselves.
-# With the changelog's time, as ./build.sh package packs it; a second packing of the same tree
-# gives the same bytes.
-source=$(cd "$(dirname "$0")/.." && pwd)
-SOURCE_DATE_EPOCH=$("$source/packaging/source_date_epoch.sh" "$source/packaging/changelog")
-export SOURCE_DATE_EPOCH
-for round in first second; do
-    cpack --config "$build/CPackConfig.cmake" -B "$dir/$round" > "$dir/cpack.log" 2>&1 ||
-        { cat "$dir/cpack.log" >&2; fail "cpack failed"; }
-done
-deb=$(ls "$dir"/first/veltrane_*.deb)
-[[ $(sha256sum < "$deb") == $(sha256sum < "$(ls "$dir"/second/veltrane_*.deb)") ]] ||
-    fail "two packings of the same tree differ"
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6svg6 libsodium23 libisal2 qt6-qpa-plugins fonts-dejavu-core \
-    fonts-dejavu-extra; do
-    [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
-done
-# Nothing it names is missing from Debian 12, which has no qt6-svg-plugins.
-for field in Recommends Suggests; do
-    [[ $(dpkg-deb -f "$deb" "$field") != *qt6-svg-plugins* ]] || fail "$field names qt6-svg-plugins"
-done
-[[ $(dpkg-deb -f "$deb" Suggests) == *bash-completion* ]] ||
-    fail "the package does not suggest bash-completion"
-dpkg-deb -c "$deb" > "$dir/contents"
-grep -q './usr/share/applications/app.veltrane.veltrane.desktop' "$dir/contents" ||
-    fail "the package lacks the desktop entry"
-# Debian's own checks, pedantic ones too, find nothing; a tag the package must carry is overridden
-# in packaging/lintian-overrides with its reason.
-lintian --fail-on error,warning,info,pedantic --info --pedantic "$deb" > "$dir/lintian" 2>&1 ||
-    { cat "$dir/lintian" >&2; fail "lintian found problems in the package"; }
-version=$(dpkg-deb -f "$deb" Version)
-[[ $version == *-1 ]] || fail "the package's version has no Debian revision: $version"
-echo "installed and packaged: $(basename "$deb")"
+echo "installed: $prefix"
