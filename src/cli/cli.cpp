@@ -22,10 +22,79 @@ public:
     bool ReadHidden(std::string_view, TSecretText&) override { return false; }
 };
 
+// The characters of a UTF-8 text, as a terminal shows them side by side.
+std::size_t ShownLength(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+// CLI11's help pads the column of option names by bytes, and a Russian type name takes two a
+// letter: this pads it by characters, as CLI11 lays it out otherwise.
+class TFormatter final : public CLI::Formatter {
+public:
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        std::string line = "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::string description = make_option_desc(option);
+        const std::size_t width = get_column_width();
+        const std::size_t shown = ShownLength(line);
+        if (shown < width) {
+            line.append(width - shown, ' ');
+        } else if (!description.empty()) {
+            line += "\n" + std::string(width, ' ');
+        }
+        for (const char ch : description) {
+            line += ch;
+            if (ch == '\n') {
+                line.append(width, ' ');
+            }
+        }
+        return line + "\n";
+    }
+};
+
+// The checks of a choice and of a range, with what they allow and their complaints in the
+// tool's language; in English CLI11's own.
+CLI::Validator ChoiceCheck(const std::vector<std::string>& choices, TLanguage language) {
+    if (language != TLanguage::Russian) {
+        return CLI::IsMember(choices);
+    }
+    std::string shown = "{";
+    for (const std::string& choice : choices) {
+        shown += (shown.size() > 1 ? "," : "") + choice;
+    }
+    shown += "}";
+    return CLI::Validator(
+        [choices, shown, language](const std::string& input) {
+            return std::find(choices.begin(), choices.end(), input) != choices.end()
+                       ? std::string()
+                       : Utf8Text(TExtraText::CliNotAChoice, language, {input, shown});
+        },
+        shown);
+}
+
+CLI::Validator RangeCheck(const TRange& range, TLanguage language) {
+    if (language != TLanguage::Russian) {
+        return CLI::Range(range.Min, range.Max);
+    }
+    const std::string min = std::to_string(range.Min);
+    const std::string max = std::to_string(range.Max);
+    return CLI::Validator(
+        [range, min, max, language](const std::string& input) {
+            int value = 0;
+            return CLI::detail::lexical_cast(input, value) && value >= range.Min &&
+                           value <= range.Max
+                       ? std::string()
+                       : Utf8Text(TExtraText::CliNotInRange, language, {input, min, max});
+        },
+        Utf8Text(TExtraText::CliRangeLabel, language, {min, max}));
+}
+
 // A command's options, added to its subcommand of the parser.
 class TParserOptions : public TCliOptions {
 public:
-    explicit TParserOptions(CLI::App* command) : Command_(command) {}
+    TParserOptions(CLI::App* command, TLanguage language)
+        : Command_(command), Language_(language) {}
 
     TCliOption* Text(const std::string& names, std::string& value, const std::string& help,
                      bool required) override {
@@ -42,14 +111,14 @@ public:
     TCliOption* Choice(const std::string& names, std::string& value,
                        const std::vector<std::string>& choices, const std::string& help) override {
         return Command_->add_option(names, value, help)
-            ->check(CLI::IsMember(choices))
+            ->check(ChoiceCheck(choices, Language_))
             ->capture_default_str();
     }
     TCliOption* Number(const std::string& names, int& value, std::optional<TRange> range,
                        const std::string& help) override {
         CLI::Option* option = Command_->add_option(names, value, help)->capture_default_str();
         if (range) {
-            option->check(CLI::Range(range->Min, range->Max));
+            option->check(RangeCheck(*range, Language_));
         }
         return option;
     }
@@ -57,19 +126,22 @@ public:
         return Command_->add_flag(names, value, help);
     }
     void Excludes(TCliOption* option, TCliOption* other) override { option->excludes(other); }
-    void NamesFile(TCliOption* option) override { option->type_name("FILE"); }
+    void NamesFile(TCliOption* option) override {
+        option->type_name(Utf8Text(TExtraText::CliFileLabel, Language_));
+    }
     void Require(TCliOption* option) override { option->required(); }
     TCliOptions& Subcommand(const std::string& name, const std::string& help,
                             bool& chosen) override {
         CLI::App* command = Command_->add_subcommand(name, help);
         command->parse_complete_callback([&chosen] { chosen = true; });
-        Children_.push_back(std::make_unique<TParserOptions>(command));
+        Children_.push_back(std::make_unique<TParserOptions>(command, Language_));
         return *Children_.back();
     }
     void OneSubcommandAtMost() override { Command_->require_subcommand(0, 1); }
 
 private:
     CLI::App* Command_;
+    TLanguage Language_;
     std::vector<std::unique_ptr<TParserOptions>> Children_;
 };
 
@@ -154,7 +226,8 @@ void SpeakTheLanguage(CLI::App& app, TLanguage language) {
         return;
     }
     const auto text = [language](TExtraText id) { return Utf8Text(id, language); };
-    const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
+    const auto formatter = std::make_shared<TFormatter>();
+    app.formatter(formatter);
     for (const auto& [label, id] :
          {std::pair{"Usage", TExtraText::CliUsageLabel},
           std::pair{"OPTIONS", TExtraText::CliOptionsLabel},
@@ -162,7 +235,8 @@ void SpeakTheLanguage(CLI::App& app, TLanguage language) {
           std::pair{"REQUIRED", TExtraText::CliRequiredLabel},
           std::pair{"SUBCOMMAND", TExtraText::CliSubcommandLabel},
           std::pair{"TEXT", TExtraText::CliTextLabel}, std::pair{"INT", TExtraText::CliIntLabel},
-          std::pair{"UINT", TExtraText::CliIntLabel}}) {
+          std::pair{"UINT", TExtraText::CliIntLabel},
+          std::pair{"Excludes", TExtraText::CliExcludesLabel}}) {
         formatter->label(label, text(id));
     }
     app.option_defaults()->group(text(TExtraText::CliOptionsGroup));
@@ -228,6 +302,28 @@ std::string ParseMistake(const CLI::ParseError& error, CLI::App& app, TLanguage 
         return Utf8Text(TExtraText::CliIsRequired, language,
                         {message.substr(0, message.size() - required.size())});
     }
+    // "Could not convert: NAME = VALUE"
+    const std::size_t equals = message.find(" = ");
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr &&
+        colon != std::string::npos && equals != std::string::npos && equals > colon) {
+        return Utf8Text(
+            TExtraText::CliBadValue, language,
+            {message.substr(colon + 2, equals - colon - 2), message.substr(equals + 3)});
+    }
+    // "NAME: 1 required TYPE missing", "NAME: At least N required but received M", or "At Most"
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
+        colon != std::string::npos) {
+        const bool tooMany = message.find(": At Most ") != std::string::npos;
+        return Utf8Text(tooMany ? TExtraText::CliTooManyValues : TExtraText::CliValueMissing,
+                        language, {message.substr(0, colon)});
+    }
+    // "NAME excludes OTHER"
+    const std::size_t excludes = message.find(" excludes ");
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr &&
+        excludes != std::string::npos) {
+        return Utf8Text(TExtraText::CliExcludes, language,
+                        {message.substr(0, excludes), message.substr(excludes + 10)});
+    }
     return message;
 }
 
@@ -242,7 +338,7 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     app.require_subcommand(1);
     std::string lang;
     app.add_option("--lang", lang, Utf8Text(TExtraText::CliLangHelp, language))
-        ->check(CLI::IsMember({"en", "ru"}));
+        ->check(ChoiceCheck({"en", "ru"}, language));
     if (language == TLanguage::Russian) {
         TranslateTypeName(*app.get_option("--lang"), language);
     }
@@ -270,7 +366,7 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     std::vector<std::pair<std::unique_ptr<TCliCommand>, CLI::App*>> commands;
     for (std::unique_ptr<TCliCommand>& command : made) {
         CLI::App* parser = app.add_subcommand(command->Name(), command->Description(language));
-        TParserOptions options(parser);
+        TParserOptions options(parser, language);
         command->AddOptions(options, language);
         commands.emplace_back(std::move(command), parser);
     }

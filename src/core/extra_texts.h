@@ -230,6 +230,15 @@ enum class TExtraText {
     StreamStrongDamaged,
     StreamStrongDamagedFile,  // %s = the output file
     StandardInputReadFailed,
+    CliRangeLabel,    // %s = lowest, %s = highest
+    CliNotInRange,    // %s = the value, %s = lowest, %s = highest
+    CliNotAChoice,    // %s = the value, %s = the choices
+    CliBadValue,      // %s = the option, %s = the value
+    CliValueMissing,  // %s = the option
+    CliFileLabel,
+    CliExcludesLabel,
+    CliTooManyValues,  // %s = the option
+    CliExcludes,       // %s, %s = the two options
     Count
 };
 

@@ -147,15 +147,50 @@ TEST(Cli, CommandsAndTheParsersWordsInTheUsersLanguage) {
               "veltrane-cli: Здесь не ожидались аргументы: --bogus\n");
     EXPECT_EQ(RunTool({"--lang", "ru", "vault", "show"}).Err,
               "veltrane-cli: Нужен параметр --site\n");
-    for (const std::vector<std::string>& help :
-         {std::vector<std::string>{"--help"}, {"rate", "--help"}, {"vault", "--help"}}) {
+    // Each kind of mistake the parser finds, in Russian.
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Says;
+    } mistakes[] = {
+        {{"generate", "--count", "0"}, "--count: 0 — не число от 1 до 99999"},
+        {{"generate", "--count", "abc"}, "--count: abc — не число от 1 до 99999"},
+        {{"generate", "--length", "abc"}, "--length: значение abc не подходит"},
+        {{"generate", "--mode", "bogus"},
+         "--mode: bogus — не одно из {invert,login,mask,memorable,normal,serial,wifi}"},
+        {{"generate", "--count"}, "--count: не хватает значения"},
+        {{"encrypt", "--fast", "--secure", "x"}, "--fast и --secure нельзя указывать вместе"},
+        {{"--lang", "xx", "generate"}, "--lang: xx — не одно из {en,ru}"},
+    };
+    for (const auto& mistake : mistakes) {
+        const TRun run = RunTool(mistake.Arguments, TLanguage::Russian);
+        EXPECT_EQ(run.Code, CliExitUsage) << mistake.Says;
+        EXPECT_EQ(run.Err, "veltrane-cli: " + mistake.Says + "\n");
+    }
+    for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"},
+                                                 {"rate", "--help"},
+                                                 {"vault", "--help"},
+                                                 {"generate", "--help"},
+                                                 {"encrypt", "--help"}}) {
         const std::string text = RunTool(help, TLanguage::Russian).Out;
-        for (const char* english : {"Usage:", "Options:", "Subcommands:", "Positionals:",
-                                    "Print this help message", "OPTIONS", "TEXT"}) {
+        for (const char* english :
+             {"Usage:", "Options:", "Subcommands:", "Positionals:", "Print this help message",
+              "OPTIONS", "TEXT", "INT", "FILE", "Excludes", " in ["}) {
             EXPECT_EQ(text.find(english), std::string::npos) << english << " in\n" << text;
         }
         EXPECT_NE(text.find("Использование:"), std::string::npos) << text;
         EXPECT_NE(text.find("Параметры:"), std::string::npos) << text;
+        // Every description starts in one column, Cyrillic type names or not.
+        for (const std::string& line : Lines(text)) {
+            if (line.starts_with("  -") && line.find("  ", 2) != std::string::npos &&
+                line.find("  ", 2) < 28) {
+                const std::size_t gap = line.find_first_not_of(' ', line.find("  ", 2));
+                std::size_t shown = 0;
+                for (std::size_t i = 0; i < gap; ++i) {
+                    shown += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 ? 1u : 0u;
+                }
+                EXPECT_EQ(shown, 30u) << line;
+            }
+        }
     }
     // In English CLI11's own words stand.
     EXPECT_EQ(RunTool({"vault", "list", "--bogus"}).Err,
