@@ -8,6 +8,7 @@
 #include "generate/entropy.h"
 #include "generate/generation.h"
 #include "strength/pattern_estimate.h"
+#include "strength/weak_password.h"
 
 namespace {
 
@@ -34,10 +35,10 @@ public:
                                             {FormatBits(*bits)})
                                  : Utf8Text(TExtraText::CliNoEntropy, language))
                         << '\n';
-            if (bits && *bits < WeakBelowBits) {
-                context.Err << Utf8Text(TExtraText::WeakGeneratorWarning, language,
-                                        {FormatBits(*bits)})
-                            << '\n';
+            const std::string warning =
+                bits ? WeaknessWarning(GeneratedWeakness(*bits), bits, language) : std::string();
+            if (!warning.empty()) {
+                context.Err << Cp1251ToUtf8(warning) << '\n';
             }
         }
         // Written in blocks through one buffer: a long list never holds its whole text twice.

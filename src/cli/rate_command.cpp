@@ -7,6 +7,7 @@
 #include "core/text_encoding.h"
 #include "strength/pattern_estimate.h"
 #include "strength/rating.h"
+#include "strength/weak_password.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ public:
 private:
     // Score, level and crack time as the window shows them; a prompt or an empty line scores 0,
     // as its bar does.
-    void Rate(const std::string& utf8, TCliContext& context, int& code) const {
+    void Rate(const std::string& utf8, TCliContext& context, int& code) {
+        const int number = ++Rated_;
         TEncodingProblem problem;
         const std::optional<std::string> text = Utf8ToCp1251(utf8, &problem);
         if (!text) {
@@ -56,20 +58,30 @@ private:
             return;
         }
         const TRating rating = RateText(*text, false, context.Language);
+        // The same line the rating reads: the text up to its first line break.
+        const TPatternEstimate estimate = EstimatePattern(FirstLineOf(*text));
         context.Out << rating.Score << '\t' << Cp1251ToUtf8(rating.LevelText) << '\t'
                     << Cp1251ToUtf8(rating.CrackTimeText);
         if (Detailed_) {
-            // The same line the rating reads: the text up to its first line break.
-            const TPatternEstimate estimate = EstimatePattern(FirstLineOf(*text));
             context.Out << '\t' << FormatBits(estimate.Bits) << "\t1e"
                         << estimate.GuessesPowerOfTen;
         }
         context.Out << '\n';
+        // A text given to rate was chosen by a person; the warning names it by its place only,
+        // as the output never shows it.
+        const std::string warning =
+            WeaknessWarning(ChosenWeakness(rating, estimate.Bits), std::nullopt, context.Language);
+        if (!warning.empty()) {
+            context.Err << Utf8Format(TExtraText::CliWeakTextWarning, context.Language,
+                                      {std::to_string(number), Cp1251ToUtf8(warning)})
+                        << '\n';
+        }
     }
 
     TCliOption* Texts_ = nullptr;
     std::vector<std::string> Values_;
     bool Detailed_ = false;
+    int Rated_ = 0;  // the texts so far, counting from 1
 };
 
 }  // namespace

@@ -237,8 +237,9 @@ enum class TExtraText {
     CliValueMissing,  // %s = the option
     CliFileLabel,
     CliExcludesLabel,
-    CliTooManyValues,  // %s = the option
-    CliExcludes,       // %s, %s = the two options
+    CliWeakTextWarning,  // %s = the text's number, %s = the warning
+    CliTooManyValues,    // %s = the option
+    CliExcludes,         // %s, %s = the two options
     Count
 };
 

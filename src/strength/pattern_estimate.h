@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// Fewer bits than this, by the pattern estimate or by the generator's exact figure, make a
-// password weak whatever its rating says.
+// Fewer bits than this, by the figure the warning believes (weak_password.h), make a password
+// weak.
 inline constexpr double WeakBelowBits = 40;
 
 struct TPatternEstimate {

@@ -4,10 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/secret_text.h"
-#include "core/text_encoding.h"
-#include "strength/pattern_estimate.h"
-#include "strength/rating.h"
+#include "strength/weak_password.h"
 
 namespace {
 
@@ -18,16 +15,12 @@ struct TVerdict {
     bool Weak = false;
 };
 
-// Both opinions read code page text; a character the code page lacks counts as one unknown
-// character, which only ever makes the password look weaker.
+// A vault's passwords were typed or pasted by a person, whatever made them first.
 void Rate(std::string_view utf8, TVerdict& verdict) {
-    std::string text = Utf8ToCp1251ForDisplay(utf8);
-    const TRating rating = RatePassword(text, false, false, TLanguage::English);
-    verdict.Common = rating.Kind == TRating::Common;
-    verdict.Weak = (rating.Kind == TRating::Scored && rating.Colour == TRatingColour::Red) ||
-                   EstimatePattern(text).Bits < WeakBelowBits;
+    const TWeakness weakness = TypedWeakness(utf8);
+    verdict.Common = weakness.Common;
+    verdict.Weak = weakness.LowRating || weakness.LowPattern;
     verdict.Rated = true;
-    WipeString(text);
 }
 
 }  // namespace

@@ -331,9 +331,25 @@ TEST(Cli, RateTextsAndInputLines) {
               "80\tStrength: Low\tCommon password or word :(\n"
               "0\t\tNo generated passwords.\n"
               "84\tStrength: High\tEstimated time to crack the password: 10 centuries\n");
+    EXPECT_EQ(err.str(),
+              "Text 1: Warning: the rating calls this password weak.\n"
+              "Text 3: Warning: a search by dictionaries and patterns would find this password far "
+              "sooner than the rating says.\n");
     const TRun bad = RunTool({"rate", "ok", "\xF0\x9F\x98\x80"});
     EXPECT_EQ(bad.Code, CliExitFailure);
     EXPECT_EQ(Lines(bad.Out).size(), 1u);
+    // Every weak text a person chose is warned of, by its place, never by its text; the
+    // rating is still printed and the command succeeds.
+    const TRun warned = RunTool({"rate", "k7#Vq2!mZp9@Lx4$", "CyberTornado"});
+    EXPECT_EQ(warned.Code, CliExitOk);
+    EXPECT_EQ(warned.Out,
+              "184\tStrength: High+\tEstimated time to crack the password: 10000+ centuries\n"
+              "100\tStrength: High+\tEstimated time to crack the password: 10000+ centuries\n");
+    EXPECT_EQ(warned.Err,
+              "Text 2: Warning: a search by dictionaries and patterns would find this "
+              "password far sooner than the rating says.\n");
+    EXPECT_EQ(RunTool({"rate", "--lang", "ru", "qwerty"}).Err,
+              "Текст 1: Внимание: по оценке этот пароль слабый.\n");
 }
 
 TEST(Cli, DetailedRatingAndExactEntropy) {

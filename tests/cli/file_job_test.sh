@@ -196,7 +196,7 @@ fi
 set +e
 "$cli" generate -n 99999 2> "$dir/errors" | head -1 > /dev/null
 code=${PIPESTATUS[0]}
-yes | "$cli" rate 2>> "$dir/errors" | head -1 > /dev/null
+yes 'kX9#mQ2$vL8@pR' | "$cli" rate 2>> "$dir/errors" | head -1 > /dev/null
 rateCode=${PIPESTATUS[1]}
 set -e
 if [[ $code != 141 || $rateCode != 141 || -s $dir/errors ]]; then

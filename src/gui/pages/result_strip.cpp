@@ -20,6 +20,7 @@
 #include "platform/program_title.h"
 #include "strength/pattern_estimate.h"
 #include "strength/rating.h"
+#include "strength/weak_password.h"
 #include "vault/vault_session.h"
 
 namespace {
@@ -285,7 +286,7 @@ void TResultStrip::ExpectGeneratedList(std::optional<double> bits) {
 void TResultStrip::ShowEstimates(const std::string& firstLine, const TRating& rating) {
     LastRating_ = rating;
     QString tip;
-    QStringList warnings;
+    QString warning;
     if (rating.Kind == TRating::Scored || rating.Kind == TRating::Common) {
         const TLanguage language = MessageLanguage();
         const TPatternEstimate estimate = EstimatePattern(firstLine);
@@ -299,18 +300,13 @@ void TResultStrip::ShowEstimates(const std::string& firstLine, const TRating& ra
                                         {FormatBits(*GeneratedBits_)}));
         }
         tip += QLatin1Char('\n') + ToQString(ExtraText(TExtraText::PatternEstimateKnows, language));
-        // The warning believes the lowest of the three figures.
-        if (rating.Colour == TRatingColour::Red) {
-            warnings << ToQString(ExtraText(TExtraText::WeakRatingWarning, language));
-        } else if (estimate.Bits < WeakBelowBits) {
-            warnings << ToQString(ExtraText(TExtraText::PatternWarning, language));
-        }
-        if (generated && *GeneratedBits_ < WeakBelowBits) {
-            warnings << ToQString(FormatText(ExtraText(TExtraText::WeakGeneratorWarning, language),
-                                             {FormatBits(*GeneratedBits_)}));
-        }
+        // What Generate made and nobody changed is judged by its exact figure, anything else
+        // as a person's choice.
+        const TWeakness weakness =
+            generated ? GeneratedWeakness(*GeneratedBits_) : ChosenWeakness(rating, estimate.Bits);
+        warning = ToQString(WeaknessWarning(weakness, GeneratedBits_, language));
     }
-    Strength_->ShowFigures(tip, warnings.join(QLatin1Char('\n')));
+    Strength_->ShowFigures(tip, warning);
 }
 
 void TResultStrip::BitBtn1Click() {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "generate/generation.h"
+#include "gui/pages/result_strip.h"
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
 #include "gui/widgets/look.h"
@@ -227,6 +228,16 @@ private slots:
         Control<QTabWidget>(form, "PageControl1")
             ->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
         QVERIFY(mark->isVisible());
+
+        // Eight characters of the default sets as Generate drew them: the pattern estimate
+        // models texts people choose and gives this one 30.9 bits, but the generator's exact
+        // figure, 50 bits, is what is believed. Edited by one character it is a person's text.
+        auto* strip = form.findChild<TResultStrip*>(QStringLiteral("ResultStrip"));
+        QVERIFY(strip != nullptr);
+        strip->ShowGenerated(QStringLiteral("Aas=9*a%"), 50.0);
+        QVERIFY(!mark->isVisible());
+        box->SetText(QStringLiteral("Aas=9*a&"));
+        QVERIFY(shownBesideTheLevel());
 
         // Typed texts: each low figure alone is enough, and says which it is.
         const QString patternWarning =
