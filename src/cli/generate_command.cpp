@@ -4,6 +4,8 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/generation_options.h"
+#include "cli/json_line.h"
+#include "core/secret_text.h"
 #include "core/text_encoding.h"
 #include "generate/entropy.h"
 #include "generate/generation.h"
@@ -23,14 +25,16 @@ public:
     void AddOptions(TCliOptions& options, TLanguage language) override {
         Options_.Add(options, language, true);
         options.Flag("--entropy", Entropy_, Utf8Text(TExtraText::CliEntropyHelp, language));
+        options.Flag("--json", Json_, Utf8Text(TExtraText::CliGenerateJsonHelp, language));
     }
 
     int Run(TCliContext& context) override {
         const TLanguage language = context.Language;
         const TGenerationRequest request = Options_.Request(language);
+        // Once for the settings: every result of a list is drawn the same way.
+        const std::optional<double> bits =
+            Entropy_ || Json_ ? GeneratorEntropy(request) : std::nullopt;
         if (Entropy_) {
-            // Once for the settings: every result of a list is drawn the same way.
-            const std::optional<double> bits = GeneratorEntropy(request);
             context.Err << (bits ? Utf8Text(TExtraText::CliEntropyLine, language,
                                             {FormatBits(*bits)})
                                  : Utf8Text(TExtraText::CliNoEntropy, language))
@@ -53,8 +57,18 @@ public:
                 outcome.Stop != TGenerationStop::NoMemorableResult) {
                 throw TWorkFailure{Utf8Text(*StopMessage(outcome.Stop), language)};
             }
-            block += outcome.Text;
-            block += '\n';
+            if (Json_) {
+                TJsonLine json;
+                json.Text("password", Cp1251ToUtf8(outcome.Text))
+                    .Number("bits", bits ? std::optional(RoundedBits(*bits)) : std::nullopt);
+                std::string line;
+                json.AppendTo(line);
+                block += *Utf8ToCp1251(line);
+                WipeString(line);
+            } else {
+                block += outcome.Text;
+                block += '\n';
+            }
             if (block.size() >= BlockSize) {
                 WriteOutput(context.Out, Cp1251ToUtf8(block), language);
                 block.clear();
@@ -67,6 +81,7 @@ public:
 private:
     TGenerationOptions Options_;
     bool Entropy_ = false;
+    bool Json_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/json_line.h"
 #include "core/text_encoding.h"
 #include "strength/pattern_estimate.h"
 #include "strength/rating.h"
@@ -21,6 +22,7 @@ public:
         Texts_ = options.Texts("texts", Values_, Utf8Text(TExtraText::CliRateTextsHelp, language),
                                false);
         options.Flag("--detailed", Detailed_, Utf8Text(TExtraText::CliDetailedHelp, language));
+        options.Flag("--json", Json_, Utf8Text(TExtraText::CliRateJsonHelp, language));
     }
 
     int Run(TCliContext& context) override {
@@ -57,20 +59,44 @@ private:
             code = CliExitFailure;
             return;
         }
-        const TRating rating = RateText(*text, false, context.Language);
+        // For scripts the rating is the same in every language: its English texts.
+        const TRating rating =
+            RateText(*text, false, Json_ ? TLanguage::English : context.Language);
         // The same line the rating reads: the text up to its first line break.
         const TPatternEstimate estimate = EstimatePattern(FirstLineOf(*text));
-        context.Out << rating.Score << '\t' << Cp1251ToUtf8(rating.LevelText) << '\t'
-                    << Cp1251ToUtf8(rating.CrackTimeText);
-        if (Detailed_) {
-            context.Out << '\t' << FormatBits(estimate.Bits) << "\t1e"
-                        << estimate.GuessesPowerOfTen;
+        const TWeakness weakness = ChosenWeakness(rating, estimate.Bits);
+        if (Json_) {
+            std::string line;
+            TJsonLine json;
+            json.Integer("score", rating.Score);
+            if (rating.Level) {
+                json.Text("level", LevelWord(*rating.Level));
+            } else {
+                json.Null("level");
+            }
+            json.Text("crack_time", Cp1251ToUtf8(rating.CrackTimeText))
+                .Number("pattern_bits", RoundedBits(estimate.Bits))
+                .Integer("pattern_guesses_log10", estimate.GuessesPowerOfTen)
+                .Flag("weak", weakness.Weak());
+            if (weakness.Weak()) {
+                json.Text("weak_because", WeaknessWord(weakness));
+            } else {
+                json.Null("weak_because");
+            }
+            json.AppendTo(line);
+            context.Out << line;
+        } else {
+            context.Out << rating.Score << '\t' << Cp1251ToUtf8(rating.LevelText) << '\t'
+                        << Cp1251ToUtf8(rating.CrackTimeText);
+            if (Detailed_) {
+                context.Out << '\t' << FormatBits(estimate.Bits) << "\t1e"
+                            << estimate.GuessesPowerOfTen;
+            }
+            context.Out << '\n';
         }
-        context.Out << '\n';
         // A text given to rate was chosen by a person; the warning names it by its place only,
         // as the output never shows it.
-        const std::string warning =
-            WeaknessWarning(ChosenWeakness(rating, estimate.Bits), std::nullopt, context.Language);
+        const std::string warning = WeaknessWarning(weakness, std::nullopt, context.Language);
         if (!warning.empty()) {
             context.Err << Utf8Format(TExtraText::CliWeakTextWarning, context.Language,
                                       {std::to_string(number), Cp1251ToUtf8(warning)})
@@ -78,9 +104,26 @@ private:
         }
     }
 
+    // The level as a stable word for scripts.
+    static std::string_view LevelWord(TMessageId level) {
+        switch (level) {
+            case TMessageId::PasswordTooShort:
+                return "too-short";
+            case TMessageId::StrengthLow:
+                return "low";
+            case TMessageId::StrengthAverage:
+                return "average";
+            case TMessageId::StrengthHigh:
+                return "high";
+            default:
+                return "high+";
+        }
+    }
+
     TCliOption* Texts_ = nullptr;
     std::vector<std::string> Values_;
     bool Detailed_ = false;
+    bool Json_ = false;
     int Rated_ = 0;  // the texts so far, counting from 1
 };
 

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/generation_options.h"
+#include "cli/json_line.h"
 #include "cli/password_input.h"
 #include "core/errors.h"
 #include "core/scope_exit.h"
@@ -82,9 +83,14 @@ public:
         TCliOptions& list = action("list", TExtraText::CliVaultListHelp);
         list.Flag("--no-passwords", NoPasswords_, help(TExtraText::CliVaultNoPasswordsHelp));
         list.OptionalText("--search", Search_, help(TExtraText::CliVaultSearchHelp));
+        const auto json = [&](TCliOptions& of) {
+            of.Flag("--json", Json_, help(TExtraText::CliVaultJsonHelp));
+        };
+        json(list);
         TCliOptions& show = action("show", TExtraText::CliVaultShowRecordHelp);
         site(show);
         login(show, false);
+        json(show);
         TCliOptions& add = action("add", TExtraText::CliVaultAddHelp);
         site(add);
         login(add, true);
@@ -108,7 +114,7 @@ public:
         convert.Require(
             convert.Choice("--to", Format_, Formats, help(TExtraText::CliVaultFormatHelp)));
         action("passwd", TExtraText::CliVaultPasswdHelp);
-        action("check", TExtraText::CliVaultCheckHelp);
+        json(action("check", TExtraText::CliVaultCheckHelp));
     }
 
     int Run(TCliContext& context) override {
@@ -256,6 +262,25 @@ private:
 
     // One record's line, as list writes it. Every byte may become two, and a buffer outgrown
     // is wiped as it goes.
+    // A record as list and show print it: a line of fields, or with --json an object.
+    void AddRecord(std::string& text, const TEntry& entry, bool password) const {
+        if (!Json_) {
+            AddRecordLine(text, entry, password);
+            return;
+        }
+        TJsonLine json;
+        json.Text("site", entry.Site).Text("login", entry.Login);
+        if (password) {
+            json.Text("password", entry.Password);
+        }
+        // Room for the worst escaping first, so the text never moves and leaves a copy behind.
+        ReserveWiping(text, text.size() +
+                                6 * (entry.Site.size() + entry.Login.size() +
+                                     (password ? entry.Password.size() : 0)) +
+                                64);
+        json.AppendTo(text);
+    }
+
     static void AddRecordLine(std::string& text, const TEntry& entry, bool password) {
         ReserveWiping(text, text.size() +
                                 2 * (entry.Site.size() + entry.Login.size() +
@@ -337,7 +362,7 @@ private:
         const std::vector<std::size_t> shown =
             SearchRecords(session.Records(), Search_.value_or(std::string()));
         for (const std::size_t record : shown) {
-            AddRecordLine(text, session.Records()[record], !NoPasswords_);
+            AddRecord(text, session.Records()[record], !NoPasswords_);
             if (text.size() >= ListPiece) {
                 flush();
             }
@@ -352,6 +377,14 @@ private:
         std::string text;
         for (const TPasswordFinding& finding : CheckPasswords(session.Records())) {
             const TEntry& entry = session.Records()[finding.Record];
+            if (Json_) {
+                TJsonLine json;
+                json.Text("site", entry.Site)
+                    .Text("login", entry.Login)
+                    .Text("problem", ProblemWord(finding.Problem));
+                json.AppendTo(text);
+                continue;
+            }
             AddListField(text, entry.Site);
             text += '\t';
             AddListField(text, entry.Login);
@@ -454,7 +487,7 @@ private:
             context.Err << text;
             return CliExitFailure;
         }
-        AddRecordLine(text, session.Records()[found.front()], true);
+        AddRecord(text, session.Records()[found.front()], true);
         WriteOutput(context.Out, text, Language_);
         WipeString(text);
         return CliExitOk;
@@ -610,6 +643,7 @@ private:
     bool Generate_ = false;
     bool Show_ = false;
     bool Quiet_ = false;
+    bool Json_ = false;
     bool Replace_ = false;
     std::optional<std::string> Search_;
     std::string Format_ = "strong";

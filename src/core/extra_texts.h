@@ -238,8 +238,11 @@ enum class TExtraText {
     CliFileLabel,
     CliExcludesLabel,
     CliWeakTextWarning,  // %s = the text's number, %s = the warning
-    CliTooManyValues,    // %s = the option
-    CliExcludes,         // %s, %s = the two options
+    CliRateJsonHelp,
+    CliGenerateJsonHelp,
+    CliVaultJsonHelp,
+    CliTooManyValues,  // %s = the option
+    CliExcludes,       // %s, %s = the two options
     Count
 };
 

@@ -135,3 +135,10 @@ std::string FormatBits(double bits) {
         std::to_chars(buffer, buffer + sizeof buffer, bits, std::chars_format::fixed, 1);
     return std::string(buffer, end.ptr);
 }
+
+double RoundedBits(double bits) {
+    const std::string text = FormatBits(bits);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
+}

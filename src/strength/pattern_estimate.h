@@ -23,3 +23,5 @@ TPatternEstimate EstimatePattern(std::string_view text);
 
 // Bits with one decimal and a point whatever the locale, as the window and the tool print them.
 std::string FormatBits(double bits);
+// The same figure as a number, for output that scripts read.
+double RoundedBits(double bits);

@@ -109,6 +109,7 @@ TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool li
     if (IsCommonPassword(firstLine)) {
         rating.Kind = TRating::Common;
         rating.CrackTimeText = MessageOf(TMessageId::CommonPassword, language);
+        rating.Level = TMessageId::StrengthLow;
         rating.LevelText = MessageOf(TMessageId::StrengthLow, language);
         rating.Colour = TRatingColour::Red;
         rating.BarPosition = 2;
@@ -121,6 +122,7 @@ TRating RatePassword(std::string_view firstLine, bool wholeTextIsPrompt, bool li
             band = &b;
         }
     }
+    rating.Level = band->Level;
     rating.LevelText = MessageOf(band->Level, language);
     rating.High =
         band->Level == TMessageId::StrengthHigh || band->Level == TMessageId::StrengthHighPlus;

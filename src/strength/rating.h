@@ -4,6 +4,7 @@
 // The strength rating of the result box: a score of the first line, the common-password check,
 // and the level, crack-time text, colour and bar that follow from them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,9 @@ struct TRating {
     int Score = 0;
     int BarMaximum = 0;
     int BarPosition = 0;
-    std::string LevelText;      // code page 1251; Label3
+    std::string LevelText;  // code page 1251; Label3
+    // The level's message (StrengthLow … StrengthHighPlus, or PasswordTooShort) for a rated text.
+    std::optional<TMessageId> Level;
     std::string CrackTimeText;  // code page 1251; Label2
     TRatingColour Colour = TRatingColour::Red;
     bool High = false;  // the level says High or High+

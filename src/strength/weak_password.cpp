@@ -46,3 +46,11 @@ std::string WeaknessWarning(const TWeakness& weakness, std::optional<double> exa
     }
     return {};
 }
+
+std::string_view WeaknessWord(const TWeakness& weakness) {
+    return weakness.LowGenerator ? "generator"
+           : weakness.Common     ? "common"
+           : weakness.LowRating  ? "rating"
+           : weakness.LowPattern ? "pattern"
+                                 : "";
+}

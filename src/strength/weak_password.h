@@ -41,3 +41,7 @@ inline bool TypedPasswordIsWeak(std::string_view utf8) {
 // the generator's figure, else the rating, else the pattern estimate; empty when not weak.
 std::string WeaknessWarning(const TWeakness& weakness, std::optional<double> exactBits,
                             TLanguage language);
+
+// The same reason as a stable English word for scripts: "generator", "common", "rating",
+// "pattern", or empty when not weak.
+std::string_view WeaknessWord(const TWeakness& weakness);
