@@ -54,6 +54,11 @@ std::string Number(int value) {
 
 }  // namespace
 
+void TGenerationOptions::UseRecordDefaults() {
+    O.Length = RecordPasswordLength;
+    O.Exclude = " ";
+}
+
 void TGenerationOptions::Add(TCliOptions& options, TLanguage language, bool withCount) {
     const auto help = [language](TExtraText id) { return Utf8Text(id, language); };
     const auto helpRange = [language](TExtraText id, TRange range) {
@@ -80,6 +85,10 @@ void TGenerationOptions::Add(TCliOptions& options, TLanguage language, bool with
     Add(options.OptionalText("--other", O.Other, help(TExtraText::CliOtherHelp)),
         {ModeNormal, ModeWifi});
     Add(options.Flag("--all-characters", O.AllCharacters, help(TExtraText::CliAllCharactersHelp)),
+        {ModeNormal, ModeWifi});
+    Add(options.Text("--exclude", O.Exclude,
+                     O.Exclude.empty() ? help(TExtraText::CliExcludeHelp)
+                                       : help(TExtraText::CliExcludeRecordHelp)),
         {ModeNormal, ModeWifi});
     options.Flag("--wifi", O.Wifi, helpRange(TExtraText::CliWifiHelp, WifiPasswordLengths));
     Add(options.OptionalText("--words", O.Words, help(TExtraText::CliWordsHelp)),
@@ -139,6 +148,7 @@ TGenerationRequest TGenerationOptions::Request(TLanguage language) const {
         random.OtherText = CodePageOption("--other", *O.Other, language);
     }
     random.ExcludeLookAlike = !O.AllCharacters;
+    random.Excluded = CodePageOption("--exclude", O.Exclude, language);
     if (request.Mode == ModeNormal || request.Mode == ModeWifi) {
         const TRange range = ModeLength(request.Mode)->Range;
         if (!range.Contains(O.Length)) {

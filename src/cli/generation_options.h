@@ -13,6 +13,9 @@
 
 class TGenerationOptions {
 public:
+    // A record's password by default: long, and without the space, which sites often refuse;
+    // set before Add, whose help shows the defaults.
+    void UseRecordDefaults();
     // `withCount` adds -n/--count, for commands that make lists.
     void Add(TCliOptions& options, TLanguage language, bool withCount);
     // The options as one request; an option of another mode, or a length outside the mode's
@@ -27,6 +30,7 @@ private:
         int Length = DefaultPasswordLength;
         std::optional<std::string> Sets;
         std::optional<std::string> Other;
+        std::string Exclude;
         bool AllCharacters = false;
         bool Wifi = false;
         std::optional<std::string> Words;

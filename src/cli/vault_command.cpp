@@ -97,6 +97,7 @@ public:
         add.Flag("--replace", Replace_, help(TExtraText::CliVaultReplaceHelp));
         add.Flag("--generate", Generate_, help(TExtraText::CliVaultGenerateHelp));
         add.Flag("--show", Show_, help(TExtraText::CliVaultShowHelp));
+        Generation_.UseRecordDefaults();
         Generation_.Add(add, language, false);
         TCliOptions& remove = action("remove", TExtraText::CliVaultRemoveHelp);
         site(remove);

@@ -241,6 +241,8 @@ enum class TExtraText {
     CliRateJsonHelp,
     CliGenerateJsonHelp,
     CliVaultJsonHelp,
+    CliExcludeHelp,
+    CliExcludeRecordHelp,
     CliTooManyValues,  // %s = the option
     CliExcludes,       // %s, %s = the two options
     Count

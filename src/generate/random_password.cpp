@@ -32,6 +32,8 @@ std::string BuildCharacterPool(const TRandomPasswordSettings& settings) {
     if (settings.Other) {
         pool += settings.OtherText;
     }
+    std::erase_if(pool,
+                  [&settings](char ch) { return settings.Excluded.find(ch) != std::string::npos; });
     return pool;
 }
 

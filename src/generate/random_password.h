@@ -18,6 +18,8 @@ struct TRange {
 inline constexpr TRange NormalPasswordLengths{1, 50};
 inline constexpr TRange WifiPasswordLengths{8, 63};
 inline constexpr int DefaultPasswordLength = 8;
+// A vault record's generated password by default: long enough that no figure calls it weak.
+inline constexpr int RecordPasswordLength = 20;
 
 // Which sets are ticked and how long the password is; the defaults are the window's ticks when
 // it opens.
@@ -31,12 +33,15 @@ struct TRandomPasswordSettings {
     bool Other = false;
     std::string OtherText;  // code page 1251, used whole: repetitions and spaces count
     bool ExcludeLookAlike = true;
+    // Characters taken out of the pool after the sets and the look-alike rule (code page 1251);
+    // the window never sets any.
+    std::string Excluded;
     int Length = DefaultPasswordLength;
     bool operator==(const TRandomPasswordSettings&) const = default;
 };
 
 // The ticked sets joined in their fixed order: digits, lower Latin, upper Latin, symbols, upper
-// Cyrillic, lower Cyrillic, Other text.
+// Cyrillic, lower Cyrillic, Other text; without the excluded characters.
 std::string BuildCharacterPool(const TRandomPasswordSettings& settings);
 
 // Reseeds, then draws Length characters from the pool. Nothing when the pool is empty (the caller

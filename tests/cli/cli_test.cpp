@@ -245,6 +245,15 @@ TEST(Cli, EveryModeAndItsInputs) {
          1},
         {{"generate", "--mode", "invert", "--text", "abc"}, "cba", 1},
         {{"generate", "--mode", "wifi", "-L", "63", "--sets", "digits"}, "34789", 1},
+        // Taken out after the sets and the look-alike rule, from every password of a list.
+        {{"generate", "--sets", "digits,lower", "--exclude", "abcdefghijklmnopqrstuvwxy93", "-n",
+          "30", "-L", "40"},
+         "478z",
+         30},
+        {{"generate", "--sets", "symbols", "--all-characters", "--exclude", " !@#$%^&*()_+|\\=-",
+          "-n", "5"},
+         "<>.,/?';:\"][}{",
+         5},
     };
     for (const Case& c : cases) {
         const TRun run = RunTool(c.Arguments);
@@ -259,6 +268,15 @@ TEST(Cli, EveryModeAndItsInputs) {
     EXPECT_EQ(RunTool({"--lang", "ru", "generate", "--mode", "invert"}).Out, "ьлорапйом\n");
     EXPECT_EQ(Lines(RunTool({"generate", "--mode", "serial"}).Out).at(0).size(), 25u);
     EXPECT_EQ(Lines(RunTool({"generate", "--mode", "mask"}).Out).at(0).size(), 25u);
+    // Excluding shrinks the exact figure; excluding everything is the empty pool's error.
+    EXPECT_EQ(
+        RunTool({"generate", "--sets", "digits", "--exclude", "9874", "-L", "10", "--entropy"}).Err,
+        "Entropy: 0.0 bits (exact)\n"
+        "Warning: the generator's settings give only 0.0 bits, so the password is weak.\n");
+    const TRun empty = RunTool({"generate", "--sets", "digits", "--exclude", "98743"});
+    EXPECT_EQ(empty.Code, CliExitFailure);
+    EXPECT_EQ(empty.Err, "veltrane-cli: Select the characters you want to use!\n");
+    EXPECT_EQ(RunTool({"generate", "--mode", "memorable", "--exclude", "x"}).Code, CliExitUsage);
 }
 
 TEST(Cli, ModeMistakes) {

@@ -20,6 +20,7 @@
 #include "cli/cli.h"
 #include "core/settings.h"
 #include "crypto/strong.h"
+#include "strength/weak_password.h"
 #include "support/files.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
@@ -83,6 +84,17 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     EXPECT_EQ(generated.Code, CliExitOk);
     ASSERT_EQ(generated.Out.size(), 13u);
     EXPECT_EQ(Run({"add", "--site", "quiet", "--login", "h", "--generate"}, "мастер\n").Out, "");
+    // By default a record's password is 20 characters without the space, which nothing the
+    // program says calls weak; generate keeps the window's defaults.
+    for (int i = 0; i < 5; ++i) {
+        const std::string site = "d" + std::to_string(i);
+        const TRun made =
+            Run({"add", "--site", site, "--login", "h", "--generate", "--show"}, "мастер\n");
+        ASSERT_EQ(made.Out.size(), 21u) << made.Err;
+        EXPECT_EQ(made.Out.find(' '), std::string::npos) << made.Out;
+        EXPECT_FALSE(TypedPasswordIsWeak(made.Out.substr(0, 20))) << made.Out;
+        EXPECT_EQ(Run({"remove", "--site", site, "-q"}, "мастер\n").Code, CliExitOk);
+    }
 
     const std::string password = generated.Out.substr(0, 12);
     const TRun list = Run({"list"}, "мастер\n");
