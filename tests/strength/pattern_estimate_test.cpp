@@ -3,10 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include "core/checked_text.h"
 #include "core/text_encoding.h"
 
 namespace {
+
+// Every line of a large table keeps the figure it had when the estimator was handed every added
+// word for every text: the common passwords and the Russian words, in every case and leet form,
+// reversed, repeated, joined, in random texts and texts past the estimator's 100 characters.
+// The figures are compared whole, to the last bit of the double.
+TEST(PatternEstimate, TheSameFiguresAsWithEveryAddedWord) {
+    std::ifstream table(std::string(VELTRANE_TEST_DATA) + "/pattern_estimates.tsv",
+                        std::ios::binary);
+    ASSERT_TRUE(table);
+    int lines = 0;
+    for (std::string line; std::getline(table, line); ++lines) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const double expected = std::strtod(line.substr(0, tab).c_str(), nullptr);
+        const std::string text = line.substr(tab + 1);
+        EXPECT_EQ(EstimatePattern(Utf8ToCp1251OrThrow(text)).Bits, expected) << text;
+    }
+    EXPECT_GT(lines, 3000);
+}
 
 TEST(PatternEstimate, GuessableTextsScoreLowRandomOnesHigh) {
     struct TCase {
