@@ -172,6 +172,11 @@ public:
                 throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
             }
         }
+        if (Action_ == "list" && !Search_) {
+            if (const std::optional<int> code = ListCompatibleWhereItLies(master, context)) {
+                return *code;
+            }
+        }
         session.Load();
         if (!InCodePageForUse([&] { return session.SignIn(master); })) {
             ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
@@ -265,34 +270,38 @@ private:
     // is wiped as it goes.
     // A record as list and show print it: a line of fields, or with --json an object.
     void AddRecord(std::string& text, const TEntry& entry, bool password) const {
+        AddRecord(text, entry.Site, entry.Login, entry.Password, password);
+    }
+    void AddRecord(std::string& text, std::string_view site, std::string_view login,
+                   std::string_view password, bool withPassword) const {
         if (!Json_) {
-            AddRecordLine(text, entry, password);
+            AddRecordLine(text, site, login, password, withPassword);
             return;
         }
         TJsonLine json;
-        json.Text("site", entry.Site).Text("login", entry.Login);
-        if (password) {
-            json.Text("password", entry.Password);
+        json.Text("site", site).Text("login", login);
+        if (withPassword) {
+            json.Text("password", password);
         }
         // Room for the worst escaping first, so the text never moves and leaves a copy behind.
-        ReserveWiping(text, text.size() +
-                                6 * (entry.Site.size() + entry.Login.size() +
-                                     (password ? entry.Password.size() : 0)) +
-                                64);
+        ReserveWiping(
+            text, text.size() +
+                      6 * (site.size() + login.size() + (withPassword ? password.size() : 0)) + 64);
         json.AppendTo(text);
     }
 
-    static void AddRecordLine(std::string& text, const TEntry& entry, bool password) {
-        ReserveWiping(text, text.size() +
-                                2 * (entry.Site.size() + entry.Login.size() +
-                                     (password ? entry.Password.size() : 0)) +
-                                3);
-        AddListField(text, entry.Site);
+    // The fields in the code page or in UTF-8 alike: the escapes are the same bytes in both.
+    static void AddRecordLine(std::string& text, std::string_view site, std::string_view login,
+                              std::string_view password, bool withPassword) {
+        ReserveWiping(
+            text, text.size() +
+                      2 * (site.size() + login.size() + (withPassword ? password.size() : 0)) + 3);
+        AddListField(text, site);
         text += '\t';
-        AddListField(text, entry.Login);
-        if (password) {
+        AddListField(text, login);
+        if (withPassword) {
             text += '\t';
-            AddListField(text, entry.Password);
+            AddListField(text, password);
         }
         text += '\n';
     }
@@ -368,6 +377,52 @@ private:
                 flush();
             }
         }
+        flush();
+        return CliExitOk;
+    }
+
+    // A compatible vault's whole list straight from its deciphered text, as its records come:
+    // the session's copy of every record, made to edit them, would cost a large vault four
+    // times the memory and most of the time. Nothing when the vault is not compatible.
+    std::optional<int> ListCompatibleWhereItLies(const TSecretText& master,
+                                                 TCliContext& context) const {
+        std::string bytes = ReadVaultBytes(Path_);
+        if (VaultFormatOf(bytes) != TVaultFormat::Compatible ||
+            LooksLikeMagic(bytes, StrongMagic)) {
+            WipeString(bytes);
+            return std::nullopt;
+        }
+        const TVaultText vault = TVaultText::Decipher(
+            std::move(bytes), {context.Settings.RecordKey, context.Settings.FileKeyPhrase});
+        if (!InCodePageForUse(
+                [&] { return CompatibleMasterOpens(vault.MasterPassword(), master); })) {
+            ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
+            return CliExitWrongPassword;
+        }
+        // Lines gather in the code page and are converted a piece at a time; an object needs
+        // its texts in UTF-8 field by field.
+        std::string piece;
+        piece.reserve(ListPiece + 1024);
+        const auto flush = [this, &piece, &context] {
+            std::string utf8 = Json_ ? std::string() : Cp1251ToUtf8(piece);
+            WriteOutput(context.Out, Json_ ? piece : utf8, Language_);
+            WipeString(piece);
+            WipeString(utf8);
+        };
+        vault.ForEachRecord([&](std::string_view site, std::string_view login,
+                                std::string_view password) {
+            if (Json_) {
+                std::string utf8Password = NoPasswords_ ? std::string() : Cp1251ToUtf8(password);
+                AddRecord(piece, Cp1251ToUtf8(site), Cp1251ToUtf8(login), utf8Password,
+                          !NoPasswords_);
+                WipeString(utf8Password);
+            } else {
+                AddRecordLine(piece, site, login, password, !NoPasswords_);
+            }
+            if (piece.size() >= ListPiece) {
+                flush();
+            }
+        });
         flush();
         return CliExitOk;
     }
@@ -483,7 +538,8 @@ private:
         if (found.size() > 1) {
             ReportError(context.Err, Utf8Text(TExtraText::CliVaultSeveralRecords, Language_));
             for (const std::size_t record : found) {
-                AddRecordLine(text, session.Records()[record], false);
+                AddRecordLine(text, session.Records()[record].Site, session.Records()[record].Login,
+                              {}, false);
             }
             context.Err << text;
             return CliExitFailure;

@@ -125,9 +125,9 @@ void TSecretText::Clear() {
     Text_.clear();
 }
 
-bool TSecretText::Equals(const TSecretText& other) const {
-    return Text_.size() == other.Text_.size() &&
-           sodium_memcmp(Text_.data(), other.Text_.data(), Text_.size()) == 0;
+bool TSecretText::Equals(std::string_view other) const {
+    return Text_.size() == other.size() &&
+           sodium_memcmp(Text_.data(), other.data(), Text_.size()) == 0;
 }
 
 bool SecretFromUtf8(std::string_view utf8, TSecretText& out) {

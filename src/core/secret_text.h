@@ -74,7 +74,8 @@ public:
     bool Empty() const { return Text_.empty(); }
     char Back() const { return Text_.back(); }
     // Compares in constant time for texts of the same length.
-    bool Equals(const TSecretText& other) const;
+    bool Equals(const TSecretText& other) const { return Equals(other.View()); }
+    bool Equals(std::string_view other) const;
 
 private:
     std::string Text_;

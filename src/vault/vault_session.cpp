@@ -150,15 +150,19 @@ void TVaultSession::Load(const TCipherProgress& progress) {
     Locked_ = false;
 }
 
+bool CompatibleMasterOpens(std::string_view stored, const TSecretText& typed) {
+    TSecretText text;
+    if (!SecretFromUtf8(typed.View(), text)) {
+        throw VeltraneError(TExtraText::PasswordNotInCodePage);
+    }
+    return text.Equals(stored);
+}
+
 std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& typed) const {
     auto check = std::make_shared<TSignInCheck>();
     if (!Sealed_) {
         if (Format_ == TVaultFormat::Compatible && !Master_.Empty()) {
-            TSecretText text;
-            if (!SecretFromUtf8(typed.View(), text)) {
-                throw VeltraneError(TExtraText::PasswordNotInCodePage);
-            }
-            check->Right = text.Equals(Master_.Text());
+            check->Right = CompatibleMasterOpens(Master_.Text().View(), typed);
         } else if (Master_.Empty()) {
             // Before any vault: the empty text is the empty master password, as ever.
             check->Right = typed.Empty();

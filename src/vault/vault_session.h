@@ -72,6 +72,10 @@ private:
     std::unique_ptr<TState> State_;
 };
 
+// Whether the typed master password (UTF-8) opens a compatible vault whose own is `stored` (code
+// page 1251); one the code page cannot hold throws a VeltraneError, PasswordNotInCodePage.
+bool CompatibleMasterOpens(std::string_view stored, const TSecretText& typed);
+
 // The outcome of the slow half of a sign-in, for TVaultSession::SignIn to take.
 struct TSignInCheck {
     bool Right = false;

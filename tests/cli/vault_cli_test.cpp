@@ -146,6 +146,26 @@ TEST_F(VaultCliTest, ALineBreakInAFieldNeverSplitsARecord) {
     EXPECT_EQ(Run({"list"}, "m\n").Out,
               "bank.example\tme\tfirst\r\\nsecond\n"
               "a\r\\nb\tl\tp\n");
+    // A compatible vault is listed straight from its file's text; the session's records, which
+    // a search lists, say the same in every form, and the wrong master password is refused.
+    EXPECT_EQ(Run({"add", "--site", "почта\tи", "--login", "Иван\\"}, "m\nпароль \"x\"\n").Code,
+              CliExitOk);
+    for (const std::vector<std::string>& form : {std::vector<std::string>{},
+                                                 {"--no-passwords"},
+                                                 {"--json"},
+                                                 {"--json", "--no-passwords"}}) {
+        std::vector<std::string> list = {"list"};
+        list.insert(list.end(), form.begin(), form.end());
+        std::vector<std::string> searched = list;
+        searched.insert(searched.end(), {"--search", ""});
+        const TRun whole = Run(list, "m\n");
+        EXPECT_EQ(whole.Code, CliExitOk);
+        EXPECT_EQ(whole.Out, Run(searched, "m\n").Out) << form.size();
+        EXPECT_NE(whole.Out.find("почта"), std::string::npos) << whole.Out;
+    }
+    const TRun wrong = Run({"list"}, "not m\n");
+    EXPECT_EQ(wrong.Code, CliExitWrongPassword);
+    EXPECT_EQ(wrong.Out, "");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
