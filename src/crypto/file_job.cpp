@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "crypto/beside_writer.h"
+#include "crypto/task_thread.h"
 #include "platform/atomic_file.h"
 
 void ReportCipherProgress(const TCipherProgress& progress, std::uint64_t from, std::uint64_t to,
@@ -113,20 +116,47 @@ private:
         const bool sameBuffer = Transform_.SameLength();
         const std::size_t blockIn = Transform_.BlockIn();
         const std::size_t blockOut = Transform_.BlockOut();
-        const auto in = sameBuffer ? nullptr : std::make_unique<std::uint8_t[]>(blockIn);
+        // Into a copy, the next block is read while this one is transformed and the one before
+        // written, so neither the disk nor the page cache waits on the cipher. A same-length
+        // mode transforms where it reads, and in place each block must be written before the
+        // next is read, so those read one block at a time.
+        const bool readAhead = beside && !sameBuffer;
+        const std::array<std::unique_ptr<std::uint8_t[]>, 2> in = {
+            sameBuffer ? nullptr : std::make_unique<std::uint8_t[]>(blockIn),
+            readAhead ? std::make_unique<std::uint8_t[]>(blockIn) : nullptr};
         // Two buffers out: while one block is written, the next is read and transformed.
         const std::array<std::unique_ptr<std::uint8_t[]>, 2> out = {
             std::make_unique<std::uint8_t[]>(blockOut), std::make_unique<std::uint8_t[]>(blockOut)};
         TBesideWriter writer(Copy_, File_);
+        std::optional<TTaskThread> reader;
+        std::future<bool> pending;
+        const auto readNext = [&](std::uint64_t at, std::uint8_t* into) {
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(blockIn, Size_ - at));
+            pending =
+                reader->Run([this, at, into, n] { return n == 0 || File_.ReadAt(into, n, at); });
+        };
         std::uint64_t read = Transform_.FirstByte();
         std::uint64_t written = 0;
         std::uint64_t block = 0;
+        if (readAhead) {
+            reader.emplace();
+            readNext(read, in[0].get());
+        }
         do {
             const std::size_t n =
                 static_cast<std::size_t>(std::min<std::uint64_t>(blockIn, Size_ - read));
-            std::uint8_t* o = out[block++ % 2].get();
-            std::uint8_t* i = sameBuffer ? o : in.get();
-            if (n > 0 && !File_.ReadAt(i, n, read)) {
+            std::uint8_t* o = out[block % 2].get();
+            std::uint8_t* i = sameBuffer ? o : in[readAhead ? block % 2 : 0].get();
+            ++block;
+            if (readAhead) {
+                if (!pending.get()) {
+                    return Refused(File_.Problem());
+                }
+                if (read + n < Size_) {
+                    readNext(read + n, in[block % 2].get());
+                }
+            } else if (n > 0 && !File_.ReadAt(i, n, read)) {
                 return Refused(File_.Problem());
             }
             TFileFailure why = TFileFailure::None;

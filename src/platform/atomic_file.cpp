@@ -4,8 +4,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -216,6 +218,16 @@ void TReplacementFile::Drop() {
     Copy_.Close();  // an unnamed copy disappears with its last descriptor
 }
 
+namespace {
+
+// Whether the file lies on tmpfs, whose pages are memory.
+bool InMemory(int fd) {
+    struct statfs system {};
+    return ::fstatfs(fd, &system) == 0 && system.f_type == TMPFS_MAGIC;
+}
+
+}  // namespace
+
 bool TReplacementFile::Create(const std::string& target, const TFile* original, std::uint64_t size,
                               unsigned newFileMode) {
     Drop();
@@ -257,9 +269,18 @@ bool TReplacementFile::Create(const std::string& target, const TFile* original, 
                     error);
     }
     Copy_.Adopt(fd);
-    // Reserving the space shows a full disk now rather than half way; a file system that
-    // cannot reserve is simply written.
-    if (size > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 && OutOfSpace(errno)) {
+    // A full disk shows now rather than half way. A disk's file system reserves the space; tmpfs
+    // would fill it with zeroed pages before a byte is written, as much work again as the
+    // copy, so there the free space is only counted. A file system that can do neither is
+    // simply written.
+    if (size > 0 && InMemory(fd)) {
+        struct statvfs space {};
+        if (::fstatvfs(fd, &space) == 0 &&
+            static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize < size) {
+            return Fail(TFileFailure::NoCopySpace, 0);
+        }
+    } else if (size > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 &&
+               OutOfSpace(errno)) {
         return Fail(TFileFailure::NoCopySpace, 0);
     }
     if (original == nullptr) {
