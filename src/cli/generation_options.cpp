@@ -56,7 +56,7 @@ std::string Number(int value) {
 
 void TGenerationOptions::UseRecordDefaults() {
     O.Length = RecordPasswordLength;
-    O.Exclude = " ";
+    O.Exclude.assign(1, ' ');
 }
 
 void TGenerationOptions::Add(TCliOptions& options, TLanguage language, bool withCount) {
