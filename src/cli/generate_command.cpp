@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/generation_options.h"
 #include "cli/json_line.h"
-#include "core/secret_text.h"
 #include "core/text_encoding.h"
 #include "generate/entropy.h"
 #include "generate/generation.h"
@@ -47,9 +46,18 @@ public:
         }
         // Written in blocks through one buffer: a long list never holds its whole text twice.
         // A request that cannot be made stops at its first item, before anything is written.
+        // The block is code page text, converted as it goes out; with --json, UTF-8 already.
         constexpr std::size_t BlockSize = 16384;
         std::string block;
         block.reserve(BlockSize + 256);
+        const auto flush = [&] {
+            if (Json_) {
+                WriteOutput(context.Out, block, language);
+            } else {
+                WriteOutput(context.Out, Cp1251ToUtf8(block), language);
+            }
+            block.clear();
+        };
         for (int i = 0; i < Options_.Count(); ++i) {
             const TGenerationOutcome outcome = GenerateOne(request);
             // An item with no result is an empty line; every other stop ends the command.
@@ -61,20 +69,16 @@ public:
                 TJsonLine json;
                 json.Text("password", Cp1251ToUtf8(outcome.Text))
                     .Number("bits", bits ? std::optional(RoundedBits(*bits)) : std::nullopt);
-                std::string line;
-                json.AppendTo(line);
-                block += *Utf8ToCp1251(line);
-                WipeString(line);
+                json.AppendTo(block);
             } else {
                 block += outcome.Text;
                 block += '\n';
             }
             if (block.size() >= BlockSize) {
-                WriteOutput(context.Out, Cp1251ToUtf8(block), language);
-                block.clear();
+                flush();
             }
         }
-        WriteOutput(context.Out, Cp1251ToUtf8(block), language);
+        flush();
         return CliExitOk;
     }
 

@@ -386,12 +386,23 @@ private:
     // times the memory and most of the time. Nothing when the vault is not compatible.
     std::optional<int> ListCompatibleWhereItLies(const TSecretText& master,
                                                  TCliContext& context) const {
-        std::string bytes = ReadVaultBytes(Path_);
-        if (VaultFormatOf(bytes) != TVaultFormat::Compatible ||
-            LooksLikeMagic(bytes, StrongMagic)) {
-            WipeString(bytes);
+        // The first bytes tell the format, so a strong vault is read only once, by the session;
+        // a file that cannot be read is left to it too, and its message.
+        TFile file;
+        std::string start(StrongMagicSize, '\0');
+        const std::optional<std::size_t> got = file.Open(Path_, TFile::TAccess::Read)
+                                                   ? file.ReadNext(start.data(), start.size())
+                                                   : std::nullopt;
+        if (!got) {
             return std::nullopt;
         }
+        start.resize(*got);
+        if (VaultFormatOf(start) != TVaultFormat::Compatible ||
+            LooksLikeMagic(start, StrongMagic)) {
+            return std::nullopt;
+        }
+        file.Close();
+        std::string bytes = ReadVaultBytes(Path_);
         const TVaultText vault = TVaultText::Decipher(
             std::move(bytes), {context.Settings.RecordKey, context.Settings.FileKeyPhrase});
         if (!InCodePageForUse(

@@ -17,7 +17,7 @@ bool InstalledProgram();
 
 // The system-wide configuration folders for this program ($XDG_CONFIG_DIRS, else /etc/xdg; each
 // with veltrane/ and a trailing separator), most important first; relative entries are ignored,
-// as the specification of those variables says.
+// as freedesktop's base directory rules have it.
 std::vector<std::string> SystemConfigDirectories();
 
 // The user's configuration folder for this program (XDG_CONFIG_HOME/veltrane or

@@ -32,25 +32,51 @@ TWeakness TypedWeakness(std::string_view utf8) {
     return weakness;
 }
 
+namespace {
+
+// The reasons from the most telling down: the one a warning gives.
+enum class TWeakReason { None, Generator, Common, Rating, Pattern };
+
+TWeakReason MostTelling(const TWeakness& weakness) {
+    return weakness.LowGenerator ? TWeakReason::Generator
+           : weakness.Common     ? TWeakReason::Common
+           : weakness.LowRating  ? TWeakReason::Rating
+           : weakness.LowPattern ? TWeakReason::Pattern
+                                 : TWeakReason::None;
+}
+
+}  // namespace
+
 std::string WeaknessWarning(const TWeakness& weakness, std::optional<double> exactBits,
                             TLanguage language) {
-    if (weakness.LowGenerator && exactBits) {
-        return FormatText(ExtraText(TExtraText::WeakGeneratorWarning, language),
-                          {FormatBits(*exactBits)});
-    }
-    if (weakness.Common || weakness.LowRating) {
-        return ExtraText(TExtraText::WeakRatingWarning, language);
-    }
-    if (weakness.LowPattern) {
-        return ExtraText(TExtraText::PatternWarning, language);
+    switch (MostTelling(weakness)) {
+        case TWeakReason::Generator:
+            return exactBits ? FormatText(ExtraText(TExtraText::WeakGeneratorWarning, language),
+                                          {FormatBits(*exactBits)})
+                             : std::string();
+        case TWeakReason::Common:
+        case TWeakReason::Rating:
+            return ExtraText(TExtraText::WeakRatingWarning, language);
+        case TWeakReason::Pattern:
+            return ExtraText(TExtraText::PatternWarning, language);
+        case TWeakReason::None:
+            break;
     }
     return {};
 }
 
 std::string_view WeaknessWord(const TWeakness& weakness) {
-    return weakness.LowGenerator ? "generator"
-           : weakness.Common     ? "common"
-           : weakness.LowRating  ? "rating"
-           : weakness.LowPattern ? "pattern"
-                                 : "";
+    switch (MostTelling(weakness)) {
+        case TWeakReason::Generator:
+            return "generator";
+        case TWeakReason::Common:
+            return "common";
+        case TWeakReason::Rating:
+            return "rating";
+        case TWeakReason::Pattern:
+            return "pattern";
+        case TWeakReason::None:
+            break;
+    }
+    return "";
 }
