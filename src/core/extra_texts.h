@@ -245,6 +245,33 @@ enum class TExtraText {
     CliExcludeRecordHelp,
     CliTooManyValues,  // %s = the option
     CliExcludes,       // %s, %s = the two options
+    VaultCopyNotStrong,
+    VaultMergedOnSave,
+    VaultCopiesMerged,
+    MergeAddedWord,
+    MergeChangedWord,
+    MergeRemovedWord,
+    MergeWhatColumn,
+    MenuNotes,
+    MenuPasswordHistory,
+    NotesTitle,            // %s = the site
+    PasswordHistoryTitle,  // %s = the site
+    PasswordHistoryEmpty,
+    PasswordHistoryReplacedColumn,
+    CliNotesHelp,
+    CliDropExtrasHelp,
+    CliMergeHelp,
+    CliMergeOtherHelp,
+    CliHistoryHelp,
+    CliOtherMasterPrompt,  // %s = the other copy
+    CliCopyDoesNotOpen,    // %s = the other copy
+    CliMergeLine,          // %s = what was done, %s = the site, %s = the login
+    CliMergeNothing,
+    CliNoHistory,          // %s = the site
+    CliNotesLabel,
+    ConvertLosesExtras,    // %s = the site, %s = the login
+    ImportNotKept,         // %s = the list of fields with their counts
+    ImportFieldCount,      // %s = the field, %s = how many records
     Count
 };
 

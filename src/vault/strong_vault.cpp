@@ -10,37 +10,108 @@
 
 namespace {
 
-constexpr std::size_t FieldCount = 3;
-
 [[noreturn]] void Damaged() {
     throw TVaultDamagedError(TText{TTextId::Extra(TExtraText::StrongVaultDamaged), {}});
 }
 
-void PutField(std::string& out, std::string_view field) {
-    const auto size = static_cast<std::uint32_t>(field.size());
-    for (int i = 0; i < 4; ++i) {
-        out += static_cast<char>(static_cast<std::uint8_t>(size >> (8 * i)));
+template <class Number>
+void PutNumber(std::string& out, Number value, int bytes) {
+    const auto bits = static_cast<std::uint64_t>(value);
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
+}
+
+void PutField(std::string& out, std::string_view field) {
+    if (field.size() > UINT32_MAX) {
+        throw VeltraneError(TTextId::Message(TMessageId::EncryptionFailed));
+    }
+    PutNumber(out, field.size(), 4);
     out += field;
 }
 
-// The next field of the payload at `at`; false when the payload ends inside it.
-bool GetField(std::string_view payload, std::size_t& at, std::string_view& field) {
-    if (payload.size() - at < 4) {
-        return false;
+// Reads the payload front to back; any read past its end is damage.
+class TPayloadReader {
+public:
+    explicit TPayloadReader(std::string_view payload) : Payload_(payload) {}
+    bool AtEnd() const { return At_ == Payload_.size(); }
+    std::uint64_t Number(int bytes) {
+        Need(static_cast<std::size_t>(bytes));
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value |= std::uint64_t{static_cast<std::uint8_t>(Payload_[At_++])} << (8 * i);
+        }
+        return value;
     }
-    std::uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) {
-        size |= std::uint32_t{static_cast<std::uint8_t>(payload[at + static_cast<std::size_t>(i)])}
-                << (8 * i);
+    TVaultTime Time() { return static_cast<TVaultTime>(Number(8)); }
+    TRecordId Id() {
+        Need(sizeof(TRecordId));
+        TRecordId id{};
+        std::memcpy(id.data(), Payload_.data() + At_, id.size());
+        At_ += id.size();
+        return id;
     }
-    at += 4;
-    if (payload.size() - at < size) {
-        return false;
+    // Every text this program writes is whole UTF-8: one that is not was never sealed by it, and
+    // reading it as text would change it unseen.
+    std::string_view Text() {
+        const auto size = static_cast<std::size_t>(Number(4));
+        Need(size);
+        const std::string_view text = Payload_.substr(At_, size);
+        At_ += size;
+        if (FirstBrokenUtf8(text)) {
+            Damaged();
+        }
+        return text;
     }
-    field = payload.substr(at, size);
-    at += size;
-    return true;
+
+private:
+    void Need(std::size_t size) const {
+        if (Payload_.size() - At_ < size) {
+            Damaged();
+        }
+    }
+    std::string_view Payload_;
+    std::size_t At_ = 0;
+};
+
+void PutRecord(std::string& out, const TEntry& entry) {
+    out.append(reinterpret_cast<const char*>(entry.Id.data()), entry.Id.size());
+    PutNumber(out, entry.Created, 8);
+    PutNumber(out, entry.Changed, 8);
+    for (const std::string* text : {&entry.Site, &entry.Login, &entry.Password, &entry.Notes}) {
+        PutField(out, *text);
+    }
+    const std::size_t kept = std::min(entry.History.size(), PasswordHistoryLength);
+    PutNumber(out, kept, 1);
+    for (std::size_t i = 0; i < kept; ++i) {
+        PutNumber(out, entry.History[i].ReplacedAt, 8);
+        PutField(out, entry.History[i].Password);
+    }
+}
+
+TEntry ReadRecord(TPayloadReader& reader, std::uint8_t version) {
+    TEntry entry;
+    if (version >= 2) {
+        entry.Id = reader.Id();
+        entry.Created = reader.Time();
+        entry.Changed = reader.Time();
+    }
+    for (std::string* text : {&entry.Site, &entry.Login, &entry.Password}) {
+        *text = reader.Text();
+    }
+    if (version >= 2) {
+        entry.Notes = reader.Text();
+        const auto count = static_cast<std::size_t>(reader.Number(1));
+        if (count > PasswordHistoryLength) {
+            Damaged();
+        }
+        entry.History.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TVaultTime at = reader.Time();
+            entry.History.push_back({std::string(reader.Text()), at});
+        }
+    }
+    return entry;
 }
 
 }  // namespace
@@ -71,31 +142,39 @@ TStrongHeader ReadStrongVaultHeader(std::string_view bytes) {
     return *header;
 }
 
-std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& records) {
-    std::size_t size = 0;
+std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& records,
+                            const std::vector<TRemoval>& removals) {
+    std::size_t size = 8 + removals.size() * (sizeof(TRecordId) + 8);
     for (const TEntry& entry : records) {
-        size += 4 * FieldCount + entry.Site.size() + entry.Login.size() + entry.Password.size();
+        size += sizeof(TRecordId) + 16 + 4 * 4 + entry.Site.size() + entry.Login.size() +
+                entry.Password.size() + entry.Notes.size() + 1;
+        for (const TPastPassword& past : entry.History) {
+            size += 8 + 4 + past.Password.size();
+        }
     }
     std::string payload;
     payload.reserve(std::max<std::size_t>(size, 16));
     TMemoryLock lock(payload.data(), payload.capacity());
     const TScopeExit wipe([&payload] { WipeString(payload); });
+    if (records.size() > UINT32_MAX || removals.size() > UINT32_MAX) {
+        throw VeltraneError(TTextId::Message(TMessageId::EncryptionFailed));
+    }
+    PutNumber(payload, records.size(), 4);
     for (const TEntry& entry : records) {
-        for (const std::string* field : {&entry.Site, &entry.Login, &entry.Password}) {
-            if (field->size() > UINT32_MAX) {
-                throw VeltraneError(TTextId::Message(TMessageId::EncryptionFailed));
-            }
-            PutField(payload, *field);
-        }
+        PutRecord(payload, entry);
+    }
+    PutNumber(payload, removals.size(), 4);
+    for (const TRemoval& removal : removals) {
+        payload.append(reinterpret_cast<const char*>(removal.Id.data()), removal.Id.size());
+        PutNumber(payload, removal.RemovedAt, 8);
     }
     TStrongHeader header = key.Header();
     header.Version = StrongVaultVersion;
     return StrongSealText(StrongVaultMagic, header, key, payload);
 }
 
-std::optional<std::vector<TEntry>> OpenStrongVault(std::string_view bytes,
-                                                   const TStrongHeader& header,
-                                                   const TStrongKey& key) {
+std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStrongHeader& header,
+                                             const TStrongKey& key) {
     std::string payload;
     payload.reserve(std::max<std::size_t>(bytes.size(), 16));
     TMemoryLock lock(payload.data(), payload.capacity());
@@ -108,21 +187,39 @@ std::optional<std::vector<TEntry>> OpenStrongVault(std::string_view bytes,
         case TStrongOpenResult::Opened:
             break;
     }
-    std::vector<TEntry> records;
-    const std::string_view text = payload;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::string_view fields[FieldCount];
-        for (std::string_view& field : fields) {
-            // Every field this program writes is whole UTF-8: one that is not was never sealed
-            // by it, and reading it as text would change it unseen.
-            if (!GetField(text, at, field) || FirstBrokenUtf8(field)) {
-                WipeEntries(records);
-                Damaged();
+    TVaultRecords vault;
+    try {
+        TPayloadReader reader(payload);
+        if (header.Version < 2) {
+            while (!reader.AtEnd()) {
+                AppendRecordTo(vault.Records, ReadRecord(reader, header.Version));
             }
+            return vault;
         }
-        AppendRecordTo(records,
-                       {std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
+        const auto records = static_cast<std::size_t>(reader.Number(4));
+        // Each record takes at least 53 bytes: a count beyond that is damage, not a reservation.
+        if (records > payload.size() / 53) {
+            Damaged();
+        }
+        ReserveRecords(vault.Records, records);
+        for (std::size_t i = 0; i < records; ++i) {
+            AppendRecordTo(vault.Records, ReadRecord(reader, header.Version));
+        }
+        const auto removals = static_cast<std::size_t>(reader.Number(4));
+        if (removals > payload.size() / (sizeof(TRecordId) + 8)) {
+            Damaged();
+        }
+        vault.Removals.reserve(removals);
+        for (std::size_t i = 0; i < removals; ++i) {
+            const TRecordId id = reader.Id();
+            vault.Removals.push_back({id, reader.Time()});
+        }
+        if (!reader.AtEnd()) {
+            Damaged();
+        }
+    } catch (...) {
+        WipeEntries(vault.Records);
+        throw;
     }
-    return records;
+    return vault;
 }

@@ -14,10 +14,13 @@
 
 #include "crypto/strong_format.h"
 #include "vault/vault_format.h"
+#include "vault/vault_merge.h"
 
 // Not the Strong file's magic text, so neither is ever taken for the other.
 inline constexpr std::string_view StrongVaultMagic{"VELTRANE VAULT\n\0", StrongMagicSize};
-inline constexpr std::uint8_t StrongVaultVersion = 1;
+// Version 1 held a site, login and password per record; 2 adds each record's identity, times,
+// notes and earlier passwords, and the vault's removals. Both are read; 2 is written.
+inline constexpr std::uint8_t StrongVaultVersion = 2;
 
 enum class TVaultFormat {
     Compatible,  // the original program's: public keys, the master password inside
@@ -32,13 +35,16 @@ TVaultFormat VaultFormatOf(std::string_view bytes);
 // the reason (the vault damaged, or its limits beyond this program's).
 TStrongHeader ReadStrongVaultHeader(std::string_view bytes);
 
-// A new vault's bytes: the key's salt and limits, a fresh stream header, the records.
-std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& records);
+// A new vault's bytes, version 2: the key's salt and limits, a fresh stream header, the records
+// and removals. Records without an identity are written with an empty one (the session gives
+// every record one before it saves).
+std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& records,
+                            const std::vector<TRemoval>& removals = {});
 
-// The records, or nothing when the key is not the vault's (a wrong master password, or a
-// changed salt or limits, which look the same). A vault that the key opens but whose chunks are
-// damaged, cut off or added to, whose data ends inside a record, or which holds a field that is
-// not whole UTF-8, throws a TVaultDamagedError.
-std::optional<std::vector<TEntry>> OpenStrongVault(std::string_view bytes,
-                                                   const TStrongHeader& header,
-                                                   const TStrongKey& key);
+// The records and removals, or nothing when the key is not the vault's (a wrong master
+// password, or a changed salt or limits, which look the same). A vault that the key opens but
+// whose chunks are damaged, cut off or added to, whose data ends inside a record or goes on
+// after the last one, or which holds a text that is not whole UTF-8, throws a
+// TVaultDamagedError. A version 1 vault's records come without identities or times.
+std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStrongHeader& header,
+                                             const TStrongKey& key);

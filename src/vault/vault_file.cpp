@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vault/vault_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -125,4 +126,35 @@ void BackUpVaultFile(const std::string& path) {
         throw VeltraneError(TText{TTextId::Message(TMessageId::EncryptionFailed), {}},
                             FileProblemText(problem));
     }
+}
+
+std::vector<std::string> ConflictCopyPaths(const std::string& path) {
+    const std::filesystem::path vault(path);
+    const std::string stem = vault.stem().string();
+    const std::string extension = vault.extension().string();
+    const auto isCopy = [&](const std::string& name) {
+        if (name.size() <= stem.size() + extension.size() || !name.starts_with(stem) ||
+            !name.ends_with(extension)) {
+            return false;
+        }
+        const std::string_view middle = std::string_view(name).substr(
+            stem.size(), name.size() - stem.size() - extension.size());
+        return middle.starts_with(".sync-conflict-") ||
+               (middle.starts_with(" (") && middle.ends_with(")") &&
+                middle.find("conflicted copy") != std::string_view::npos);
+    };
+    std::vector<std::string> copies;
+    std::error_code error;
+    const std::filesystem::path folder =
+        vault.has_parent_path() ? vault.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (isCopy(name) && it->is_regular_file(typeError)) {
+            copies.push_back(it->path().string());
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "vault/vault_format.h"
@@ -51,3 +52,8 @@ void SaveVaultFile(const std::string& path, std::string_view masterPassword,
                    const TCipherProgress& progress = {});
 // Writes a vault's bytes the same way.
 void WriteVaultBytes(const std::string& path, const std::string& bytes);
+
+// Copies of the vault that sync programs leave beside it when two machines changed it at once:
+// "veltra.sync-conflict-….vtk" (Syncthing) and "veltra (… conflicted copy ….vtk" (Dropbox,
+// Nextcloud), for a vault "veltra.vtk". Regular files only, in name order.
+std::vector<std::string> ConflictCopyPaths(const std::string& path);

@@ -8,11 +8,13 @@
 // with the secure stream cipher under the digest of the file key phrase, length for length: no
 // header, no checksum, nothing that tells a wrong key from a right one.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/errors.h"
@@ -20,11 +22,33 @@
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
 
-// One account, its texts in UTF-8, as the session and everything above it hold it.
+// 128 random bits that name a record for as long as it lives, made when it is made; all zero
+// for one that has none yet (a compatible vault's, or a version 1 strong vault's until its next
+// save).
+using TRecordId = std::array<std::uint8_t, 16>;
+// Milliseconds since 1970-01-01 00:00 UTC.
+using TVaultTime = std::int64_t;
+
+// A password a record held before, and when it was replaced.
+struct TPastPassword {
+    std::string Password;
+    TVaultTime ReplacedAt = 0;
+    bool operator==(const TPastPassword&) const = default;
+};
+// How many earlier passwords a record keeps.
+inline constexpr std::size_t PasswordHistoryLength = 10;
+
+// One account, its texts in UTF-8, as the session and everything above it hold it. The site,
+// login and password are what every format stores; the rest only the strong vault keeps.
 struct TEntry {
     std::string Site;
     std::string Login;
     std::string Password;
+    std::string Notes{};
+    std::vector<TPastPassword> History{};  // newest first, at most PasswordHistoryLength
+    TRecordId Id{};
+    TVaultTime Created = 0;
+    TVaultTime Changed = 0;
     bool operator==(const TEntry&) const = default;
 };
 
@@ -46,6 +70,13 @@ void WipeEntry(Record& entry) {
     WipeString(entry.Site);
     WipeString(entry.Login);
     WipeString(entry.Password);
+    if constexpr (std::is_same_v<Record, TEntry>) {
+        WipeString(entry.Notes);
+        for (TPastPassword& past : entry.History) {
+            WipeString(past.Password);
+        }
+        entry.History.clear();
+    }
 }
 // Wipes every record and empties the vector.
 template <class Record>

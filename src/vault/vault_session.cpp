@@ -100,10 +100,11 @@ void TVaultSession::Load(const TCipherProgress& progress) {
         // Signed in already with this vault's key: no second derivation.
         if (SignedIn_ && !Master_.Empty() && Master_.Format() == TVaultFormat::Strong &&
             Master_.Key().Fits(header)) {
-            if (std::optional<std::vector<TEntry>> records =
+            if (std::optional<TVaultRecords> vault =
                     OpenStrongVault(bytes, header, Master_.Key())) {
                 WipeEntries(Records_);
-                Records_ = std::move(*records);
+                Records_ = std::move(vault->Records);
+                Removals_ = std::move(vault->Removals);
                 LoadedRecords_ = LoadedRecords_ || !Records_.empty();
                 Changed_ = false;
                 DamagedLine_.reset();
@@ -115,6 +116,7 @@ void TVaultSession::Load(const TCipherProgress& progress) {
         }
         // Its records wait for the master password.
         WipeEntries(Records_);
+        Removals_.clear();
         Master_ = TVaultMaster();
         SignedIn_ = false;
         Sealed_ = std::make_shared<const std::string>(std::move(bytes));
@@ -140,6 +142,7 @@ void TVaultSession::Load(const TCipherProgress& progress) {
     Sealed_.reset();
     Format_ = TVaultFormat::Compatible;
     WipeEntries(Records_);
+    Removals_.clear();
     Records_ = std::move(records);
     if (!Records_.empty()) {
         LoadedRecords_ = true;
@@ -182,10 +185,10 @@ std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& ty
             return std::move(out);
         }
         try {
-            if (std::optional<std::vector<TEntry>> records =
-                    OpenStrongVault(*out.From, header, *key)) {
+            if (std::optional<TVaultRecords> vault = OpenStrongVault(*out.From, header, *key)) {
                 out.Right = true;
-                out.Records = std::move(*records);
+                out.Records = std::move(vault->Records);
+                out.Removals = std::move(vault->Removals);
                 out.Master = TVaultMaster::Strong(std::move(key));
             }
         } catch (const VeltraneError&) {
@@ -228,6 +231,7 @@ bool TVaultSession::TakeSignIn(TSignInCheck check) {
         }
         WipeEntries(Records_);
         Records_ = std::move(check.Records);
+        Removals_ = std::move(check.Removals);
         LoadedRecords_ = LoadedRecords_ || !Records_.empty();
         Master_ = std::move(check.Master);
         Sealed_.reset();
@@ -244,6 +248,7 @@ bool TVaultSession::TakeSignIn(TSignInCheck check) {
 void TVaultSession::Lock() {
     WipeEntries(Records_);
     Records_.shrink_to_fit();
+    Removals_.clear();
     Master_ = TVaultMaster();
     Sealed_.reset();
     SignedIn_ = false;
@@ -285,30 +290,146 @@ TRecordCheck TVaultSession::CheckRecord(const TEntry& entry) const {
 }
 
 void TVaultSession::Add(TEntry entry) {
+    if (!HasId(entry)) {
+        entry.Id = NewRecordId();
+    }
+    if (entry.Created == 0) {
+        entry.Created = Now();
+    }
+    entry.Changed = std::max(entry.Changed, entry.Created);
     AppendRecordTo(Records_, std::move(entry));
     Changed_ = true;
 }
 
 void TVaultSession::Store(std::size_t row, TEntry entry) {
-    WipeEntry(Records_.at(row));
-    Records_[row] = std::move(entry);
-    WipeEntry(entry);
-    Changed_ = true;
+    if (ChangeRecord(Records_.at(row), entry, Now())) {
+        Changed_ = true;
+    }
+}
+
+void TVaultSession::SetNotes(std::size_t row, std::string notes) {
+    if (ChangeNotes(Records_.at(row), notes, Now())) {
+        Changed_ = true;
+    }
 }
 
 void TVaultSession::Remove(std::size_t row) {
     static_cast<void>(Records_.at(row));
-    RemoveRecordsWhere(Records_, [row](std::size_t at, const TEntry&) { return at == row; });
-    Changed_ = true;
+    RemoveWhere([this, at = &Records_[row]](const TEntry& entry) { return &entry == at; });
 }
 
 std::size_t TVaultSession::RemoveWhere(const std::function<bool(const TEntry&)>& picked) {
-    const std::size_t removed = RemoveRecordsWhere(
-        Records_, [&picked](std::size_t, const TEntry& entry) { return picked(entry); });
+    const TVaultTime now = Now();
+    const std::size_t removed = RemoveRecordsWhere(Records_, [&](std::size_t, const TEntry& entry) {
+        if (!picked(entry)) {
+            return false;
+        }
+        if (HasId(entry)) {
+            Removals_.push_back({entry.Id, ChangeTimeAfter(now, entry.Changed)});
+        }
+        return true;
+    });
     if (removed > 0) {
         Changed_ = true;
     }
     return removed;
+}
+
+TMergeReport TVaultSession::MergeFrom(const TVaultRecords& theirs) {
+    TVaultRecords ours;
+    ours.Records.swap(Records_);
+    ours.Removals.swap(Removals_);
+    const TScopeExit back([&] {
+        Records_.swap(ours.Records);
+        Removals_.swap(ours.Removals);
+    });
+    TMergeReport report = MergeRecords(ours, theirs);
+    Changed_ = true;
+    return report;
+}
+
+std::optional<TVaultRecords> TVaultSession::OpenCopy(const std::string& path,
+                                                     const TSecretText* typed) const {
+    const std::string bytes = ReadVaultBytes(path);
+    if (VaultFormatOf(bytes) != TVaultFormat::Strong) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                            TText{TTextId::Extra(TExtraText::VaultCopyNotStrong), {}});
+    }
+    const TStrongHeader header = ReadStrongVaultHeader(bytes);
+    if (!Master_.Empty() && Master_.Format() == TVaultFormat::Strong &&
+        Master_.Key().Fits(header)) {
+        return OpenStrongVault(bytes, header, Master_.Key());
+    }
+    if (typed == nullptr) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<TStrongKey> key = TStrongKey::Derive(typed->View(), header);
+    if (!key) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                            TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
+    }
+    return OpenStrongVault(bytes, header, *key);
+}
+
+TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
+    TCopiesMerged merged;
+    if (!SignedIn_ || Format_ != TVaultFormat::Strong || Master_.Empty()) {
+        return merged;
+    }
+    for (const std::string& path : ConflictCopyPaths(Path_)) {
+        // A copy that cannot be read, is damaged or is sealed under another master stays
+        // where it is, for the user to deal with.
+        std::optional<TVaultRecords> copy;
+        try {
+            copy = OpenCopy(path);
+        } catch (const VeltraneError&) {
+            continue;
+        }
+        if (!copy) {
+            continue;
+        }
+        TMergeReport report = MergeFrom(*copy);
+        WipeEntries(copy->Records);
+        for (auto [from, to] : {std::pair{&report.Added, &merged.Report.Added},
+                                std::pair{&report.Changed, &merged.Report.Changed},
+                                std::pair{&report.Removed, &merged.Report.Removed}}) {
+            to->insert(to->end(), from->begin(), from->end());
+        }
+        merged.Paths.push_back(path);
+    }
+    return merged;
+}
+
+void TVaultSession::PrepareStrongSave() {
+    const TVaultTime now = Now();
+    for (TEntry& entry : Records_) {
+        if (!HasId(entry)) {
+            entry.Id = NewRecordId();
+        }
+        if (entry.Created == 0) {
+            entry.Created = now;
+        }
+        entry.Changed = std::max(entry.Changed, entry.Created);
+    }
+    ForgetOldRemovals(Removals_, now);
+}
+
+bool TVaultSession::MergeChangedFile(TSaveResult& result) {
+    if (Master_.Format() != TVaultFormat::Strong) {
+        return false;
+    }
+    std::optional<TVaultRecords> theirs;
+    try {
+        theirs = OpenCopy(Path_);
+    } catch (const VeltraneError&) {
+        return false;
+    }
+    if (!theirs) {
+        return false;
+    }
+    result.Merged = MergeFrom(*theirs);
+    WipeEntries(theirs->Records);
+    return true;
 }
 
 bool TVaultSession::HoldLock(int waitMs) {
@@ -320,6 +441,7 @@ bool TVaultSession::HoldLock(int waitMs) {
 
 TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
                                 const TCipherProgress& progress) {
+    TSaveResult result;
     if (Master_.Empty()) {
         // Nothing is ever written over a vault this run could not read or open.
         return {TSaveOutcome::Failed,
@@ -333,8 +455,13 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
         }
         RemoveLeftoverCopies(ResolvedPath(Path_));
         const std::optional<TFileStamp> now = StampOf(Path_);
-        if (now && now != Stamp_ && !consent.OverChangedFile) {
+        // Another copy of a strong vault is merged rather than written over; anything else,
+        // or one this run's key does not open, is asked about.
+        if (now && now != Stamp_ && !consent.OverChangedFile && !MergeChangedFile(result)) {
             return {TSaveOutcome::ChangedElsewhere, std::nullopt};
+        }
+        if (Master_.Format() == TVaultFormat::Strong) {
+            PrepareStrongSave();
         }
         if (DamagedLine_ && now) {
             if (!consent.OverDamagedFile) {
@@ -349,12 +476,12 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
     Changed_ = false;
     DamagedLine_.reset();
     Stamp_ = StampOf(Path_);
-    return {TSaveOutcome::Saved, std::nullopt};
+    return result;
 }
 
 std::string TVaultSession::Encode(const TCipherProgress& progress) const {
     if (Master_.Format() == TVaultFormat::Strong) {
-        return SealStrongVault(Master_.Key(), Records_);
+        return SealStrongVault(Master_.Key(), Records_, Removals_);
     }
     std::vector<TCompatibleRecord> stored;
     const TScopeExit wipe([&stored] { WipeEntries(stored); });

@@ -33,6 +33,9 @@ enum class TSaveOutcome {
 struct TSaveResult {
     TSaveOutcome Outcome = TSaveOutcome::Saved;
     std::optional<VeltraneError> Error;
+    // A strong vault that another program had saved meanwhile: what its records brought into
+    // this run's before the save.
+    std::optional<TMergeReport> Merged{};
 };
 
 // What the user has agreed to, after the questions a save asked.
@@ -83,6 +86,7 @@ struct TSignInCheck {
     std::shared_ptr<const std::string> From;  // the strong vault's bytes it opened
     TVaultMaster Master;
     std::vector<TEntry> Records;
+    std::vector<TRemoval> Removals;
     TSignInCheck() = default;
     TSignInCheck(TSignInCheck&&) noexcept = default;
     TSignInCheck& operator=(TSignInCheck&&) noexcept = default;
@@ -145,10 +149,19 @@ public:
 
     // The records, in UTF-8.
     const std::vector<TEntry>& Records() const { return Records_; }
+    // The strong vault's removals not yet forgotten.
+    const std::vector<TRemoval>& Removals() const { return Removals_; }
+    // The clock that stamps changes; the wall clock unless a test sets its own.
+    void SetClock(std::function<TVaultTime()> clock) { Clock_ = std::move(clock); }
     // Whether this vault's format can store a record; for a strong vault any text can.
     TRecordCheck CheckRecord(const TEntry& entry) const;
+    // A new record, given an identity and its creation time unless it has them.
     void Add(TEntry entry);
+    // The record's site, login and password become the entry's; its identity, creation time,
+    // notes and history stay, and a password it replaces goes into its history.
     void Store(std::size_t row, TEntry entry);
+    void SetNotes(std::size_t row, std::string notes);
+    // A removal, which a strong vault remembers (TRemoval) so that it reaches other copies.
     void Remove(std::size_t row);
     // Removes every record the test picks; how many went.
     std::size_t RemoveWhere(const std::function<bool(const TEntry&)>& picked);
@@ -168,6 +181,22 @@ public:
     // copies that killed saves left beside the vault go under the lock first.
     TSaveResult Save(const TSaveConsent& consent, int lockWaitMs,
                      const TCipherProgress& progress = {});
+    // Merges another copy of this strong vault into the records (MergeRecords); this run has
+    // changed them then.
+    TMergeReport MergeFrom(const TVaultRecords& theirs);
+    // Another copy of this strong vault, opened with the key signed in with when its salt and
+    // limits are this vault's, else with the one `typed` derives (when given). Nothing when it
+    // does not open; a file that cannot be read, or is not a strong vault, throws the
+    // decryption-failed message, a damaged one a TVaultDamagedError.
+    std::optional<TVaultRecords> OpenCopy(const std::string& path,
+                                          const TSecretText* typed = nullptr) const;
+    // The conflict copies beside a signed-in strong vault (ConflictCopyPaths) merged into the
+    // records: the ones this vault's key opens, for removing once the result is saved.
+    struct TCopiesMerged {
+        TMergeReport Report;
+        std::vector<std::string> Paths;
+    };
+    TCopiesMerged MergeConflictCopies();
     // The save when the program ends: only when this run changed the records.
     TSaveResult SaveAtClose(const TSaveConsent& consent, int lockWaitMs,
                             const TCipherProgress& progress = {});
@@ -176,6 +205,12 @@ private:
     bool TakeSignIn(TSignInCheck check);
     void RemoveLeftoverSaves();
     std::string Encode(const TCipherProgress& progress) const;
+    TVaultTime Now() const { return Clock_(); }
+    // Before a strong vault is sealed: every record has an identity, and old removals go.
+    void PrepareStrongSave();
+    // The file another program saved, merged in, when it is this strong vault under the same
+    // key; false when it cannot be (then the save asks as before).
+    bool MergeChangedFile(TSaveResult& result);
 
     std::string Path_;
     TVaultKeys Keys_;
@@ -188,6 +223,8 @@ private:
     bool Locked_ = false;
     bool LoadedRecords_ = false;
     std::vector<TEntry> Records_;
+    std::vector<TRemoval> Removals_;
+    std::function<TVaultTime()> Clock_ = WallClockNow;
     bool Changed_ = false;
     std::optional<std::size_t> DamagedLine_;
     std::optional<TFileStamp> Stamp_;  // the file as this run last read or wrote it

@@ -22,11 +22,11 @@ const TStrongKey& Key() {
     return *key;
 }
 
-void CheckRoundTrip(const std::vector<TEntry>& records) {
-    const std::string sealed = SealStrongVault(Key(), records);
-    const std::optional<std::vector<TEntry>> again =
+void CheckRoundTrip(const TVaultRecords& vault) {
+    const std::string sealed = SealStrongVault(Key(), vault.Records, vault.Removals);
+    const std::optional<TVaultRecords> again =
         OpenStrongVault(sealed, ReadStrongVaultHeader(sealed), Key());
-    FUZZ_CHECK(again && *again == records);
+    FUZZ_CHECK(again && again->Records == vault.Records && again->Removals == vault.Removals);
 }
 
 }  // namespace
@@ -37,18 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view rest = AsText(data + 1, size - 1);
     std::string file;
+    // Sealed here, as either version: an empty version 2 lacks its counts.
+    const auto version = static_cast<std::uint8_t>(1 + (data[0] / 2) % 2);
     if (data[0] % 2 == 0) {
         file = std::string(rest);
     } else {
         TStrongHeader header = Key().Header();
-        header.Version = StrongVaultVersion;
+        header.Version = version;
         file = StrongSealText(StrongVaultMagic, header, Key(), rest);
     }
     const bool sealedHere = data[0] % 2 != 0;
     try {
         const TStrongHeader header = ReadStrongVaultHeader(file);
         FUZZ_CHECK(VaultFormatOf(file) == TVaultFormat::Strong);
-        const std::optional<std::vector<TEntry>> records = OpenStrongVault(file, header, Key());
+        const std::optional<TVaultRecords> records = OpenStrongVault(file, header, Key());
         // What the key sealed it opens; what it did not, it never does.
         FUZZ_CHECK(records.has_value() == sealedHere);
         if (records) {
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const VeltraneError&) {
         // Sealed here, only the records themselves can be damaged, never the rest.
-        FUZZ_CHECK(!sealedHere || !rest.empty());
+        FUZZ_CHECK(!sealedHere || !rest.empty() || version == 2);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/settings.h"
+#include "core/text_encoding.h"
 #include "fuzz_support.h"
 #include "vault/strong_vault.h"
 #include "vault/vault_format.h"
@@ -39,19 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         entry.Site = input.ConsumeRandomLengthString(64);
         entry.Login = input.ConsumeRandomLengthString(64);
         entry.Password = input.ConsumeRandomLengthString(64);
+        entry.Notes = input.ConsumeRandomLengthString(64);
         records.push_back(std::move(entry));
     }
 
     // Any UTF-8 text comes back; a field that is not UTF-8, which no save writes, is damage.
     bool utf8 = true;
     for (const TEntry& entry : records) {
-        utf8 = utf8 && CheckRecordText(entry).Problem == TRecordProblem::None;
+        utf8 = utf8 && CheckRecordText(entry).Problem == TRecordProblem::None &&
+               !FirstBrokenUtf8(entry.Notes);
     }
     const std::string sealed = SealStrongVault(Key(), records);
     try {
-        const std::optional<std::vector<TEntry>> opened =
+        const std::optional<TVaultRecords> opened =
             OpenStrongVault(sealed, ReadStrongVaultHeader(sealed), Key());
-        FUZZ_CHECK(utf8 && opened && *opened == records);
+        FUZZ_CHECK(utf8 && opened && opened->Records == records);
     } catch (const TVaultDamagedError&) {
         FUZZ_CHECK(!utf8);
     }

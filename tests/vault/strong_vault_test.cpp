@@ -13,6 +13,7 @@
 #include "crypto/strong_stream.h"
 #include "support/documented_reader.h"
 #include "support/files.h"
+#include "support/records.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -38,28 +39,88 @@ const std::vector<TEntry> FixtureRecords{
     {"a+node+b", "line\r\nbreak", ""},
 };
 
-// The records of a strong vault, read as docs/formats.md describes them.
-std::optional<std::vector<TEntry>> ReadAsDocumented(const std::string& file,
-                                                    const std::string& password) {
+// A strong vault, read as docs/formats.md describes either version.
+struct TDocumentedVault {
+    std::vector<TEntry> Records;
+    std::vector<TRemoval> Removals;
+};
+std::optional<TDocumentedVault> ReadVaultAsDocumented(const std::string& file,
+                                                      const std::string& password) {
+    if (file.size() < 17) {
+        return std::nullopt;
+    }
+    const int version = file[16];
     const std::optional<std::string> opened =
-        OpenAsDocumented(file, std::string_view("VELTRANE VAULT\n\0", 16), 1, password);
-    if (!opened) {
+        OpenAsDocumented(file, std::string_view("VELTRANE VAULT\n\0", 16), version, password);
+    if (!opened || version < 1 || version > 2) {
         return std::nullopt;
     }
     const std::string& data = *opened;
-    std::vector<TEntry> records;
-    for (std::size_t at = 0; at < data.size();) {
-        std::string fields[3];
-        for (std::string& field : fields) {
-            if (data.size() - at < 4 || data.size() - at - 4 < DocumentedLe32(data, at)) {
-                return std::nullopt;
-            }
-            field = data.substr(at + 4, DocumentedLe32(data, at));
-            at += 4 + field.size();
+    std::size_t at = 0;
+    bool whole = true;
+    const auto take = [&](std::size_t size) {
+        whole = whole && data.size() - at >= size;
+        const std::string bytes = whole ? data.substr(at, size) : std::string();
+        at += whole ? size : 0;
+        return bytes;
+    };
+    const auto number = [&](std::size_t size) {
+        const std::string bytes = take(size);
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            value |= std::uint64_t{static_cast<std::uint8_t>(bytes[i])} << (8 * i);
         }
-        records.push_back({fields[0], fields[1], fields[2]});
+        return value;
+    };
+    const auto text = [&] { return take(number(4)); };
+    const auto id = [&] {
+        const std::string bytes = take(16);
+        TRecordId out{};
+        std::copy(bytes.begin(), bytes.end(), out.begin());
+        return out;
+    };
+    TDocumentedVault vault;
+    if (version == 1) {
+        while (whole && at < data.size()) {
+            TEntry entry;
+            entry.Site = text();
+            entry.Login = text();
+            entry.Password = text();
+            vault.Records.push_back(entry);
+        }
+    } else {
+        for (std::uint64_t count = number(4); whole && count > 0; --count) {
+            TEntry entry;
+            entry.Id = id();
+            entry.Created = static_cast<TVaultTime>(number(8));
+            entry.Changed = static_cast<TVaultTime>(number(8));
+            entry.Site = text();
+            entry.Login = text();
+            entry.Password = text();
+            entry.Notes = text();
+            for (std::uint64_t past = number(1); whole && past > 0; --past) {
+                const auto replaced = static_cast<TVaultTime>(number(8));
+                entry.History.push_back({text(), replaced});
+            }
+            vault.Records.push_back(entry);
+        }
+        for (std::uint64_t count = number(4); whole && count > 0; --count) {
+            const TRecordId removed = id();
+            vault.Removals.push_back({removed, static_cast<TVaultTime>(number(8))});
+        }
     }
-    return records;
+    if (!whole || at != data.size()) {
+        return std::nullopt;
+    }
+    return vault;
+}
+std::optional<std::vector<TEntry>> ReadAsDocumented(const std::string& file,
+                                                    const std::string& password) {
+    std::optional<TDocumentedVault> vault = ReadVaultAsDocumented(file, password);
+    if (!vault) {
+        return std::nullopt;
+    }
+    return vault->Records;
 }
 
 class StrongVaultTest : public ::testing::Test {
@@ -101,7 +162,7 @@ TEST_F(StrongVaultTest, AnyTextComesBackAndNothingOfItIsInTheFile) {
         const std::string bytes = Make(records);
         EXPECT_EQ(bytes.find("node"), std::string::npos);
         EXPECT_EQ(bytes.find("master"), std::string::npos);
-        EXPECT_EQ(ReadAsDocumented(bytes, "master"), records);
+        EXPECT_EQ(Visible(ReadAsDocumented(bytes, "master")), records);
         TVaultSession session(Path, Keys);
         session.Load();
         EXPECT_EQ(session.Format(), TVaultFormat::Strong);
@@ -109,7 +170,8 @@ TEST_F(StrongVaultTest, AnyTextComesBackAndNothingOfItIsInTheFile) {
         EXPECT_FALSE(session.SignIn(TSecretText(std::string("Master"))));
         EXPECT_TRUE(session.Records().empty());
         ASSERT_TRUE(session.SignIn(TSecretText(std::string("master"))));
-        EXPECT_EQ(session.Records(), records);
+        EXPECT_EQ(Visible(session.Records()), records);
+        EXPECT_EQ(ReadAsDocumented(bytes, "master"), session.Records());
         // A record the compatible format could not carry is still fine here.
         EXPECT_EQ(session.CheckRecord(Odd[1]).Problem, TRecordProblem::None);
     }
@@ -128,11 +190,11 @@ TEST_F(StrongVaultTest, EverySaveHasAFreshNonce) {
     const std::string second = ReadFile(Path);
     EXPECT_EQ(first.substr(0, 45), second.substr(0, 45));  // the same salt and limits
     EXPECT_NE(first.substr(45, 24), second.substr(45, 24));
-    EXPECT_EQ(ReadAsDocumented(second, "master"), Odd);
+    EXPECT_EQ(Visible(ReadAsDocumented(second, "master")), Odd);
     // Loaded again while signed in: opened at once with the same key.
     session.Load();
     EXPECT_TRUE(session.SignedIn());
-    EXPECT_EQ(session.Records(), Odd);
+    EXPECT_EQ(Visible(session.Records()), Odd);
 }
 
 // Damage anywhere is refused, the file stays as it is, and nothing can be saved over it.
@@ -216,7 +278,7 @@ TEST_F(StrongVaultTest, ConvertingBothWaysKeepsTheRecords) {
         TVaultSession session(Path, Keys);
         session.Load();
         ASSERT_TRUE(session.SignIn(TSecretText(std::string("м"))));
-        EXPECT_EQ(session.Records(), records);
+        EXPECT_EQ(Visible(session.Records()), records);
         session.ChangeMaster(TVaultMaster::Make(TSecretText(std::string("м")), to, QuickLimits));
         ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
         EXPECT_EQ(VaultFormatOf(ReadFile(Path)), to);
@@ -238,7 +300,7 @@ TEST_F(StrongVaultTest, LineBreaksSurviveConvertingBothWays) {
         TVaultSession session(Path, Keys);
         session.Load();
         ASSERT_TRUE(session.SignIn(TSecretText(std::string("m"))));
-        EXPECT_EQ(session.Records(), records);
+        EXPECT_EQ(Visible(session.Records()), records);
         session.ChangeMaster(TVaultMaster::Make(TSecretText(std::string("m")), to, QuickLimits));
         ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
         EXPECT_EQ(VaultFormatOf(ReadFile(Path)), to);
@@ -246,7 +308,7 @@ TEST_F(StrongVaultTest, LineBreaksSurviveConvertingBothWays) {
     TVaultSession session(Path, Keys);
     session.Load();
     ASSERT_TRUE(session.SignIn(TSecretText(std::string("m"))));
-    EXPECT_EQ(session.Records(), records);
+    EXPECT_EQ(Visible(session.Records()), records);
 }
 
 // The fixed vault in the tests' data opens, through the program and through the document.

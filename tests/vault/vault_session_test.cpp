@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/leftover_copy.h"
 #include "support/memory_scan.h"
+#include "support/records.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -81,10 +82,10 @@ TEST_F(VaultSessionTest, CreateSignInAndEdit) {
                   0u);
         EXPECT_TRUE(session.Changed());
         const std::vector<TEntry> expected{{"D", "E", "F"}, {"g", "h", "i"}};
-        EXPECT_EQ(session.Records(), expected);
+        EXPECT_EQ(Visible(session.Records()), expected);
         EXPECT_EQ(open()->Records(), std::vector<TEntry>{});  // nothing before the save
         EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
-        EXPECT_EQ(open()->Records(), expected);
+        EXPECT_EQ(Visible(open()->Records()), expected);
     }
 }
 
