@@ -267,11 +267,11 @@ enum class TExtraText {
     CliCopyDoesNotOpen,    // %s = the other copy
     CliMergeLine,          // %s = what was done, %s = the site, %s = the login
     CliMergeNothing,
-    CliNoHistory,          // %s = the site
+    CliNoHistory,  // %s = the site
     CliNotesLabel,
-    ConvertLosesExtras,    // %s = the site, %s = the login
-    ImportNotKept,         // %s = the list of fields with their counts
-    ImportFieldCount,      // %s = the field, %s = how many records
+    ConvertLosesExtras,  // %s = the site, %s = the login
+    ImportNotKept,       // %s = the list of fields with their counts
+    ImportFieldCount,    // %s = the field, %s = how many records
     Count
 };
 

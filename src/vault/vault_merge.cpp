@@ -124,9 +124,9 @@ bool ChangeRecord(TEntry& stored, TEntry& entry, TVaultTime now) {
     if (entry.Password != stored.Password) {
         AddPastPassword(stored.History, stored.Password, at);
     }
-    for (auto [from, to] : {std::pair{&entry.Site, &stored.Site},
-                            std::pair{&entry.Login, &stored.Login},
-                            std::pair{&entry.Password, &stored.Password}}) {
+    for (auto [from, to] :
+         {std::pair{&entry.Site, &stored.Site}, std::pair{&entry.Login, &stored.Login},
+          std::pair{&entry.Password, &stored.Password}}) {
         WipeString(*to);
         *to = std::move(*from);
     }
