@@ -97,6 +97,7 @@ public:
         add.Flag("--replace", Replace_, help(TExtraText::CliVaultReplaceHelp));
         add.Flag("--generate", Generate_, help(TExtraText::CliVaultGenerateHelp));
         add.Flag("--show", Show_, help(TExtraText::CliVaultShowHelp));
+        add.OptionalText("--notes", NotesText_, help(TExtraText::CliNotesHelp));
         Generation_.UseRecordDefaults();
         Generation_.Add(add, language, false);
         TCliOptions& remove = action("remove", TExtraText::CliVaultRemoveHelp);
@@ -114,6 +115,16 @@ public:
         TCliOptions& convert = action("convert", TExtraText::CliVaultConvertHelp);
         convert.Require(
             convert.Choice("--to", Format_, Formats, help(TExtraText::CliVaultFormatHelp)));
+        convert.Flag("--drop-extras", DropExtras_, help(TExtraText::CliDropExtrasHelp));
+        TCliOptions& history = action("history", TExtraText::CliHistoryHelp);
+        site(history);
+        login(history, false);
+        json(history);
+        TCliOptions& merge = action("merge", TExtraText::CliMergeHelp);
+        TCliOption* other =
+            merge.OptionalText("other", OtherFile_, help(TExtraText::CliMergeOtherHelp));
+        merge.NamesFile(other);
+        merge.Require(other);
         action("passwd", TExtraText::CliVaultPasswdHelp);
         json(action("check", TExtraText::CliVaultCheckHelp));
     }
@@ -155,6 +166,16 @@ public:
         } else if (Action_ == "import") {
             added = ImportedRecords(where, context.In);
         }
+        // The other copy is opened before the lock: its master password may have to be asked.
+        std::optional<TVaultRecords> other;
+        const TScopeExit wipeOther([&other] {
+            if (other) {
+                WipeEntries(other->Records);
+            }
+        });
+        if (Action_ == "merge") {
+            other = OpenOtherCopy(session, master, context);
+        }
         TSecretText newMaster;
         if (Action_ == "passwd") {
             newMaster = ReadPassword(std::nullopt, TPasswordPurpose::NewMasterAsTyped, context,
@@ -163,8 +184,8 @@ public:
             NotEmpty(newMaster);
             WarnIfWeak(newMaster, context);
         }
-        const bool changes =
-            Action_ != "list" && Action_ != "show" && Action_ != "export" && Action_ != "check";
+        const bool changes = Action_ != "list" && Action_ != "show" && Action_ != "export" &&
+                             Action_ != "check" && Action_ != "history";
         if (changes) {
             // Reading needs no lock (a save replaces the file whole, in one step); a change
             // holds it from the load to the rename.
@@ -194,6 +215,9 @@ public:
         if (Action_ == "check") {
             return ReportHealth(session, context);
         }
+        if (Action_ == "history") {
+            return History(session, context);
+        }
         if (const std::optional<std::size_t> line = session.DamagedLine()) {
             // What can still be recovered by hand is never written over by a script.
             ReportError(context.Err,
@@ -203,12 +227,18 @@ public:
         if (Action_ == "remove") {
             return Remove(session, context);
         }
+        if (Action_ == "merge") {
+            return Merge(session, *other, context);
+        }
         if (Action_ == "convert" || Action_ == "passwd") {
             const TVaultFormat to = Action_ == "passwd"       ? session.Format()
                                     : Format_ == "compatible" ? TVaultFormat::Compatible
                                                               : TVaultFormat::Strong;
             if (Action_ == "convert" && to == session.Format()) {
                 return CliExitOk;
+            }
+            if (to == TVaultFormat::Compatible && !DropExtras_) {
+                RefuseLosingExtras(session);
             }
             // Converting keeps the master password; a compatible vault's is in the code page.
             const TSecretText& password = Action_ == "passwd" ? newMaster : master;
@@ -219,6 +249,10 @@ public:
         }
         for (std::size_t i = 0; i < added.size(); ++i) {
             Check(session, added[i], where[i]);
+        }
+        if (Action_ == "add" && NotesText_ && session.Format() == TVaultFormat::Compatible) {
+            WipeEntries(added);
+            throw TWorkFailure{Utf8Text(TExtraText::CliCompatibleKeepsNoNotes, Language_)};
         }
         const std::size_t count = added.size();
         for (TEntry& entry : added) {
@@ -231,7 +265,11 @@ public:
                         WipeEntries(added);
                         throw TWorkFailure{Utf8Text(TExtraText::CliVaultRecordExists, Language_)};
                     }
+                    std::string notes = entry.Notes;
                     session.Store(same.front(), std::move(entry));
+                    if (NotesText_) {
+                        session.SetNotes(same.front(), std::move(notes));
+                    }
                     continue;
                 }
             }
@@ -242,6 +280,10 @@ public:
         if (Action_ == "import") {
             Tell(context,
                  Utf8Text(TExtraText::CliVaultImported, Language_, {std::to_string(count)}));
+            if (session.Format() == TVaultFormat::Compatible && ImportedWithNotes_ > 0) {
+                NotKept_.insert(NotKept_.begin(), {"notes", ImportedWithNotes_});
+            }
+            TellNotKept(context);
         } else if (Generate_ && Show_) {
             WriteOutput(context.Out, shown + '\n', Language_);
         }
@@ -468,7 +510,7 @@ private:
         for (const TEntry& entry : session.Records()) {
             const std::string name = CsvField(entry.Site);
             text += name + ',' + name + ',' + CsvField(entry.Login) + ',' +
-                    CsvField(entry.Password) + "\r\n";
+                    CsvField(entry.Password) + ',' + CsvField(entry.Notes) + "\r\n";
         }
         WriteOutput(context.Out, text, Language_);
         WipeString(text);
@@ -482,9 +524,9 @@ private:
 
     // A record as given: its texts must be whole UTF-8, refused by position otherwise, so a
     // password's characters never reach a message.
-    TEntry Record(std::string site, std::string login, std::string password,
+    TEntry Record(std::string site, std::string login, std::string password, std::string notes,
                   const std::string& where) const {
-        TEntry entry{std::move(site), std::move(login), std::move(password)};
+        TEntry entry{std::move(site), std::move(login), std::move(password), std::move(notes)};
         if (const TRecordCheck check = CheckRecordText(entry);
             check.Problem != TRecordProblem::None) {
             Refuse(check, where);
@@ -521,7 +563,7 @@ private:
                                                 TExtraText::CliRecordPasswordPrompt)
                                        .View());
         }
-        return Record(*SiteText_, *LoginText_, std::move(password), "");
+        return Record(*SiteText_, *LoginText_, std::move(password), NotesText_.value_or(""), "");
     }
 
     int Remove(TVaultSession& session, TCliContext& context) const {
@@ -541,24 +583,173 @@ private:
     // One record, its password included; when several of the site match, their sites and logins
     // go to standard error for the user to choose from.
     int Show(const TVaultSession& session, TCliContext& context) const {
+        const std::optional<std::size_t> record = OneRecord(session, context);
+        if (!record) {
+            return CliExitFailure;
+        }
+        std::string text;
+        const TEntry& entry = session.Records()[*record];
+        if (Json_) {
+            TJsonLine json;
+            json.Text("site", entry.Site)
+                .Text("login", entry.Login)
+                .Text("password", entry.Password)
+                .Text("notes", entry.Notes);
+            ReserveWiping(text, 6 * (entry.Site.size() + entry.Login.size() +
+                                     entry.Password.size() + entry.Notes.size()) +
+                                    64);
+            json.AppendTo(text);
+        } else {
+            // Notes are a fourth field, escaped as the others, so a record stays one line; a
+            // record without them prints as it always did.
+            AddRecord(text, entry, true);
+        }
+        if (!Json_ && !entry.Notes.empty()) {
+            text.pop_back();
+            text += '\t';
+            ReserveWiping(text, text.size() + 2 * entry.Notes.size() + 1);
+            AddListField(text, entry.Notes);
+            text += '\n';
+        }
+        WriteOutput(context.Out, text, Language_);
+        WipeString(text);
+        return CliExitOk;
+    }
+
+    // The one record of the site (and login); nothing, once their sites and logins are on
+    // standard error for the user to choose from, when several match.
+    std::optional<std::size_t> OneRecord(const TVaultSession& session, TCliContext& context) const {
         const std::vector<std::size_t> found = Matching(session, *SiteText_, LoginText_);
         if (found.empty()) {
             throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchRecord, Language_)};
         }
-        std::string text;
         if (found.size() > 1) {
             ReportError(context.Err, Utf8Text(TExtraText::CliVaultSeveralRecords, Language_));
+            std::string text;
             for (const std::size_t record : found) {
                 AddRecordLine(text, session.Records()[record].Site, session.Records()[record].Login,
                               {}, false);
             }
             context.Err << text;
+            return std::nullopt;
+        }
+        return found.front();
+    }
+
+    // A record's earlier passwords, newest first: when each was replaced (UTC, ISO 8601) and
+    // the password, a line each.
+    int History(const TVaultSession& session, TCliContext& context) const {
+        const std::optional<std::size_t> record = OneRecord(session, context);
+        if (!record) {
             return CliExitFailure;
         }
-        AddRecord(text, session.Records()[found.front()], true);
+        const TEntry& entry = session.Records()[*record];
+        if (entry.History.empty()) {
+            context.Err << Utf8Text(TExtraText::CliNoHistory, Language_, {entry.Site}) << '\n';
+            return CliExitOk;
+        }
+        std::string text;
+        for (const TPastPassword& past : entry.History) {
+            const std::string when = UtcTimeText(past.ReplacedAt);
+            ReserveWiping(text, text.size() + when.size() + 6 * past.Password.size() + 64);
+            if (Json_) {
+                TJsonLine json;
+                json.Text("replaced", when).Text("password", past.Password);
+                json.AppendTo(text);
+            } else {
+                text += when;
+                text += '\t';
+                AddListField(text, past.Password);
+                text += '\n';
+            }
+        }
         WriteOutput(context.Out, text, Language_);
         WipeString(text);
         return CliExitOk;
+    }
+
+    // A time as 2027-01-02T10:15:00Z.
+    static std::string UtcTimeText(TVaultTime ms) {
+        const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+        std::tm parts{};
+        gmtime_r(&seconds, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+        return text;
+    }
+
+    // The other copy of `merge`, opened with the master password, or with the one asked for it
+    // when that one does not open it. One that does not open, or cannot be read, fails the
+    // command (exit 1) before anything is written.
+    TVaultRecords OpenOtherCopy(const TVaultSession& session, const TSecretText& master,
+                                TCliContext& context) const {
+        const std::string& name = *OtherFile_;
+        try {
+            if (std::optional<TVaultRecords> opened = session.OpenCopy(name, &master)) {
+                return std::move(*opened);
+            }
+            const TSecretText otherMaster = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped,
+                                                         context, TExtraText::CliOtherMasterPrompt);
+            if (std::optional<TVaultRecords> opened = session.OpenCopy(name, &otherMaster)) {
+                return std::move(*opened);
+            }
+        } catch (const VeltraneError& error) {
+            throw TWorkFailure{name + ": " + Cp1251ToUtf8(error.Text(Language_))};
+        }
+        throw TWorkFailure{Utf8Text(TExtraText::CliCopyDoesNotOpen, Language_, {name})};
+    }
+
+    // What the other copy brought, a line each: "added", "changed" or "removed", the site and
+    // the login, as list writes them.
+    int Merge(TVaultSession& session, const TVaultRecords& other, TCliContext& context) const {
+        if (session.Format() != TVaultFormat::Strong) {
+            throw TWorkFailure{Utf8Text(TExtraText::CliMergeNeedsStrong, Language_)};
+        }
+        const TMergeReport report = session.MergeFrom(other);
+        Save(session);
+        std::string text;
+        for (const auto& [word, names] :
+             {std::pair{"added", &report.Added}, std::pair{"changed", &report.Changed},
+              std::pair{"removed", &report.Removed}}) {
+            for (const TRecordName& name : *names) {
+                text += word;
+                text += '\t';
+                AddListField(text, name.Site);
+                text += '\t';
+                AddListField(text, name.Login);
+                text += '\n';
+            }
+        }
+        WriteOutput(context.Out, text, Language_);
+        if (report.Empty()) {
+            Tell(context, Utf8Text(TExtraText::CliMergeNothing, Language_));
+        }
+        return CliExitOk;
+    }
+
+    // Converting to the compatible format loses what only the strong vault keeps: refused,
+    // naming the first record that has any, unless --drop-extras says so.
+    void RefuseLosingExtras(const TVaultSession& session) const {
+        for (const TEntry& entry : session.Records()) {
+            if (!entry.Notes.empty() || !entry.History.empty()) {
+                throw TWorkFailure{
+                    Utf8Text(TExtraText::ConvertLosesExtras, Language_, {entry.Site, entry.Login})};
+            }
+        }
+    }
+
+    // What an import had no place for, on standard error whatever --quiet says: a loss is never
+    // silent.
+    void TellNotKept(TCliContext& context) const {
+        if (NotKept_.empty()) {
+            return;
+        }
+        std::string list;
+        for (const auto& [field, count] : NotKept_) {
+            list += (list.empty() ? "" : ", ") + Utf8Text(TExtraText::ImportFieldCount, Language_,
+                                                          {field, std::to_string(count)});
+        }
+        context.Err << Utf8Text(TExtraText::ImportNotKept, Language_, {list}) << '\n';
     }
 
     // A count is for the person at the terminal: standard output carries only data.
@@ -677,6 +868,7 @@ private:
                                    {*CsvFileName_, *names})
                       : Utf8Format(TExtraText::CliCsvNoHeader, Language_, {*CsvFileName_})};
         }
+        std::vector<std::size_t> unkept(columns->Unkept.size());
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const TCsvRow& row = rows[r];
             const std::string line = Utf8Format(TExtraText::CliCsvBadRow, Language_,
@@ -693,8 +885,19 @@ private:
                 site = field(columns->Name);
             }
             where.push_back(line.substr(0, line.size() - 2));
-            AppendRecordTo(added, Record(std::move(site), field(columns->Login),
-                                         field(columns->Password), where.back()));
+            TEntry entry = Record(std::move(site), field(columns->Login), field(columns->Password),
+                                  field(columns->Notes), where.back());
+            ImportedWithNotes_ += entry.Notes.empty() ? 0u : 1u;
+            AppendRecordTo(added, std::move(entry));
+            for (std::size_t i = 0; i < columns->Unkept.size(); ++i) {
+                const std::size_t column = columns->Unkept[i];
+                unkept[i] += CarriesSomething(header[column], row.Fields[column]) ? 1u : 0u;
+            }
+        }
+        for (std::size_t i = 0; i < columns->Unkept.size(); ++i) {
+            if (unkept[i] > 0) {
+                NotKept_.emplace_back(header[columns->Unkept[i]], unkept[i]);
+            }
         }
         return added;
     }
@@ -713,6 +916,13 @@ private:
     bool Quiet_ = false;
     bool Json_ = false;
     bool Replace_ = false;
+    bool DropExtras_ = false;
+    std::optional<std::string> NotesText_;
+    std::optional<std::string> OtherFile_;
+    // What an import read: which records had notes, and how many had something in each column
+    // the vault has no place for.
+    mutable std::size_t ImportedWithNotes_ = 0;
+    mutable std::vector<std::pair<std::string, std::size_t>> NotKept_;
     std::optional<std::string> Search_;
     std::string Format_ = "strong";
     TGenerationOptions Generation_;

@@ -263,15 +263,17 @@ enum class TExtraText {
     CliMergeHelp,
     CliMergeOtherHelp,
     CliHistoryHelp,
-    CliOtherMasterPrompt,  // %s = the other copy
-    CliCopyDoesNotOpen,    // %s = the other copy
-    CliMergeLine,          // %s = what was done, %s = the site, %s = the login
+    CliOtherMasterPrompt,
+    CliCopyDoesNotOpen,  // %s = the other copy
     CliMergeNothing,
     CliNoHistory,  // %s = the site
     CliNotesLabel,
-    ConvertLosesExtras,  // %s = the site, %s = the login
-    ImportNotKept,       // %s = the list of fields with their counts
-    ImportFieldCount,    // %s = the field, %s = how many records
+    ConvertLosesExtras,    // %s = the site, %s = the login
+    ImportNotKept,         // %s = the list of fields with their counts
+    ImportFieldCount,      // %s = the field, %s = how many records
+    RecordNotesCharacter,  // %s = the position
+    CliMergeNeedsStrong,
+    CliCompatibleKeepsNoNotes,
     Count
 };
 

@@ -10,17 +10,30 @@ constexpr std::size_t NamedColumns = 8;
 constexpr std::size_t NameCharacters = 32;
 
 // Which of a record's texts a header name stands for, case aside.
-enum class TColumn { None, Url, Name, Login, Password };
+enum class TColumn { None, Url, Name, Login, Password, Notes, Described };
 
-TColumn ColumnOf(std::string name) {
+// Headers are matched without regard to ASCII case ("Notes", "notes").
+std::string Lowered(std::string_view text) {
+    std::string name(text);
     for (char& ch : name) {
         ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     }
+    return name;
+}
+
+TColumn ColumnOf(std::string_view header) {
+    const std::string name = Lowered(header);
     return name == "url" || name == "login_uri"             ? TColumn::Url
            : name == "name" || name == "title"              ? TColumn::Name
            : name == "username" || name == "login_username" ? TColumn::Login
            : name == "password" || name == "login_password" ? TColumn::Password
-                                                            : TColumn::None;
+           : name == "notes" || name == "note"              ? TColumn::Notes
+           // What only describes the export, which the vault keeps itself or never needs.
+           : name == "icon" || name == "last modified" || name == "created" || name == "guid" ||
+                   name == "timecreated" || name == "timelastused" ||
+                   name == "timepasswordchanged" || name == "formactionorigin"
+               ? TColumn::Described
+               : TColumn::None;
 }
 
 // The text cut after `characters` UTF-8 characters.
@@ -135,11 +148,19 @@ std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header) 
             case TColumn::Password:
                 column = &columns.Password;
                 break;
-            case TColumn::None:
+            case TColumn::Notes:
+                column = &columns.Notes;
                 break;
+            case TColumn::Described:
+                continue;
+            case TColumn::None:
+                columns.Unkept.push_back(i);
+                continue;
         }
-        if (column != nullptr && !*column) {
+        if (!*column) {
             *column = i;
+        } else {
+            columns.Unkept.push_back(i);
         }
     }
     if (!columns.Login || !columns.Password || (!columns.Url && !columns.Name)) {
@@ -148,10 +169,18 @@ std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header) 
     return columns;
 }
 
+bool CarriesSomething(std::string_view column, std::string_view value) {
+    const std::string name = Lowered(column);
+    return !value.empty() && !(name == "type" && value == "login") &&
+           !(name == "group" && value == "Root") && !(name == "reprompt" && value == "0");
+}
+
 std::optional<std::string> HeaderNames(const std::vector<std::string>& header) {
     bool known = false;
     for (const std::string& name : header) {
-        known = known || ColumnOf(name) != TColumn::None;
+        const TColumn column = ColumnOf(name);
+        known = known || (column != TColumn::None && column != TColumn::Notes &&
+                          column != TColumn::Described);
     }
     if (!known) {
         return std::nullopt;

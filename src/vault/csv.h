@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::string_view CsvHeader = "name,url,username,password";
+inline constexpr std::string_view CsvHeader = "name,url,username,password,notes";
 
 // A field, quoted when it holds a comma, a quote or a line break, or starts with a byte order
 // mark.
@@ -29,13 +29,21 @@ std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuo
 // Where an export keeps what a record needs, found by its header row: this program's and
 // Chrome's (name,url,username,password), KeePassXC's (Title, Username, Password, URL),
 // Bitwarden's (name, login_uri, login_username, login_password) and Firefox's (url, username,
-// password); other columns are left out.
+// password), with the notes of those that have them (notes, Notes, note); other columns are
+// left out, and named in Unkept unless they only describe the export (an icon, a time).
 struct TCsvColumns {
     std::optional<std::size_t> Url;
     std::optional<std::size_t> Name;
     std::optional<std::size_t> Login;
     std::optional<std::size_t> Password;
+    std::optional<std::size_t> Notes;
+    std::vector<std::size_t> Unkept;
 };
+
+// Whether a field of a column the vault has no place for holds something the user would miss:
+// not empty, and not the value an export writes for every record (Bitwarden's type "login",
+// reprompt "0", KeePassXC's top group "Root").
+bool CarriesSomething(std::string_view column, std::string_view value);
 
 // Nothing when the header lacks the login, the password, or both the address and the name.
 std::optional<TCsvColumns> KnownColumns(const std::vector<std::string>& header);

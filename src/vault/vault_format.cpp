@@ -191,6 +191,8 @@ TExtraText RecordProblemText(TRecordProblem problem) {
             return TExtraText::RecordLoginCharacter;
         case TRecordProblem::PasswordCharacter:
             return TExtraText::RecordPasswordCharacter;
+        case TRecordProblem::NotesCharacter:
+            return TExtraText::RecordNotesCharacter;
         case TRecordProblem::LineBreakByte:
         case TRecordProblem::None:
             break;
@@ -204,6 +206,9 @@ TRecordCheck CheckRecordText(const TEntry& utf8) {
         if (const std::optional<std::size_t> at = FirstBrokenUtf8(*fields[i])) {
             return {CharacterProblems[i], *at};
         }
+    }
+    if (const std::optional<std::size_t> at = FirstBrokenUtf8(utf8.Notes)) {
+        return {TRecordProblem::NotesCharacter, *at};
     }
     return {};
 }
@@ -238,6 +243,7 @@ TText RecordCheckText(const TRecordCheck& check) {
         case TRecordProblem::SiteCharacter:
         case TRecordProblem::LoginCharacter:
         case TRecordProblem::PasswordCharacter:
+        case TRecordProblem::NotesCharacter:
             return TText{TTextId::Extra(RecordProblemText(check.Problem)),
                          {std::to_string(check.Position + 1)}};
         default:

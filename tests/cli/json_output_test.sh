@@ -56,7 +56,7 @@ same(objects("list.json"), records, "vault list --json")
 same(objects("names.json"), [{k: r[k] for k in ("site", "login")} for r in records],
      "vault list --json --no-passwords")
 same(objects("search.json"), records[:1], "vault list --json --search")
-same(objects("show.json"), records[2:], "vault show --json")
+same(objects("show.json"), [dict(r, notes='') for r in records[2:]], "vault show --json")
 same(objects("check.json"), [
     {"site": "bank.example", "login": "me", "problem": "common"},
     {"site": "bank.example", "login": "me", "problem": "weak"},

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -116,10 +117,11 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     EXPECT_EQ(Run({"list", "--no-passwords"}, "мастер\n").Out,
               "почта\tИван\na\\tb\tc\\\\d\ng\th\n");
     const std::string csv = Run({"export", "--csv"}, "мастер\n").Out;
-    EXPECT_EQ(csv,
-              "name,url,username,password\r\nпочта,почта,Иван,пароль\r\na\tb,a\tb,c\\d,e\r\n"
-              "g,g,h," +
-                  password + "\r\n");
+    EXPECT_EQ(
+        csv,
+        "name,url,username,password,notes\r\nпочта,почта,Иван,пароль,\r\na\tb,a\tb,c\\d,e,\r\n"
+        "g,g,h," +
+            password + ",\r\n");
 
     // What was exported comes back in as it was, after a fresh start.
     const std::string file = Write("export.csv", csv);
@@ -467,39 +469,64 @@ TEST_F(VaultCliTest, AWeakMasterPasswordIsWarnedOf) {
 // row has one, else its title.
 TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {
     Run({"create"}, "m\nm\n");
+    // Each manager's own header, with notes, which come in, and columns the vault has no place
+    // for, which are named with how many records had something in them.
     struct Case {
         const char* Name;
         std::string Csv;
+        std::string NotKept;
+        std::string BankNotes;
     };
     const Case cases[] = {
         {"KeePassXC",
          "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
          "\"Last Modified\",\"Created\"\n"
-         "\"Root\",\"Mail\",\"ann\",\"p1\",\"https://mail.example\",\"\",\"\",\"0\",\"\",\"\"\n"
-         "\"Root\",\"Bank\",\"bob\",\"p2\",\"\",\"a, b\",\"\",\"0\",\"\",\"\"\n"},
+         "\"Root\",\"Mail\",\"ann\",\"p1\",\"https://mail.example\",\"\",\"otpauth://totp/"
+         "x?secret=JBSWY3DP\",\"0\",\"2027-01-01T10:00:00Z\",\"2026-12-01T10:00:00Z\"\n"
+         "\"Root/Work\",\"Bank\",\"bob\",\"p2\",\"\",\"codes: 1234, 5678\nkeep safe\",\"\",\"0\","
+         "\"\",\"\"\n",
+         "Not imported, as the vault has no place for them: Group (1 record(s)), TOTP (1 "
+         "record(s)).\n",
+         "codes: 1234, 5678\\nkeep safe"},
         {"Bitwarden",
          "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
          "login_password,login_totp\n"
-         ",,login,Mail,,,0,https://mail.example,ann,p1,\n"
-         ",,login,Bank,,,0,,bob,p2,\n"},
+         ",1,login,Mail,,,0,https://mail.example,ann,p1,JBSWY3DP\n"
+         "Work,,login,Bank,recovery 42,,0,,bob,p2,\n",
+         "Not imported, as the vault has no place for them: folder (1 record(s)), favorite (1 "
+         "record(s)), login_totp (1 record(s)).\n",
+         "recovery 42"},
         {"Firefox",
          "\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\","
          "\"timeCreated\",\"timeLastUsed\",\"timePasswordChanged\"\n"
          "\"https://mail.example\",\"ann\",\"p1\",,\"\",\"{1}\",\"1\",\"1\",\"1\"\n"
-         "\"Bank\",\"bob\",\"p2\",,\"\",\"{2}\",\"1\",\"1\",\"1\"\n"},
+         "\"Bank\",\"bob\",\"p2\",,\"\",\"{2}\",\"1\",\"1\",\"1\"\n",
+         "", ""},
         {"Chrome",
          "name,url,username,password,note\r\n"
          "mail.example,https://mail.example,ann,p1,\r\n"
-         "Bank,,bob,p2,\r\n"},
+         "Bank,,bob,p2,pin 0000\r\n",
+         "", "pin 0000"},
     };
     for (const Case& c : cases) {
         Run({"remove", "--site", "https://mail.example"}, "m\n");
         Run({"remove", "--site", "Bank"}, "m\n");
         const TRun imported = Run({"import", "--csv", Write("in.csv", c.Csv)}, "m\n");
-        EXPECT_EQ(imported.Err, "Imported 2 record(s).\n") << c.Name;
+        EXPECT_EQ(imported.Err, "Imported 2 record(s).\n" + c.NotKept) << c.Name;
         EXPECT_EQ(Run({"list"}, "m\n").Out, "https://mail.example\tann\tp1\nBank\tbob\tp2\n")
             << c.Name;
+        EXPECT_EQ(Run({"show", "--site", "Bank"}, "m\n").Out,
+                  "Bank\tbob\tp2" + (c.BankNotes.empty() ? "" : "\t" + c.BankNotes) + "\n")
+            << c.Name;
     }
+    // What export writes, import reads back, notes and all.
+    const std::string exported = Run({"export", "--csv"}, "m\n").Out;
+    EXPECT_NE(exported.find("Bank,Bank,bob,p2,pin 0000\r\n"), std::string::npos) << exported;
+    Run({"remove", "--site", "Bank"}, "m\n");
+    Run({"remove", "--site", "https://mail.example"}, "m\n");
+    EXPECT_EQ(Run({"import", "--csv", Write("back.csv", exported)}, "m\n").Err,
+              "Imported 2 record(s).\n");
+    EXPECT_EQ(Run({"show", "--site", "Bank"}, "m\n").Out, "Bank\tbob\tp2\tpin 0000\n");
     // A row without a password comes in with an empty one.
     Run({"import", "--csv", Write("in.csv", "url,username,password\nx,y,\n")}, "m\n");
     EXPECT_NE(Run({"list"}, "m\n").Out.find("x\ty\t\n"), std::string::npos);
@@ -595,3 +622,83 @@ TEST(HiddenPrompt, CtrlCGivesTheTerminalItsEchoBack) {
 }
 
 }  // namespace
+
+// Notes and earlier passwords through the tool: add with notes, replace, history, and a
+// conversion that would lose them refused unless asked for.
+TEST_F(VaultCliTest, NotesAndEarlierPasswords) {
+    Run({"create"}, "m\nm\n");
+    EXPECT_EQ(
+        Run({"add", "--site", "bank", "--login", "me", "--notes", "codes:\n1 2 3"}, "m\nfirst\n")
+            .Code,
+        CliExitOk);
+    EXPECT_EQ(Run({"show", "--site", "bank"}, "m\n").Out, "bank\tme\tfirst\tcodes:\\n1 2 3\n");
+    const TRun none = Run({"history", "--site", "bank"}, "m\n");
+    EXPECT_EQ(none.Code, CliExitOk);
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, "No earlier passwords for bank.\n");
+    Run({"add", "--site", "bank", "--login", "me", "--replace"}, "m\nsecond\n");
+    Run({"add", "--site", "bank", "--login", "me", "--replace"}, "m\nthird\n");
+    // The notes stay through a replaced password.
+    EXPECT_EQ(Run({"show", "--site", "bank"}, "m\n").Out, "bank\tme\tthird\tcodes:\\n1 2 3\n");
+    const std::string history = Run({"history", "--site", "bank"}, "m\n").Out;
+    const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\t(\w+)\n)");
+    std::vector<std::string> passwords;
+    for (std::sregex_iterator it(history.begin(), history.end(), line), end; it != end; ++it) {
+        passwords.push_back((*it)[1]);
+    }
+    EXPECT_EQ(passwords, (std::vector<std::string>{"second", "first"})) << history;
+
+    const TRun refused = Run({"convert", "--to", "compatible"}, "m\n");
+    EXPECT_EQ(refused.Code, CliExitFailure);
+    EXPECT_NE(refused.Err.find("bank me has notes or earlier passwords"), std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(Run({"convert", "--to", "compatible", "--drop-extras"}, "m\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"show", "--site", "bank"}, "m\n").Out, "bank\tme\tthird\n");
+    const TRun noNotes = Run({"add", "--site", "x", "--login", "y", "--notes", "n"}, "m\np\n");
+    EXPECT_EQ(noNotes.Code, CliExitFailure);
+    EXPECT_EQ(noNotes.Err,
+              "veltrane-cli: The vault is in the compatible format, which keeps no "
+              "notes; nothing is written.\n");
+}
+
+// Two copies changed apart come together: what the other brought is printed, and the result
+// holds both sides' changes; a copy that does not open leaves the vault as it was.
+TEST_F(VaultCliTest, MergesAnotherCopy) {
+    Run({"create"}, "m\nm\n");
+    Run({"add", "--site", "mail", "--login", "ann"}, "m\np1\n");
+    Run({"add", "--site", "bank", "--login", "bob"}, "m\np2\n");
+    const std::string copy = Dir + "/veltra.sync-conflict-20270102-101500-ABCDEF.vtk";
+    std::filesystem::copy_file(Vault, copy);
+    const std::string vault = Vault;
+    // The other machine: a new record, a changed password, a removal.
+    Vault = copy;
+    Run({"add", "--site", "shop", "--login", "cy"}, "m\np3\n");
+    Run({"add", "--site", "mail", "--login", "ann", "--replace"}, "m\nq1\n");
+    Run({"remove", "--site", "bank"}, "m\n");
+    Vault = vault;
+    Run({"add", "--site", "news", "--login", "dee"}, "m\np4\n");
+
+    const TRun merged = Run({"merge", copy}, "m\n");
+    EXPECT_EQ(merged.Code, CliExitOk) << merged.Err;
+    EXPECT_EQ(merged.Out, "added\tshop\tcy\nchanged\tmail\tann\nremoved\tbank\tbob\n");
+    EXPECT_EQ(Run({"list"}, "m\n").Out, "mail\tann\tq1\nnews\tdee\tp4\nshop\tcy\tp3\n");
+    EXPECT_NE(Run({"history", "--site", "mail"}, "m\n").Out.find("\tp1\n"), std::string::npos);
+    const TRun again = Run({"merge", copy}, "m\n");
+    EXPECT_EQ(again.Out, "");
+    EXPECT_EQ(again.Err, "The copies hold the same accounts; nothing to merge.\n");
+
+    // Another master password: asked for, and a wrong one changes nothing.
+    const std::string before = ReadFile(Vault);
+    Vault = copy;
+    Run({"passwd"}, "m\nother\nother\n");
+    Vault = vault;
+    const TRun wrong = Run({"merge", copy}, "m\nnope\n");
+    EXPECT_EQ(wrong.Code, CliExitFailure);
+    EXPECT_EQ(wrong.Err, "veltrane-cli: " + copy +
+                             " does not open with that master password; nothing is written.\n");
+    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(Run({"merge", copy}, "m\nother\n").Code, CliExitOk);
+    const TRun missing = Run({"merge", Dir + "/none.vtk"}, "m\n");
+    EXPECT_EQ(missing.Code, CliExitFailure);
+    EXPECT_EQ(ReadFile(Vault).size(), before.size());
+}

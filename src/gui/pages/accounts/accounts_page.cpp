@@ -484,6 +484,7 @@ void TAccountsPage::RefuseRecord(const TRecordCheck& check) {
         case TRecordProblem::SiteCharacter:
         case TRecordProblem::LoginCharacter:
         case TRecordProblem::PasswordCharacter:
+        case TRecordProblem::NotesCharacter:
             // The character may be part of a password: the message names only where it is.
             throw VeltraneError(RecordProblemText(check.Problem),
                                 {std::to_string(check.Position + 1)});
