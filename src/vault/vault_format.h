@@ -110,10 +110,10 @@ enum class TRecordProblem {
     SiteCharacter,      // a character of the site is not in the code page
     LoginCharacter,     // ... of the login
     PasswordCharacter,  // ... of the password
-    NotesCharacter,     // ... of the notes (only broken UTF-8: no format stores them in the code page)
-    SeparatorInSite,    // the site holds "+node+"
-    SeparatorInLogin,   // the login holds "+node+"
-    LineBreakByte,      // its scrambled line would hold byte 0, 10 or 13
+    NotesCharacter,  // ... of the notes (only broken UTF-8: no format stores them in the code page)
+    SeparatorInSite,   // the site holds "+node+"
+    SeparatorInLogin,  // the login holds "+node+"
+    LineBreakByte,     // its scrambled line would hold byte 0, 10 or 13
 };
 
 // Where the compatible vault's records and fields end, decided here once for the load and for
