@@ -808,6 +808,7 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
     {TExtraText::CliCompatibleKeepsNoNotes,
      "The vault is in the compatible format, which keeps no notes; nothing is written.",
      "Хранилище в формате compatible, который не хранит заметки; ничего не записано."},
+    {TExtraText::PasswordHistoryCopy, "Copy password", "Копировать пароль"},
 }};
 // clang-format on
 

@@ -274,6 +274,7 @@ enum class TExtraText {
     RecordNotesCharacter,  // %s = the position
     CliMergeNeedsStrong,
     CliCompatibleKeepsNoNotes,
+    PasswordHistoryCopy,
     Count
 };
 

@@ -400,6 +400,13 @@ TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
     return merged;
 }
 
+void TVaultSession::RemoveMergedCopies(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+    }
+}
+
 void TVaultSession::PrepareStrongSave() {
     const TVaultTime now = Now();
     for (TEntry& entry : Records_) {
@@ -414,22 +421,25 @@ void TVaultSession::PrepareStrongSave() {
     ForgetOldRemovals(Removals_, now);
 }
 
-bool TVaultSession::MergeChangedFile(TSaveResult& result) {
-    if (Master_.Format() != TVaultFormat::Strong) {
-        return false;
+std::optional<TMergeReport> TVaultSession::MergeChangedFile() {
+    if (!SignedIn_ || Master_.Empty() || Master_.Format() != TVaultFormat::Strong) {
+        return std::nullopt;
     }
+    // The stamp first: should the file change again after it, the next save merges again.
+    const std::optional<TFileStamp> stamp = StampOf(Path_);
     std::optional<TVaultRecords> theirs;
     try {
         theirs = OpenCopy(Path_);
     } catch (const VeltraneError&) {
-        return false;
+        return std::nullopt;
     }
     if (!theirs) {
-        return false;
+        return std::nullopt;
     }
-    result.Merged = MergeFrom(*theirs);
+    TMergeReport report = MergeFrom(*theirs);
     WipeEntries(theirs->Records);
-    return true;
+    Stamp_ = stamp;
+    return report;
 }
 
 bool TVaultSession::HoldLock(int waitMs) {
@@ -441,7 +451,6 @@ bool TVaultSession::HoldLock(int waitMs) {
 
 TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
                                 const TCipherProgress& progress) {
-    TSaveResult result;
     if (Master_.Empty()) {
         // Nothing is ever written over a vault this run could not read or open.
         return {TSaveOutcome::Failed,
@@ -455,9 +464,7 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
         }
         RemoveLeftoverCopies(ResolvedPath(Path_));
         const std::optional<TFileStamp> now = StampOf(Path_);
-        // Another copy of a strong vault is merged rather than written over; anything else,
-        // or one this run's key does not open, is asked about.
-        if (now && now != Stamp_ && !consent.OverChangedFile && !MergeChangedFile(result)) {
+        if (now && now != Stamp_ && !consent.OverChangedFile) {
             return {TSaveOutcome::ChangedElsewhere, std::nullopt};
         }
         if (Master_.Format() == TVaultFormat::Strong) {
@@ -476,7 +483,7 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
     Changed_ = false;
     DamagedLine_.reset();
     Stamp_ = StampOf(Path_);
-    return result;
+    return {TSaveOutcome::Saved, std::nullopt};
 }
 
 std::string TVaultSession::Encode(const TCipherProgress& progress) const {

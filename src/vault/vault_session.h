@@ -33,9 +33,6 @@ enum class TSaveOutcome {
 struct TSaveResult {
     TSaveOutcome Outcome = TSaveOutcome::Saved;
     std::optional<VeltraneError> Error;
-    // A strong vault that another program had saved meanwhile: what its records brought into
-    // this run's before the save.
-    std::optional<TMergeReport> Merged{};
 };
 
 // What the user has agreed to, after the questions a save asked.
@@ -197,6 +194,13 @@ public:
         std::vector<std::string> Paths;
     };
     TCopiesMerged MergeConflictCopies();
+    // The merged copies go, once what they brought is saved; one that cannot be removed stays.
+    static void RemoveMergedCopies(const std::vector<std::string>& paths);
+    // After a save found the file ChangedElsewhere: the file merged into the records, when it
+    // is this strong vault under the key signed in with, and what it brought. The save that
+    // comes next writes the result (unless the file changes again). Nothing when the file
+    // cannot be merged (another format or master, damaged, unreadable): then only asking is left.
+    std::optional<TMergeReport> MergeChangedFile();
     // The save when the program ends: only when this run changed the records.
     TSaveResult SaveAtClose(const TSaveConsent& consent, int lockWaitMs,
                             const TCipherProgress& progress = {});
@@ -208,9 +212,6 @@ private:
     TVaultTime Now() const { return Clock_(); }
     // Before a strong vault is sealed: every record has an identity, and old removals go.
     void PrepareStrongSave();
-    // The file another program saved, merged in, when it is this strong vault under the same
-    // key; false when it cannot be (then the save asks as before).
-    bool MergeChangedFile(TSaveResult& result);
 
     std::string Path_;
     TVaultKeys Keys_;

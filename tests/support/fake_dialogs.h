@@ -78,8 +78,35 @@ public:
 
     void ShowReport(const TReport& report) override { Reports.push_back(report); }
 
+    // The next notes box is left with this text, or cancelled when empty.
+    void ExpectNotes(std::optional<std::string> answer) { Notes_.push_back(std::move(answer)); }
+    std::optional<std::string> EditNotes(const std::string& title,
+                                         const std::string& notes) override {
+        NotesShown.push_back({title, notes});
+        if (Notes_.empty()) {
+            QTest::qFail("unexpected notes box", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        std::optional<std::string> next = Notes_.front();
+        Notes_.pop_front();
+        return next;
+    }
+    // The history box copies these rows, in turn, while it is up.
+    std::vector<std::size_t> CopyRows;
+    void ShowPasswordHistory(const TPasswordHistoryView& view) override {
+        Histories.push_back(view);
+        for (const std::size_t row : CopyRows) {
+            view.Copy(row);
+        }
+        CopyRows.clear();
+    }
+    std::vector<std::pair<std::string, std::string>> NotesShown;  // title, notes
+    std::vector<TPasswordHistoryView> Histories;
+
     // True when every queued box and dialog has been shown.
-    bool AllShown() const { return Queue_.empty() && Opens_.empty() && Saves_.empty(); }
+    bool AllShown() const {
+        return Queue_.empty() && Opens_.empty() && Saves_.empty() && Notes_.empty();
+    }
 
     // Runs once, while the next box is up.
     std::function<void()> WhileUp;
@@ -97,4 +124,5 @@ private:
     std::deque<TExpected> Queue_;
     std::deque<std::optional<std::string>> Opens_;
     std::deque<std::optional<TSaveChoice>> Saves_;
+    std::deque<std::optional<std::string>> Notes_;
 };

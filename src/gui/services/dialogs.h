@@ -4,6 +4,7 @@
 // Every message box (and, later, file dialog) the program shows goes through this interface:
 // the program shows real boxes owned by the main window, tests queue the answers.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ struct TReport {
     std::vector<std::vector<std::string>> Rows;
 };
 
+// A record's earlier passwords, newest first, for the history box; UTF-8 like a report. The
+// passwords are as the list shows them (a mark while passwords are hidden); Copy puts the real
+// one of a row on the clipboard.
+struct TPasswordHistoryView {
+    std::string Title;
+    std::vector<std::string> Columns;  // when replaced, the password
+    std::vector<std::vector<std::string>> Rows;
+    std::string CopyCaption;
+    std::function<void(std::size_t row)> Copy;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -42,6 +54,12 @@ public:
     virtual std::optional<TSaveChoice> SaveFile(const std::string& filter) = 0;
 
     virtual void ShowReport(const TReport& report) = 0;
+
+    // A record's notes to read and change (UTF-8, the title too): the text as the user leaves
+    // it, or nothing when the user cancels.
+    virtual std::optional<std::string> EditNotes(const std::string& title,
+                                                 const std::string& notes) = 0;
+    virtual void ShowPasswordHistory(const TPasswordHistoryView& view) = 0;
 
     bool Ask(const std::string& text, const std::string& title) {
         return Show(TDialogKind::Question, text, title) == TDialogAnswer::Yes;

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -151,6 +153,77 @@ void TQtDialogs::ShowReport(const TReport& report) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     dialog.resize(560, 340);
+    dialog.exec();
+}
+
+std::optional<std::string> TQtDialogs::EditNotes(const std::string& title,
+                                                 const std::string& notes) {
+    QDialog dialog(Owner_.data());
+    dialog.setObjectName(QStringLiteral("NotesDialog"));
+    dialog.setWindowTitle(QString::fromStdString(title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QPlainTextEdit(QString::fromStdString(notes), &dialog);
+    edit->setObjectName(QStringLiteral("NotesEdit"));
+    edit->setAccessibleName(dialog.windowTitle());
+    // Tab moves on to the buttons, as in every other box of the window.
+    edit->setTabChangesFocus(true);
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(460, 300);
+    edit->setFocus();
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return edit->toPlainText().toStdString();
+}
+
+void TQtDialogs::ShowPasswordHistory(const TPasswordHistoryView& view) {
+    QDialog dialog(Owner_.data());
+    dialog.setObjectName(QStringLiteral("PasswordHistoryDialog"));
+    dialog.setWindowTitle(QString::fromStdString(view.Title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* table = new QTreeWidget(&dialog);
+    table->setObjectName(QStringLiteral("PasswordHistoryTable"));
+    table->setAccessibleName(dialog.windowTitle());
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList columns;
+    for (const std::string& column : view.Columns) {
+        columns << QString::fromStdString(column);
+    }
+    table->setHeaderLabels(columns);
+    for (const std::vector<std::string>& row : view.Rows) {
+        QStringList cells;
+        for (const std::string& cell : row) {
+            cells << QString::fromStdString(cell);
+        }
+        table->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+    table->resizeColumnToContents(0);
+    if (table->topLevelItemCount() > 0) {
+        table->setCurrentItem(table->topLevelItem(0));
+    }
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QPushButton* copy =
+        buttons->addButton(QString::fromStdString(view.CopyCaption), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("PasswordHistoryCopy"));
+    const auto copyCurrent = [table, &view] {
+        const int row = table->indexOfTopLevelItem(table->currentItem());
+        if (row >= 0 && view.Copy) {
+            view.Copy(static_cast<std::size_t>(row));
+        }
+    };
+    QObject::connect(copy, &QPushButton::clicked, &dialog, copyCurrent);
+    QObject::connect(table, &QTreeWidget::itemActivated, &dialog, copyCurrent);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(460, 300);
+    table->setFocus();
     dialog.exec();
 }
 

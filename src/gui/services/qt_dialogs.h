@@ -22,6 +22,9 @@ public:
     std::optional<std::string> OpenFile(const std::string& filter) override;
     std::optional<TSaveChoice> SaveFile(const std::string& filter) override;
     void ShowReport(const TReport& report) override;
+    std::optional<std::string> EditNotes(const std::string& title,
+                                         const std::string& notes) override;
+    void ShowPasswordHistory(const TPasswordHistoryView& view) override;
 
 private:
     QPointer<QWidget> Owner_;

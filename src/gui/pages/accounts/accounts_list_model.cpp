@@ -73,6 +73,20 @@ void TAccountsListModel::Lock() {
     Shown_.clear();
 }
 
+std::optional<TMergeReport> TAccountsListModel::MergeChangedFile() {
+    beginResetModel();
+    const TScopeExit done([this] { endResetModel(); });
+    const TScopeExit again([this] { Refold(); });
+    return Vault_.MergeChangedFile();
+}
+
+TVaultSession::TCopiesMerged TAccountsListModel::MergeConflictCopies() {
+    beginResetModel();
+    const TScopeExit done([this] { endResetModel(); });
+    const TScopeExit again([this] { Refold(); });
+    return Vault_.MergeConflictCopies();
+}
+
 void TAccountsListModel::ShowPasswords(bool shown) {
     if (PasswordsShown_ == shown) {
         return;

@@ -69,6 +69,11 @@ public:
     // The password column shows each password, or a mark in its place (nothing for an empty
     // one); the text edited in place is the password itself either way.
     void ShowPasswords(bool shown);
+    bool PasswordsShown() const { return PasswordsShown_; }
+    // Another copy of the vault merged into the session's records (TVaultSession's merges of
+    // the same names): the list shows them anew, the search still on.
+    std::optional<TMergeReport> MergeChangedFile();
+    TVaultSession::TCopiesMerged MergeConflictCopies();
     // A new last record; a search shows it only if it matches.
     void Append(TEntry entry);
     void Remove(int row);

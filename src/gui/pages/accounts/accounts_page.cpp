@@ -2,6 +2,7 @@
 #include "gui/pages/accounts/accounts_page.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -80,6 +81,10 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     ConnectHandler(N1, &QAction::triggered, this, RunHandler_, &TAccountsPage::N1Click);
     ConnectHandler(N2, &QAction::triggered, this, RunHandler_, &TAccountsPage::N2Click);
     ConnectHandler(N3, &QAction::triggered, this, RunHandler_, &TAccountsPage::N3Click);
+    ConnectHandler(mnu_Notes, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_NotesClick);
+    ConnectHandler(mnu_PasswordHistory, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_PasswordHistoryClick);
     ConnectHandler(mnu_ProtectVault, &QAction::triggered, this, RunHandler_,
                    &TAccountsPage::mnu_ProtectVaultClick);
     ConnectHandler(mnu_CheckPasswords, &QAction::triggered, this, RunHandler_,
@@ -192,20 +197,33 @@ void TAccountsPage::LoadVault() {
     List_->Load(Progress(job));
 }
 
-TSaveResult TAccountsPage::SaveAsking(bool atClose) {
+TSaveResult TAccountsPage::SaveAsking(bool changedOnly, bool closing) {
     // The window never waits for another program's lock on its event thread: it asks.
     TSaveConsent consent;
+    // What other copies brought, when the file changed elsewhere, until the save is done.
+    TMergeReport merged;
+    bool anyMerged = false;
     while (true) {
         TLongJob job(Services_, [](bool) {});
         job.Start();
-        const TSaveResult result = atClose ? Vault_.SaveAtClose(consent, 0, Progress(job))
-                                           : Vault_.Save(consent, 0, Progress(job));
+        const TSaveResult result = changedOnly ? Vault_.SaveAtClose(consent, 0, Progress(job))
+                                               : Vault_.Save(consent, 0, Progress(job));
         const auto ask = [this](const std::string& question) {
             return Services_.Dialog->Ask(question, ProgramTitle);
         };
         const TLanguage language = MessageLanguage();
         switch (result.Outcome) {
             case TSaveOutcome::ChangedElsewhere:
+                // Another copy of a strong vault under this key is merged, never written over.
+                if (std::optional<TMergeReport> brought = List_->MergeChangedFile()) {
+                    anyMerged = true;
+                    for (auto [from, to] : {std::pair{&brought->Added, &merged.Added},
+                                            std::pair{&brought->Changed, &merged.Changed},
+                                            std::pair{&brought->Removed, &merged.Removed}}) {
+                        to->insert(to->end(), from->begin(), from->end());
+                    }
+                    break;
+                }
                 if (!ask(ExtraText(TExtraText::VaultChangedElsewhere, language))) {
                     return result;
                 }
@@ -225,6 +243,11 @@ TSaveResult TAccountsPage::SaveAsking(bool atClose) {
                 }
                 break;
             case TSaveOutcome::Saved:
+                // At closing the window goes, and nothing of the other copy is lost either way.
+                if (anyMerged && !closing && !merged.Empty()) {
+                    TellMerged(TExtraText::VaultMergedOnSave, merged);
+                }
+                return result;
             case TSaveOutcome::NothingToSave:
             case TSaveOutcome::Failed:
                 return result;
@@ -247,7 +270,7 @@ bool TAccountsPage::SaveAtClose() {
     if (!OwnEnabled(this)) {
         return true;
     }
-    const TSaveResult result = SaveAsking(true);
+    const TSaveResult result = SaveAsking(true, true);
     switch (result.Outcome) {
         case TSaveOutcome::InUse:
             // The user chose not to try again now: the accounts stay here, unsaved.
@@ -297,6 +320,7 @@ bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
     if (!List_->SignIn(std::move(check))) {
         return false;
     }
+    MergeConflictCopies();
     // A compatible vault is read again, as it may have changed since the page first read it;
     // a strong one's records were read just now.
     if (Vault_.Format() == TVaultFormat::Compatible) {
@@ -536,6 +560,9 @@ void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
         N5->setData(QByteArray::fromStdString(text));
     }
     mnu_ProtectVault->setVisible(Vault_.Format() == TVaultFormat::Compatible);
+    // Only the strong vault keeps notes and earlier passwords.
+    mnu_Notes->setVisible(Vault_.Format() == TVaultFormat::Strong);
+    mnu_PasswordHistory->setVisible(Vault_.Format() == TVaultFormat::Strong);
     AdvPopupMenu2->popup(VirtualStringTree1->viewport()->mapToGlobal(position));
 }
 
@@ -621,6 +648,106 @@ void TAccountsPage::mnu_LockClick() {
 
 void TAccountsPage::mnu_ShowPasswordsClick() {
     List_->ShowPasswords(mnu_ShowPasswords->isChecked());
+}
+
+void TAccountsPage::mnu_NotesClick() {
+    const int row = SelectedRow();
+    if (row < 0 || Editing() || !Vault_.SignedIn() || Vault_.Format() != TVaultFormat::Strong) {
+        return;
+    }
+    const std::size_t record = List_->Record(row);
+    const TEntry& entry = List_->Entry(row);
+    const std::string title = FormatText(
+        Cp1251ToUtf8(ExtraText(TExtraText::NotesTitle, MessageLanguage())), {entry.Site});
+    std::optional<std::string> notes = Services_.Dialog->EditNotes(title, entry.Notes);
+    if (notes) {
+        Vault_.SetNotes(record, std::move(*notes));
+    }
+}
+
+void TAccountsPage::mnu_PasswordHistoryClick() {
+    const int row = SelectedRow();
+    if (row < 0 || Editing() || !Vault_.SignedIn() || Vault_.Format() != TVaultFormat::Strong) {
+        return;
+    }
+    const std::size_t record = List_->Record(row);
+    const TEntry& entry = List_->Entry(row);
+    const TLanguage language = MessageLanguage();
+    const std::string title = FormatText(
+        Cp1251ToUtf8(ExtraText(TExtraText::PasswordHistoryTitle, language)), {entry.Site});
+    if (entry.History.empty()) {
+        Services_.Dialog->Inform(ExtraText(TExtraText::PasswordHistoryEmpty, language),
+                                 Utf8ToCp1251ForDisplay(title));
+        return;
+    }
+    TPasswordHistoryView view{
+        title,
+        {Cp1251ToUtf8(ExtraText(TExtraText::PasswordHistoryReplacedColumn, language)),
+         List_->headerData(TAccountsListModel::PasswordColumn, Qt::Horizontal, Qt::DisplayRole)
+             .toString()
+             .toStdString()},
+        {},
+        Cp1251ToUtf8(ExtraText(TExtraText::PasswordHistoryCopy, language)),
+        // The password of the record as it is when the copy is asked for.
+        [this, record](std::size_t past) {
+            const std::vector<TPastPassword>& history = Vault_.Records().at(record).History;
+            if (past < history.size()) {
+                QString text = QString::fromStdString(history[past].Password);
+                Clipboard_.Copy(text, TCopyOrigin::Vault);
+                WipeSharedText(text);
+            }
+        }};
+    const TScopeExit wipe([&view] {
+        for (std::vector<std::string>& cells : view.Rows) {
+            WipeString(cells.back());
+        }
+    });
+    for (const TPastPassword& past : entry.History) {
+        view.Rows.push_back({QDateTime::fromMSecsSinceEpoch(past.ReplacedAt)
+                                 .toLocalTime()
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                 .toStdString(),
+                             List_->PasswordsShown()
+                                 ? past.Password
+                                 : TAccountsListModel::PasswordMark().toStdString()});
+    }
+    Services_.Dialog->ShowPasswordHistory(view);
+}
+
+void TAccountsPage::MergeConflictCopies() {
+    const TVaultSession::TCopiesMerged merged = List_->MergeConflictCopies();
+    if (merged.Paths.empty()) {
+        return;
+    }
+    // Until the result is saved, the copies stay: the next sign-in merges them again.
+    const TSaveResult result = SaveAsking(false);
+    if (result.Outcome == TSaveOutcome::Failed) {
+        throw *result.Error;
+    }
+    if (result.Outcome != TSaveOutcome::Saved) {
+        return;
+    }
+    TVaultSession::RemoveMergedCopies(merged.Paths);
+    TellMerged(TExtraText::VaultCopiesMerged, merged.Report);
+}
+
+void TAccountsPage::TellMerged(TExtraText heading, const TMergeReport& report) {
+    const TLanguage language = MessageLanguage();
+    const auto text = [language](TExtraText id) { return Cp1251ToUtf8(ExtraText(id, language)); };
+    TReport shown{Cp1251ToUtf8(ProgramTitle),
+                  text(heading),
+                  {text(TExtraText::MergeWhatColumn),
+                   List_->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+                   List_->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString()},
+                  {}};
+    for (const auto& [word, names] : {std::pair{TExtraText::MergeAddedWord, &report.Added},
+                                      std::pair{TExtraText::MergeChangedWord, &report.Changed},
+                                      std::pair{TExtraText::MergeRemovedWord, &report.Removed}}) {
+        for (const TRecordName& name : *names) {
+            shown.Rows.push_back({text(word), name.Site, name.Login});
+        }
+    }
+    Services_.Dialog->ShowReport(shown);
 }
 
 void TAccountsPage::mnu_CheckPasswordsClick() {
@@ -850,6 +977,9 @@ void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
     mnu_ShowPasswords->setText(
         LiteralCaption(ExtraText(TExtraText::ShowPasswordsItem, MessageLanguage())));
     mnu_Lock->setText(LiteralCaption(ExtraText(TExtraText::LockItem, MessageLanguage())));
+    mnu_Notes->setText(LiteralCaption(ExtraText(TExtraText::MenuNotes, MessageLanguage())));
+    mnu_PasswordHistory->setText(
+        LiteralCaption(ExtraText(TExtraText::MenuPasswordHistory, MessageLanguage())));
     const auto extra = [](TExtraText id) { return ToQString(ExtraText(id, MessageLanguage())); };
     NameForReaders(Edit5, Label22->text());
     NameForReaders(Edit6, Label23->text());

@@ -111,6 +111,8 @@ private:
     void mnu_CheckPasswordsClick();
     void mnu_LockClick();
     void mnu_ShowPasswordsClick();
+    void mnu_NotesClick();
+    void mnu_PasswordHistoryClick();
     void SearchEditChange();
     void btn_NewAddGenerateClick();
     void btn_PasteURLClick();
@@ -147,8 +149,10 @@ private:
     void RunAfterEvent(std::function<void()> handler);
     // The record commands, or OK and Cancel.
     void ShowRecordCommands(bool records);
-    // A save through the session, with the questions its outcomes ask until one ends it.
-    TSaveResult SaveAsking(bool atClose);
+    // A save through the session, with the questions its outcomes ask until one ends it; only
+    // what this run changed when `changedOnly`. What another copy brought is told unless the
+    // window is closing.
+    TSaveResult SaveAsking(bool changedOnly, bool closing = false);
     // Tells the user why the vault's format cannot store a record.
     void RefuseRecord(const TRecordCheck& check);
     // Signs in with the sign-in's slow half run off the event thread; false for a wrong
@@ -170,6 +174,11 @@ private:
     // A compatible vault protects nothing from whoever has its file: said once a run, at its
     // creation or sign-in, with the conversion offered.
     void NoticeCompatibleVault();
+    // Copies of a strong vault that sync programs left beside it, merged in at sign-in, saved,
+    // removed, and told of.
+    void MergeConflictCopies();
+    // What another copy brought, in a report under `heading`.
+    void TellMerged(TExtraText heading, const TMergeReport& report);
     // The conversion of a compatible vault to the strong format, with its save.
     void ProtectVault();
     // The vault cipher's progress: events go through at its fixed points only.
@@ -210,6 +219,8 @@ private:
     QAction* N1 = nullptr;                         // "Copy"
     QAction* N2 = nullptr;                         // "Edit"
     QAction* N3 = nullptr;                         // "Remove"
+    QAction* mnu_Notes = nullptr;                  // "Notes…" of a strong vault's record
+    QAction* mnu_PasswordHistory = nullptr;        // "Password history…" of one
     QAction* mnu_VaultSeparator = nullptr;         // separator
     QAction* mnu_CheckPasswords = nullptr;         // "Check passwords…": the health report
     QAction* mnu_ProtectVault = nullptr;           // convert a compatible vault to strong
