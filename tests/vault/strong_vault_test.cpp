@@ -323,6 +323,104 @@ TEST(StrongVaultFixture, OpensAsDocumented) {
     EXPECT_EQ(session.Records(), FixtureRecords);
 }
 
+// The version 2 fixture: what docs/formats.md lists of it, through the program and through the
+// document alike; its next save writes it as it was, bar the nonce.
+TEST(StrongVaultFixture, VersionTwoOpensAsDocumented) {
+    const std::string path = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v2.vtk";
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.substr(16, 9), std::string("\x02\x03\0\0\0\0\0\x02\0", 9));
+    const std::optional<TDocumentedVault> documented = ReadVaultAsDocumented(bytes, FixtureMaster);
+    ASSERT_TRUE(documented);
+    TEntry mail{"https://почта.example",
+                "иван@example",
+                "пароль 漢字 😀",
+                "коды: 1234\n5678",
+                {{"первый", 1798880311195}}};
+    mail.Id = {0xcd, 0x2c, 0x80, 0xae, 0x1d, 0x99, 0x73, 0x99,
+               0x24, 0xa1, 0x5f, 0xf2, 0x0f, 0x0b, 0x33, 0x08};
+    mail.Created = 1798880311000;
+    mail.Changed = 1798880311195;
+    TEntry odd{"a+node+b", "line\r\nbreak", ""};
+    odd.Id = {0x6e, 0x4a, 0x93, 0x18, 0xcf, 0x38, 0x2c, 0x0a,
+              0x9f, 0x73, 0x23, 0x29, 0xf6, 0x07, 0xbc, 0xf7};
+    odd.Created = odd.Changed = 1798880311393;
+    EXPECT_EQ(documented->Records, (std::vector<TEntry>{mail, odd}));
+    ASSERT_EQ(documented->Removals.size(), 1u);
+    EXPECT_EQ(documented->Removals[0].RemovedAt, 1798880311778);
+
+    const std::string copy =
+        (std::filesystem::temp_directory_path() / ("veltrane-v2-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    {
+        TVaultSession session(copy, Keys);
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
+        EXPECT_EQ(session.Records(), documented->Records);
+        EXPECT_EQ(session.Removals(), documented->Removals);
+        // A change saves it again; the removal is not yet 90 days old by the session's clock.
+        session.SetClock([] { return TVaultTime{1798880400000}; });
+        session.SetNotes(1, "n");
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    }
+    const std::optional<TDocumentedVault> again =
+        ReadVaultAsDocumented(ReadFile(copy), FixtureMaster);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Records[0], mail);
+    EXPECT_EQ(again->Records[1].Notes, "n");
+    EXPECT_EQ(again->Records[1].Changed, 1798880400000);
+    EXPECT_EQ(again->Removals, documented->Removals);
+    std::filesystem::remove(copy);
+    std::filesystem::remove(copy + ".lock");
+}
+
+// A version 1 vault's records get their identities and times at its next save, which writes
+// version 2; removals are forgotten after 90 days.
+TEST(StrongVaultFixture, VersionOneBecomesTwoAtItsNextSave) {
+    const std::string copy =
+        (std::filesystem::temp_directory_path() / ("veltrane-v1-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::copy_file(std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    TVaultTime now = 1798880311000;
+    {
+        TVaultSession session(copy, Keys);
+        session.SetClock([&now] { return now; });
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
+        EXPECT_FALSE(HasId(session.Records()[0]));
+        session.Add({"added", "", ""});
+        session.Remove(0);
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    }
+    std::optional<TDocumentedVault> saved = ReadVaultAsDocumented(ReadFile(copy), FixtureMaster);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ReadFile(copy)[16], 2);
+    EXPECT_EQ(Visible(saved->Records), (std::vector<TEntry>{FixtureRecords[1], {"added", "", ""}}));
+    for (const TEntry& entry : saved->Records) {
+        EXPECT_TRUE(HasId(entry));
+        EXPECT_EQ(entry.Created, now);
+    }
+    EXPECT_NE(saved->Records[0].Id, saved->Records[1].Id);
+    // The version 1 record had no identity to remember.
+    EXPECT_TRUE(saved->Removals.empty());
+    {
+        TVaultSession session(copy, Keys);
+        session.SetClock([&now] { return now; });
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
+        session.Remove(0);
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_EQ(session.Removals().size(), 1u);
+        now += RemovalKeptFor + 1000;
+        session.Add({"later", "", ""});
+        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_TRUE(session.Removals().empty());
+    }
+    std::filesystem::remove(copy);
+    std::filesystem::remove(copy + ".lock");
+}
+
 // The known answers docs/formats.md gives for the two fixtures: the key each password derives.
 TEST(StrongFixtures, DeriveTheDocumentedKeys) {
     const struct {
@@ -334,6 +432,8 @@ TEST(StrongFixtures, DeriveTheDocumentedKeys) {
          "c7b18a11a8eae491ddfc7fc73ecb91119d6ba60c8cdc3565ba64dbd31c4370f6"},
         {"strong_vault_v1.vtk", FixtureMaster,
          "aa5ebc22296d2a257df9649022cbdc499a9a37ef8de2883ebfd1526de7278064"},
+        {"strong_vault_v2.vtk", FixtureMaster,
+         "0e25f4529c6af489edba3799c89c5913601b64a3528ed60cd4dae2e10941890c"},
     };
     for (const auto& c : cases) {
         const std::optional<std::array<unsigned char, 32>> key =
