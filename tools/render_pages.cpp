@@ -43,6 +43,7 @@
 #include "platform/program_title.h"
 #include "platform/version_block.h"
 #include "vault/vault_file.h"
+#include "vault/vault_session.h"
 
 // The pictures show the program's window, version included.
 [[gnu::used, gnu::section(".veltrane.version")]] constexpr auto VersionBlock =
@@ -253,6 +254,22 @@ void SaveSampleVault(const std::string& path) {
                   {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)});
 }
 
+// The same accounts in a strong vault, the first with notes and an earlier password, stamped
+// by a fixed clock so the pictures do not depend on the day.
+void SaveStrongSampleVault(const std::string& path) {
+    TVaultSession session(path, {std::string(DefaultRecordKey), std::string(DefaultFileKeyPhrase)},
+                          TVaultFormat::Strong, {1, 8});
+    TVaultTime now = 1798880311000;
+    session.SetClock([&now] { return now += 86400000; });
+    session.Create(TSecretText(std::string(SampleMasterPassword)));
+    session.Add({"mail.example.org", "anna.petrova", "first-Pass-7"});
+    session.Add({"почта.рф", "Анна", "ЖёлтыйКот-48"});
+    session.Add({"bank.example.com", "a.petrova@example.com", "x9!Tq4mW"});
+    session.Store(0, {"mail.example.org", "anna.petrova", "k7#Lp2qZ"});
+    session.SetNotes(0, "Recovery codes: 4821 9930 1177\nSecurity question: the first school");
+    session.Save({}, 0);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -276,8 +293,7 @@ int main(int argc, char* argv[]) {
             // Each window has a vault path of its own in an empty folder; `vault` puts a vault
             // there.
             const auto render = [&](const QString& view,
-                                    const std::function<void(TMainForm&)>& setUp,
-                                    bool vault = false) {
+                                    const std::function<void(TMainForm&)>& setUp, int vault = 0) {
                 SetTestRandom(SeededTestRandom(RenderSeed));
                 QTemporaryDir vaultFolder;
                 Services services;
@@ -286,8 +302,10 @@ int main(int argc, char* argv[]) {
                 services.Language = SelectLanguage(language, {});
                 services.VaultPath =
                     vaultFolder.filePath(QStringLiteral("veltra.vtk")).toStdString();
-                if (vault) {
+                if (vault == 1) {
                     SaveSampleVault(services.VaultPath);
+                } else if (vault == 2) {
+                    SaveStrongSampleVault(services.VaultPath);
                 }
                 TMainForm form(std::move(services));
                 form.show();
@@ -319,27 +337,27 @@ int main(int argc, char* argv[]) {
                    [](TMainForm& form) { ShowPage(form, "TabSheet4"); });
             render(
                 QStringLiteral("accounts_signin"),
-                [](TMainForm& form) { ShowPage(form, "TabSheet4"); }, true);
+                [](TMainForm& form) { ShowPage(form, "TabSheet4"); }, 1);
             const auto signIn = [](TMainForm& form) {
                 ShowPage(form, "TabSheet4");
                 Find<QLineEdit>(form, "Edit11")->setText(QString::fromLatin1(SampleMasterPassword));
                 Find<TButton>(form, "btn_OK")->click();
             };
-            render(QStringLiteral("accounts_list"), signIn, true);
+            render(QStringLiteral("accounts_list"), signIn, 1);
             render(
                 QStringLiteral("accounts_list_revealed"),
                 [&signIn](TMainForm& form) {
                     signIn(form);
                     Find<QAction>(form, "mnu_ShowPasswords")->trigger();
                 },
-                true);
+                1);
             render(
                 QStringLiteral("accounts_locked"),
                 [&signIn](TMainForm& form) {
                     signIn(form);
                     Find<QAction>(form, "mnu_Lock")->trigger();
                 },
-                true);
+                1);
             // The eye button reached by the keyboard.
             render(QStringLiteral("encryption_keyboard"), [](TMainForm& form) {
                 ShowPage(form, "TabSheet2");
@@ -365,7 +383,7 @@ int main(int argc, char* argv[]) {
                             Find<QAction>(form, "Edit7Reveal")->trigger();
                         }
                     },
-                    true);
+                    1);
             }
             render(
                 QStringLiteral("accounts_editing"),
@@ -375,7 +393,7 @@ int main(int argc, char* argv[]) {
                     list->setCurrentIndex(list->model()->index(2, 1));
                     Find<TButton>(form, "btn_ChangeRecord")->click();
                 },
-                true);
+                1);
             render(
                 // The window as the menu leaves it, and the menu over it in a picture of its own.
                 QStringLiteral("accounts_selected"),
@@ -386,7 +404,7 @@ int main(int argc, char* argv[]) {
                                       lang + QStringLiteral("_accounts_menu")) &&
                          ok;
                 },
-                true);
+                1);
             render(
                 // The password check's report in a picture of its own, then a search typed in the
                 // list.
@@ -402,7 +420,34 @@ int main(int argc, char* argv[]) {
                     QApplication::sendEvent(list, &key);
                     Find<QLineEdit>(form, "SearchEdit")->insert(QStringLiteral("etrova"));
                 },
-                true);
+                1);
+            // A strong vault's menu has the notes and the history; each box in a picture.
+            constexpr int StrongVault = 2;
+            render(
+                QStringLiteral("accounts_strong_selected"),
+                [&](TMainForm& form) {
+                    signIn(form);
+                    RightClickCell(form, 0, 0);
+                    ok = SaveWithMenu(form, Find<QMenu>(form, "AdvPopupMenu2"), folder,
+                                      lang + QStringLiteral("_accounts_menu_strong")) &&
+                         ok;
+                },
+                StrongVault);
+            for (const char* box : {"mnu_Notes", "mnu_PasswordHistory"}) {
+                render(
+                    QStringLiteral("accounts_") + QLatin1String(box),
+                    [&, box](TMainForm& form) {
+                        // The boxes' buttons are Qt's, in the language the program gives Qt.
+                        UseQtLanguage(language);
+                        signIn(form);
+                        auto* list = Find<QTableView>(form, "VirtualStringTree1");
+                        list->setCurrentIndex(list->model()->index(0, 0));
+                        SaveModalWhenUp(ok, QStringLiteral("%1/%2_accounts_%3_box.png")
+                                                .arg(folder, lang, QLatin1String(box)));
+                        Find<QAction>(form, box)->trigger();
+                    },
+                    StrongVault);
+            }
             render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
             // The same reached by the keyboard: the first link has the focus, and shows it.
             render(QStringLiteral("about_keyboard"), [](TMainForm& form) {

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -641,10 +640,15 @@ TEST_F(VaultCliTest, NotesAndEarlierPasswords) {
     // The notes stay through a replaced password.
     EXPECT_EQ(Run({"show", "--site", "bank"}, "m\n").Out, "bank\tme\tthird\tcodes:\\n1 2 3\n");
     const std::string history = Run({"history", "--site", "bank"}, "m\n").Out;
-    const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\t(\w+)\n)");
+    // Each line: when (2027-01-02T10:15:00Z), a TAB, the password.
     std::vector<std::string> passwords;
-    for (std::sregex_iterator it(history.begin(), history.end(), line), end; it != end; ++it) {
-        passwords.push_back((*it)[1]);
+    std::istringstream lines(history);
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_GT(line.size(), 21u) << line;
+        EXPECT_EQ(line.substr(4, 1) + line.substr(7, 1) + line.substr(10, 1) + line.substr(19, 2),
+                  "--TZ\t")
+            << line;
+        passwords.push_back(line.substr(21));
     }
     EXPECT_EQ(passwords, (std::vector<std::string>{"second", "first"})) << history;
 

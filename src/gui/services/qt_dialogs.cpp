@@ -203,7 +203,9 @@ void TQtDialogs::ShowPasswordHistory(const TPasswordHistoryView& view) {
         }
         table->addTopLevelItem(new QTreeWidgetItem(cells));
     }
+    // Room beyond the time, so it never touches the password beside it.
     table->resizeColumnToContents(0);
+    table->setColumnWidth(0, table->columnWidth(0) + table->fontMetrics().averageCharWidth() * 3);
     if (table->topLevelItemCount() > 0) {
         table->setCurrentItem(table->topLevelItem(0));
     }

@@ -205,7 +205,7 @@ void TAccountsPage::BuildMenu() {
     N1 = item("N1", Images::Copy);
     N2 = item("N2", Images::Edit);
     N3 = item("N3", Images::Remove);
-    mnu_Notes = item("mnu_Notes", Images::Edit);
+    mnu_Notes = item("mnu_Notes", Images::ModeFile);
     mnu_PasswordHistory = item("mnu_PasswordHistory", Images::PasswordColumn);
     mnu_VaultSeparator = separator("mnu_VaultSeparator");
     mnu_CheckPasswords = item("mnu_CheckPasswords", Images::PasswordColumn);
