@@ -198,8 +198,7 @@ public:
                 return *code;
             }
         }
-        session.Load();
-        if (!InCodePageForUse([&] { return session.SignIn(master); })) {
+        if (!InCodePageForUse([&] { return session.LoadAndSignIn(master); })) {
             ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
             return CliExitWrongPassword;
         }

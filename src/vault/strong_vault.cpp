@@ -173,8 +173,10 @@ std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& re
     return StrongSealText(StrongVaultMagic, header, key, payload);
 }
 
-std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStrongHeader& header,
-                                             const TStrongKey& key) {
+namespace {
+
+std::optional<TVaultRecords> OpenStrongVaultOf(std::string_view bytes, const TStrongHeader& header,
+                                               const TStrongKey& key, std::string* release) {
     std::string payload;
     payload.reserve(std::max<std::size_t>(bytes.size(), 16));
     TMemoryLock lock(payload.data(), payload.capacity());
@@ -186,6 +188,10 @@ std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStro
             Damaged();
         case TStrongOpenResult::Opened:
             break;
+    }
+    if (release != nullptr) {
+        release->clear();
+        release->shrink_to_fit();
     }
     TVaultRecords vault;
     try {
@@ -222,4 +228,16 @@ std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStro
         throw;
     }
     return vault;
+}
+
+}  // namespace
+
+std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStrongHeader& header,
+                                             const TStrongKey& key) {
+    return OpenStrongVaultOf(bytes, header, key, nullptr);
+}
+
+std::optional<TVaultRecords> OpenStrongVault(std::string&& bytes, const TStrongHeader& header,
+                                             const TStrongKey& key) {
+    return OpenStrongVaultOf(bytes, header, key, &bytes);
 }

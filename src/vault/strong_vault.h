@@ -48,3 +48,7 @@ std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& re
 // TVaultDamagedError. A version 1 vault's records come without identities or times.
 std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStrongHeader& header,
                                              const TStrongKey& key);
+// The same, letting the file's bytes go once they are deciphered, before the records are read
+// out of them: a large vault's sealed and opened bytes and its records are never held at once.
+std::optional<TVaultRecords> OpenStrongVault(std::string&& bytes, const TStrongHeader& header,
+                                             const TStrongKey& key);

@@ -8,6 +8,7 @@
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
 #include "crypto/strong_stream.h"
+#include "platform/files.h"
 #include "vault/vault_file.h"
 
 struct TVaultMaster::TState {
@@ -101,7 +102,7 @@ void TVaultSession::Load(const TCipherProgress& progress) {
         if (SignedIn_ && !Master_.Empty() && Master_.Format() == TVaultFormat::Strong &&
             Master_.Key().Fits(header)) {
             if (std::optional<TVaultRecords> vault =
-                    OpenStrongVault(bytes, header, Master_.Key())) {
+                    OpenStrongVault(std::move(bytes), header, Master_.Key())) {
                 WipeEntries(Records_);
                 Records_ = std::move(vault->Records);
                 Removals_ = std::move(vault->Removals);
@@ -196,6 +197,43 @@ std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& ty
         }
         return std::move(out);
     };
+}
+
+bool TVaultSession::LoadAndSignIn(const TSecretText& typed, const TCipherProgress& progress) {
+    TFile file;
+    std::string start(StrongHeaderSize, '\0');
+    const std::optional<std::size_t> got = file.Open(Path_, TFile::TAccess::Read)
+                                               ? file.ReadNext(start.data(), start.size())
+                                               : std::nullopt;
+    file.Close();
+    start.resize(got.value_or(0));
+    // Anything else, a file cut inside its header among them, goes the usual way and fails
+    // there with its own message.
+    if (start.size() < StrongHeaderSize || VaultFormatOf(start) != TVaultFormat::Strong) {
+        Load(progress);
+        return SignIn(typed);
+    }
+    const TStrongHeader header = ReadStrongVaultHeader(start);
+    std::unique_ptr<TStrongKey> key = TStrongKey::Derive(typed.View(), header);
+    if (!key) {
+        throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                            TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
+    }
+    // Signed in with the key, the load opens the file at once (or, the wrong key, leaves the
+    // records to wait for the master password as ever).
+    Master_ = TVaultMaster::Strong(std::move(key));
+    SignedIn_ = true;
+    try {
+        Load(progress);
+    } catch (...) {
+        Master_ = TVaultMaster();
+        SignedIn_ = false;
+        throw;
+    }
+    if (SignedIn_) {
+        RemoveLeftoverSaves();
+    }
+    return SignedIn_;
 }
 
 void TVaultSession::RemoveLeftoverSaves() {

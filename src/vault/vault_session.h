@@ -122,6 +122,10 @@ public:
     // that killed saves of this vault left beside it go then, as they do with every save.
     bool SignIn(TSignInCheck check);
     bool SignIn(const TSecretText& typed) { return SignIn(PrepareSignIn(typed)()); }
+    // Load and SignIn in one, for a run with nothing else to do meanwhile: a strong vault's key
+    // is derived from its header before the file is read whole, so a large vault's bytes and
+    // the derivation's memory are never held at once. Throws as they do.
+    bool LoadAndSignIn(const TSecretText& typed, const TCipherProgress& progress = {});
 
     // A new vault under its master: signed in, and the vault is this run's to save.
     void Create(TVaultMaster master);

@@ -251,3 +251,44 @@ TEST_F(VaultSessionTest, AHeldLockOrAFailedWriteLeavesTheChangeToSave) {
 }
 
 }  // namespace
+
+// A file another program saved is merged only when it is this strong vault under this key:
+// another master password, or the compatible format, leaves the save to ask as before.
+TEST_F(VaultSessionTest, OnlyTheSameStrongVaultMergesAtASave) {
+    for (const bool otherMaster : {false, true}) {
+        std::filesystem::remove(Path);
+        TVaultSession mine(Path, Keys, TVaultFormat::Strong, QuickLimits);
+        mine.Create(Secret("master"));
+        mine.Add({"a", "l", "p"});
+        ASSERT_EQ(mine.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        {
+            TVaultSession other(Path, Keys, TVaultFormat::Strong, QuickLimits);
+            other.Load();
+            ASSERT_TRUE(other.SignIn(Secret("master")));
+            other.Add({"b", "l", "q"});
+            if (otherMaster) {
+                other.ChangeMaster(
+                    TVaultMaster::Make(Secret("new"), TVaultFormat::Strong, QuickLimits));
+            }
+            ASSERT_EQ(other.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        mine.Add({"c", "l", "r"});
+        ASSERT_EQ(mine.Save({}, 0).Outcome, TSaveOutcome::ChangedElsewhere);
+        const std::optional<TMergeReport> merged = mine.MergeChangedFile();
+        EXPECT_EQ(merged.has_value(), !otherMaster);
+        if (merged) {
+            EXPECT_EQ(merged->Added, (std::vector<TRecordName>{{"b", "l"}}));
+            ASSERT_EQ(mine.Save({}, 0).Outcome, TSaveOutcome::Saved);
+            EXPECT_EQ(Visible(mine.Records()),
+                      (std::vector<TEntry>{{"a", "l", "p"}, {"c", "l", "r"}, {"b", "l", "q"}}));
+        }
+    }
+    Write("master", {{"s", "l", "p"}});
+    TVaultSession compatible(Path, Keys);
+    compatible.Load();
+    ASSERT_TRUE(compatible.SignIn(Secret("master")));
+    compatible.Add({"x", "y", "z"});
+    Write("master", {{"t", "l", "p"}});
+    EXPECT_EQ(compatible.Save({}, 0).Outcome, TSaveOutcome::ChangedElsewhere);
+    EXPECT_FALSE(compatible.MergeChangedFile());
+}
