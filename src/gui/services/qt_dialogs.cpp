@@ -117,6 +117,35 @@ std::optional<TSaveChoice> TQtDialogs::SaveFile(const std::string& filter) {
     return TSaveChoice{chosen->first, index > 0 ? index : 1};
 }
 
+namespace {
+
+// A box's table of UTF-8 rows under their columns, one row chosen at a time.
+QTreeWidget* Table(QDialog& dialog, const char* name, const std::vector<std::string>& columns,
+                   const std::vector<std::vector<std::string>>& rows) {
+    auto* table = new QTreeWidget(&dialog);
+    table->setObjectName(QLatin1String(name));
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList labels;
+    for (const std::string& column : columns) {
+        labels << QString::fromStdString(column);
+    }
+    table->setHeaderLabels(labels);
+    QList<QTreeWidgetItem*> items;
+    for (const std::vector<std::string>& row : rows) {
+        QStringList cells;
+        for (const std::string& cell : row) {
+            cells << QString::fromStdString(cell);
+        }
+        items << new QTreeWidgetItem(cells);
+    }
+    table->addTopLevelItems(items);
+    return table;
+}
+
+}  // namespace
+
 void TQtDialogs::ShowReport(const TReport& report) {
     QDialog dialog(Owner_.data());
     dialog.setObjectName(QStringLiteral("ReportDialog"));
@@ -126,25 +155,7 @@ void TQtDialogs::ShowReport(const TReport& report) {
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     layout->addWidget(heading);
-    auto* table = new QTreeWidget(&dialog);
-    table->setObjectName(QStringLiteral("ReportTable"));
-    table->setRootIsDecorated(false);
-    table->setUniformRowHeights(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList columns;
-    for (const std::string& column : report.Columns) {
-        columns << QString::fromStdString(column);
-    }
-    table->setHeaderLabels(columns);
-    QList<QTreeWidgetItem*> items;
-    for (const std::vector<std::string>& row : report.Rows) {
-        QStringList cells;
-        for (const std::string& cell : row) {
-            cells << QString::fromStdString(cell);
-        }
-        items << new QTreeWidgetItem(cells);
-    }
-    table->addTopLevelItems(items);
+    QTreeWidget* table = Table(dialog, "ReportTable", report.Columns, report.Rows);
     for (int column = 0; column + 1 < table->columnCount(); ++column) {
         table->resizeColumnToContents(column);
     }
@@ -185,24 +196,8 @@ void TQtDialogs::ShowPasswordHistory(const TPasswordHistoryView& view) {
     dialog.setObjectName(QStringLiteral("PasswordHistoryDialog"));
     dialog.setWindowTitle(QString::fromStdString(view.Title));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* table = new QTreeWidget(&dialog);
-    table->setObjectName(QStringLiteral("PasswordHistoryTable"));
+    QTreeWidget* table = Table(dialog, "PasswordHistoryTable", view.Columns, view.Rows);
     table->setAccessibleName(dialog.windowTitle());
-    table->setRootIsDecorated(false);
-    table->setUniformRowHeights(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList columns;
-    for (const std::string& column : view.Columns) {
-        columns << QString::fromStdString(column);
-    }
-    table->setHeaderLabels(columns);
-    for (const std::vector<std::string>& row : view.Rows) {
-        QStringList cells;
-        for (const std::string& cell : row) {
-            cells << QString::fromStdString(cell);
-        }
-        table->addTopLevelItem(new QTreeWidgetItem(cells));
-    }
     // Room beyond the time, so it never touches the password beside it.
     table->resizeColumnToContents(0);
     table->setColumnWidth(0, table->columnWidth(0) + table->fontMetrics().averageCharWidth() * 3);

@@ -650,28 +650,35 @@ void TAccountsPage::mnu_ShowPasswordsClick() {
     List_->ShowPasswords(mnu_ShowPasswords->isChecked());
 }
 
-void TAccountsPage::mnu_NotesClick() {
+std::optional<std::size_t> TAccountsPage::SelectedStrongRecord() const {
     const int row = SelectedRow();
     if (row < 0 || Editing() || !Vault_.SignedIn() || Vault_.Format() != TVaultFormat::Strong) {
+        return std::nullopt;
+    }
+    return List_->Record(row);
+}
+
+void TAccountsPage::mnu_NotesClick() {
+    const std::optional<std::size_t> record = SelectedStrongRecord();
+    if (!record) {
         return;
     }
-    const std::size_t record = List_->Record(row);
-    const TEntry& entry = List_->Entry(row);
+    const TEntry& entry = Vault_.Records()[*record];
     const std::string title = FormatText(
         Cp1251ToUtf8(ExtraText(TExtraText::NotesTitle, MessageLanguage())), {entry.Site});
     std::optional<std::string> notes = Services_.Dialog->EditNotes(title, entry.Notes);
     if (notes) {
-        Vault_.SetNotes(record, std::move(*notes));
+        Vault_.SetNotes(*record, std::move(*notes));
     }
 }
 
 void TAccountsPage::mnu_PasswordHistoryClick() {
-    const int row = SelectedRow();
-    if (row < 0 || Editing() || !Vault_.SignedIn() || Vault_.Format() != TVaultFormat::Strong) {
+    const std::optional<std::size_t> chosen = SelectedStrongRecord();
+    if (!chosen) {
         return;
     }
-    const std::size_t record = List_->Record(row);
-    const TEntry& entry = List_->Entry(row);
+    const std::size_t record = *chosen;
+    const TEntry& entry = Vault_.Records()[record];
     const TLanguage language = MessageLanguage();
     const std::string title = FormatText(
         Cp1251ToUtf8(ExtraText(TExtraText::PasswordHistoryTitle, language)), {entry.Site});

@@ -143,6 +143,9 @@ private:
     // The selected row and the focused column, or -1.
     int SelectedRow() const;
     int FocusedColumn() const;
+    // The selected record of a signed-in strong vault, outside an edit: what Notes… and
+    // Password history… act on.
+    std::optional<std::size_t> SelectedStrongRecord() const;
     bool Editing() const;
     // Runs a handler once the current event is over, so a box never opens while the list's
     // editor is closing.
