@@ -10,6 +10,9 @@
 
 namespace {
 
+// An identity, two times, four empty texts and no earlier password.
+constexpr std::size_t MinimalRecordSize = sizeof(TRecordId) + 2 * 8 + 4 * 4 + 1;
+
 [[noreturn]] void Damaged() {
     throw TVaultDamagedError(TText{TTextId::Extra(TExtraText::StrongVaultDamaged), {}});
 }
@@ -203,8 +206,9 @@ std::optional<TVaultRecords> OpenStrongVaultOf(std::string_view bytes, const TSt
             return vault;
         }
         const auto records = static_cast<std::size_t>(reader.Number(4));
-        // Each record takes at least 53 bytes: a count beyond that is damage, not a reservation.
-        if (records > payload.size() / 53) {
+        // A record takes at least MinimalRecordSize bytes: a count beyond that is damage, not
+        // a reservation.
+        if (records > payload.size() / MinimalRecordSize) {
             Damaged();
         }
         ReserveRecords(vault.Records, records);

@@ -177,6 +177,26 @@ TEST_F(StrongVaultTest, AnyTextComesBackAndNothingOfItIsInTheFile) {
     }
 }
 
+// The smallest records there are, many of them, and a vault of removals only.
+TEST_F(StrongVaultTest, EmptyRecordsAndRemovalsComeBack) {
+    const std::unique_ptr<TStrongKey> key =
+        TStrongKey::Derive("master", NewStrongHeader(QuickLimits));
+    std::vector<TEntry> records(1000);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].Id[0] = static_cast<std::uint8_t>(i);
+        records[i].Id[1] = static_cast<std::uint8_t>(i >> 8);
+    }
+    const std::vector<TRemoval> removals{{records[0].Id, 5}, {records[1].Id, -1}};
+    for (const std::vector<TEntry>& kept : {records, std::vector<TEntry>{}}) {
+        const std::string sealed = SealStrongVault(*key, kept, removals);
+        const std::optional<TVaultRecords> opened =
+            OpenStrongVault(sealed, ReadStrongVaultHeader(sealed), *key);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->Records, kept);
+        EXPECT_EQ(opened->Removals, removals);
+    }
+}
+
 // Every save seals with a fresh stream header under the key the sign-in derived.
 TEST_F(StrongVaultTest, EverySaveHasAFreshNonce) {
     const std::string first = Make();
@@ -228,6 +248,19 @@ TEST_F(StrongVaultTest, DamageIsRefusedAndNeverWrittenOver) {
         // Sealed right, but with data no save writes.
         {"a field not UTF-8", Make({{"s", "l", "p\xFF"}}), true},
         {"data ending between fields", Sealed(std::string("\x01\0\0\0s", 5)), true},
+        // Version 2's own: its counts, its history's bound, its notes, its end.
+        {"no counts", Sealed(""), true},
+        {"more records than the data holds", Sealed(std::string("\xff\xff\xff\x7f\0\0\0\0", 8)),
+         true},
+        {"data after the removals", Sealed(std::string(8, '\0') + "x"), true},
+        {"eleven earlier passwords",
+         Sealed(std::string("\x01\0\0\0", 4) + std::string(48, '\0') + "\x0b" +
+                std::string(11 * 12, '\0') + std::string(4, '\0')),
+         true},
+        {"notes not UTF-8",
+         Sealed(std::string("\x01\0\0\0", 4) + std::string(44, '\0') +
+                std::string("\x01\0\0\0\xff", 5) + std::string(5, '\0')),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
