@@ -393,7 +393,7 @@ private:
             throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
         }
         if (session.FileExists()) {
-            throw TWorkFailure{Utf8Text(TExtraText::CliVaultExists, Language_, {Path_})};
+            throw TWorkFailure{Utf8Format(TExtraText::CliVaultExists, Language_, {Path_})};
         }
         session.Create(InCodePageForUse(
             [&] { return TVaultMaster::Make(master, session.NewFormat(), session.Limits()); }));
@@ -644,7 +644,7 @@ private:
         }
         const TEntry& entry = session.Records()[*record];
         if (entry.History.empty()) {
-            context.Err << Utf8Text(TExtraText::CliNoHistory, Language_, {entry.Site}) << '\n';
+            context.Err << Utf8Format(TExtraText::CliNoHistory, Language_, {entry.Site}) << '\n';
             return CliExitOk;
         }
         std::string text;
@@ -695,7 +695,7 @@ private:
         } catch (const VeltraneError& error) {
             throw TWorkFailure{name + ": " + Cp1251ToUtf8(error.Text(Language_))};
         }
-        throw TWorkFailure{Utf8Text(TExtraText::CliCopyDoesNotOpen, Language_, {name})};
+        throw TWorkFailure{Utf8Format(TExtraText::CliCopyDoesNotOpen, Language_, {name})};
     }
 
     // What the other copy brought, a line each: "added", "changed" or "removed", the site and
@@ -731,8 +731,8 @@ private:
     void RefuseLosingExtras(const TVaultSession& session) const {
         for (const TEntry& entry : session.Records()) {
             if (!entry.Notes.empty() || !entry.History.empty()) {
-                throw TWorkFailure{
-                    Utf8Text(TExtraText::ConvertLosesExtras, Language_, {entry.Site, entry.Login})};
+                throw TWorkFailure{Utf8Format(TExtraText::ConvertLosesExtras, Language_,
+                                              {entry.Site, entry.Login})};
             }
         }
     }
@@ -745,10 +745,10 @@ private:
         }
         std::string list;
         for (const auto& [field, count] : NotKept_) {
-            list += (list.empty() ? "" : ", ") + Utf8Text(TExtraText::ImportFieldCount, Language_,
-                                                          {field, std::to_string(count)});
+            list += (list.empty() ? "" : ", ") + Utf8Format(TExtraText::ImportFieldCount, Language_,
+                                                            {field, std::to_string(count)});
         }
-        context.Err << Utf8Text(TExtraText::ImportNotKept, Language_, {list}) << '\n';
+        context.Err << Utf8Format(TExtraText::ImportNotKept, Language_, {list}) << '\n';
     }
 
     // A count is for the person at the terminal: standard output carries only data.

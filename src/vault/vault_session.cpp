@@ -353,7 +353,7 @@ void TVaultSession::SetNotes(std::size_t row, std::string notes) {
 
 void TVaultSession::Remove(std::size_t row) {
     static_cast<void>(Records_.at(row));
-    RemoveWhere([this, at = &Records_[row]](const TEntry& entry) { return &entry == at; });
+    RemoveWhere([at = &Records_[row]](const TEntry& entry) { return &entry == at; });
 }
 
 std::size_t TVaultSession::RemoveWhere(const std::function<bool(const TEntry&)>& picked) {

@@ -526,6 +526,19 @@ TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {
     EXPECT_EQ(Run({"import", "--csv", Write("back.csv", exported)}, "m\n").Err,
               "Imported 2 record(s).\n");
     EXPECT_EQ(Run({"show", "--site", "Bank"}, "m\n").Out, "Bank\tbob\tp2\tpin 0000\n");
+    // In Russian, each field's count reads in Russian too.
+    {
+        Run({"remove", "--site", "Bank"}, "m\n");
+        Run({"remove", "--site", "https://mail.example"}, "m\n");
+        std::istringstream in("m\n");
+        std::ostringstream out;
+        std::ostringstream err;
+        RunCli({"vault", "import", "--csv", Write("ru.csv", cases[0].Csv), "--vault", Vault}, in,
+               out, err, TLanguage::Russian);
+        EXPECT_EQ(err.str(),
+                  "Загружено записей: 2.\nНе импортировано, так как в хранилище для них нет "
+                  "места: Group (записей: 1), TOTP (записей: 1).\n");
+    }
     // A row without a password comes in with an empty one.
     Run({"import", "--csv", Write("in.csv", "url,username,password\nx,y,\n")}, "m\n");
     EXPECT_NE(Run({"list"}, "m\n").Out.find("x\ty\t\n"), std::string::npos);
@@ -631,10 +644,13 @@ TEST_F(VaultCliTest, NotesAndEarlierPasswords) {
             .Code,
         CliExitOk);
     EXPECT_EQ(Run({"show", "--site", "bank"}, "m\n").Out, "bank\tme\tfirst\tcodes:\\n1 2 3\n");
-    const TRun none = Run({"history", "--site", "bank"}, "m\n");
+    // Sites in any script reach the messages as they are.
+    Run({"add", "--site", "почта", "--login", "я"}, "m\np\n");
+    const TRun none = Run({"history", "--site", "почта"}, "m\n");
     EXPECT_EQ(none.Code, CliExitOk);
     EXPECT_EQ(none.Out, "");
-    EXPECT_EQ(none.Err, "No earlier passwords for bank.\n");
+    EXPECT_EQ(none.Err, "No earlier passwords for почта.\n");
+    Run({"remove", "--site", "почта"}, "m\n");
     Run({"add", "--site", "bank", "--login", "me", "--replace"}, "m\nsecond\n");
     Run({"add", "--site", "bank", "--login", "me", "--replace"}, "m\nthird\n");
     // The notes stay through a replaced password.
