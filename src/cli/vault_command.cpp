@@ -264,11 +264,12 @@ public:
                         WipeEntries(added);
                         throw TWorkFailure{Utf8Text(TExtraText::CliVaultRecordExists, Language_)};
                     }
-                    std::string notes = entry.Notes;
+                    std::string notes = std::move(entry.Notes);
                     session.Store(same.front(), std::move(entry));
                     if (NotesText_) {
                         session.SetNotes(same.front(), std::move(notes));
                     }
+                    WipeString(notes);
                     continue;
                 }
             }

@@ -91,6 +91,13 @@ void GiveIds(std::vector<TEntry>& records) {
 
 }  // namespace
 
+void TMergeReport::Include(const TMergeReport& other) {
+    for (auto [from, to] : {std::pair{&other.Added, &Added}, std::pair{&other.Changed, &Changed},
+                            std::pair{&other.Removed, &Removed}}) {
+        to->insert(to->end(), from->begin(), from->end());
+    }
+}
+
 TRecordId NewRecordId() {
     TRecordId id{};
     for (std::uint8_t& byte : id) {

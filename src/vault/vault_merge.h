@@ -38,6 +38,8 @@ struct TMergeReport {
     std::vector<TRecordName> Changed;
     std::vector<TRecordName> Removed;
     bool Empty() const { return Added.empty() && Changed.empty() && Removed.empty(); }
+    // Adds what another merge did, after this one's.
+    void Include(const TMergeReport& other);
 };
 
 // Merges `theirs` into `ours`. A record on both sides becomes the one changed later (equal

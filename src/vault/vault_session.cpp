@@ -426,13 +426,8 @@ TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
         if (!copy) {
             continue;
         }
-        TMergeReport report = MergeFrom(*copy);
+        merged.Report.Include(MergeFrom(*copy));
         WipeEntries(copy->Records);
-        for (auto [from, to] : {std::pair{&report.Added, &merged.Report.Added},
-                                std::pair{&report.Changed, &merged.Report.Changed},
-                                std::pair{&report.Removed, &merged.Report.Removed}}) {
-            to->insert(to->end(), from->begin(), from->end());
-        }
         merged.Paths.push_back(path);
     }
     return merged;

@@ -202,7 +202,6 @@ TSaveResult TAccountsPage::SaveAsking(bool changedOnly, bool closing) {
     TSaveConsent consent;
     // What other copies brought, when the file changed elsewhere, until the save is done.
     TMergeReport merged;
-    bool anyMerged = false;
     while (true) {
         TLongJob job(Services_, [](bool) {});
         job.Start();
@@ -216,12 +215,7 @@ TSaveResult TAccountsPage::SaveAsking(bool changedOnly, bool closing) {
             case TSaveOutcome::ChangedElsewhere:
                 // Another copy of a strong vault under this key is merged, never written over.
                 if (std::optional<TMergeReport> brought = List_->MergeChangedFile()) {
-                    anyMerged = true;
-                    for (auto [from, to] : {std::pair{&brought->Added, &merged.Added},
-                                            std::pair{&brought->Changed, &merged.Changed},
-                                            std::pair{&brought->Removed, &merged.Removed}}) {
-                        to->insert(to->end(), from->begin(), from->end());
-                    }
+                    merged.Include(*brought);
                     break;
                 }
                 if (!ask(ExtraText(TExtraText::VaultChangedElsewhere, language))) {
@@ -244,7 +238,7 @@ TSaveResult TAccountsPage::SaveAsking(bool changedOnly, bool closing) {
                 break;
             case TSaveOutcome::Saved:
                 // At closing the window goes, and nothing of the other copy is lost either way.
-                if (anyMerged && !closing && !merged.Empty()) {
+                if (!closing && !merged.Empty()) {
                     TellMerged(TExtraText::VaultMergedOnSave, merged);
                 }
                 return result;
