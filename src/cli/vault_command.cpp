@@ -430,20 +430,11 @@ private:
                                                  TCliContext& context) const {
         // The first bytes tell the format, so a strong vault is read only once, by the session;
         // a file that cannot be read is left to it too, and its message.
-        TFile file;
-        std::string start(StrongMagicSize, '\0');
-        const std::optional<std::size_t> got = file.Open(Path_, TFile::TAccess::Read)
-                                                   ? file.ReadNext(start.data(), start.size())
-                                                   : std::nullopt;
-        if (!got) {
+        const std::optional<std::string> start = ReadVaultStart(Path_, StrongMagicSize);
+        if (!start || VaultFormatOf(*start) != TVaultFormat::Compatible ||
+            LooksLikeMagic(*start, StrongMagic)) {
             return std::nullopt;
         }
-        start.resize(*got);
-        if (VaultFormatOf(start) != TVaultFormat::Compatible ||
-            LooksLikeMagic(start, StrongMagic)) {
-            return std::nullopt;
-        }
-        file.Close();
         std::string bytes = ReadVaultBytes(Path_);
         const TVaultText vault = TVaultText::Decipher(
             std::move(bytes), {context.Settings.RecordKey, context.Settings.FileKeyPhrase});
@@ -833,7 +824,7 @@ private:
     }
 
     // The records of the CSV file, and for each where it stands in the file.
-    std::vector<TEntry> ImportedRecords(std::vector<std::string>& where, std::istream& in) const {
+    std::vector<TEntry> ImportedRecords(std::vector<std::string>& where, std::istream& in) {
         std::string text = CsvText(in);
         int openQuoteLine = 0;
         std::optional<std::vector<TCsvRow>> parsed = ParseCsv(text, openQuoteLine);
@@ -921,8 +912,8 @@ private:
     std::optional<std::string> OtherFile_;
     // What an import read: which records had notes, and how many had something in each column
     // the vault has no place for.
-    mutable std::size_t ImportedWithNotes_ = 0;
-    mutable std::vector<std::pair<std::string, std::size_t>> NotKept_;
+    std::size_t ImportedWithNotes_ = 0;
+    std::vector<std::pair<std::string, std::size_t>> NotKept_;
     std::optional<std::string> Search_;
     std::string Format_ = "strong";
     TGenerationOptions Generation_;

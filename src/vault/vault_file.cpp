@@ -71,6 +71,19 @@ std::string ReadVaultBytes(const std::string& path) {
     return bytes;
 }
 
+std::optional<std::string> ReadVaultStart(const std::string& path, std::size_t count) {
+    TFile file;
+    std::string start(count, '\0');
+    const std::optional<std::size_t> got = file.Open(path, TFile::TAccess::Read)
+                                               ? file.ReadNext(start.data(), start.size())
+                                               : std::nullopt;
+    if (!got) {
+        return std::nullopt;
+    }
+    start.resize(*got);
+    return start;
+}
+
 TVaultContent LoadVaultFile(const std::string& path, const TVaultKeys& keys,
                             const TCipherProgress& progress) {
     return DecodeVault(ReadVaultBytes(path), keys, progress);

@@ -5,6 +5,7 @@
 // file atomically, so a crash leaves the old vault or the new one and never a mix.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ inline constexpr std::uint64_t LargestVaultFile = 256u << 20;
 // The vault file's bytes; a file that cannot be read, is empty or larger than LargestVaultFile
 // throws a VeltraneError with the decryption-failed message and the reason.
 std::string ReadVaultBytes(const std::string& path);
+
+// The file's first `count` bytes (fewer when it is shorter), to tell its format without reading
+// it whole; nothing when it cannot be opened or read, which the whole read then reports.
+std::optional<std::string> ReadVaultStart(const std::string& path, std::size_t count);
 
 // Reads and deciphers a compatible vault; a file that cannot be read, or is empty, throws a
 // VeltraneError with the decryption-failed message and the reason.

@@ -52,11 +52,6 @@ void NormaliseHistory(std::vector<TPastPassword>& history) {
     history.swap(kept);
 }
 
-TEntry Copy(const TEntry& entry) {
-    TEntry copy = entry;
-    return copy;
-}
-
 // The two versions of one record as one: the winner whole, with both histories and the
 // loser's password, which the winner's change replaced.
 TEntry Merged(const TEntry& a, const TEntry& b) {
@@ -173,7 +168,7 @@ TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs) {
     std::vector<TEntry> theirRecords;
     theirRecords.reserve(theirs.Records.size());
     for (const TEntry& entry : theirs.Records) {
-        theirRecords.push_back(Copy(entry));
+        theirRecords.push_back(entry);
     }
     GiveIds(theirRecords);
 
@@ -202,7 +197,7 @@ TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs) {
         ourIds.insert(entry.Id);
         const auto their = theirPlace.find(entry.Id);
         TEntry version =
-            their == theirPlace.end() ? Copy(entry) : Merged(entry, theirRecords[their->second]);
+            their == theirPlace.end() ? TEntry(entry) : Merged(entry, theirRecords[their->second]);
         if (removedSince(version)) {
             report.Removed.push_back({entry.Site, entry.Login});
             WipeEntry(version);

@@ -8,8 +8,17 @@
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
 #include "crypto/strong_stream.h"
-#include "platform/files.h"
 #include "vault/vault_file.h"
+
+namespace {
+
+// A strong vault's key could not be derived to open it: the derivation found no memory.
+VeltraneError NoMemoryToOpen() {
+    return VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
+                         TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
+}
+
+}  // namespace
 
 struct TVaultMaster::TState {
     TVaultFormat Format = TVaultFormat::Strong;
@@ -180,9 +189,7 @@ std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& ty
         TSignInCheck& out = *check;
         std::unique_ptr<TStrongKey> key = TStrongKey::Derive(password->View(), header);
         if (!key) {
-            out.Error = std::make_exception_ptr(
-                VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
-                              TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}}));
+            out.Error = std::make_exception_ptr(NoMemoryToOpen());
             return std::move(out);
         }
         try {
@@ -200,13 +207,7 @@ std::function<TSignInCheck()> TVaultSession::PrepareSignIn(const TSecretText& ty
 }
 
 bool TVaultSession::LoadAndSignIn(const TSecretText& typed, const TCipherProgress& progress) {
-    TFile file;
-    std::string start(StrongHeaderSize, '\0');
-    const std::optional<std::size_t> got = file.Open(Path_, TFile::TAccess::Read)
-                                               ? file.ReadNext(start.data(), start.size())
-                                               : std::nullopt;
-    file.Close();
-    start.resize(got.value_or(0));
+    const std::string start = ReadVaultStart(Path_, StrongHeaderSize).value_or(std::string());
     // Anything else, a file cut inside its header among them, goes the usual way and fails
     // there with its own message.
     if (start.size() < StrongHeaderSize || VaultFormatOf(start) != TVaultFormat::Strong) {
@@ -216,8 +217,7 @@ bool TVaultSession::LoadAndSignIn(const TSecretText& typed, const TCipherProgres
     const TStrongHeader header = ReadStrongVaultHeader(start);
     std::unique_ptr<TStrongKey> key = TStrongKey::Derive(typed.View(), header);
     if (!key) {
-        throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
-                            TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
+        throw NoMemoryToOpen();
     }
     // Signed in with the key, the load opens the file at once (or, the wrong key, leaves the
     // records to wait for the master password as ever).
@@ -403,10 +403,17 @@ std::optional<TVaultRecords> TVaultSession::OpenCopy(const std::string& path,
     }
     const std::unique_ptr<TStrongKey> key = TStrongKey::Derive(typed->View(), header);
     if (!key) {
-        throw VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
-                            TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
+        throw NoMemoryToOpen();
     }
     return OpenStrongVault(bytes, header, *key);
+}
+
+std::optional<TVaultRecords> TVaultSession::CopyToMerge(const std::string& path) const {
+    try {
+        return OpenCopy(path);
+    } catch (const VeltraneError&) {
+        return std::nullopt;
+    }
 }
 
 TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
@@ -417,12 +424,7 @@ TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
     for (const std::string& path : ConflictCopyPaths(Path_)) {
         // A copy that cannot be read, is damaged or is sealed under another master stays
         // where it is, for the user to deal with.
-        std::optional<TVaultRecords> copy;
-        try {
-            copy = OpenCopy(path);
-        } catch (const VeltraneError&) {
-            continue;
-        }
+        std::optional<TVaultRecords> copy = CopyToMerge(path);
         if (!copy) {
             continue;
         }
@@ -460,12 +462,7 @@ std::optional<TMergeReport> TVaultSession::MergeChangedFile() {
     }
     // The stamp first: should the file change again after it, the next save merges again.
     const std::optional<TFileStamp> stamp = StampOf(Path_);
-    std::optional<TVaultRecords> theirs;
-    try {
-        theirs = OpenCopy(Path_);
-    } catch (const VeltraneError&) {
-        return std::nullopt;
-    }
+    std::optional<TVaultRecords> theirs = CopyToMerge(Path_);
     if (!theirs) {
         return std::nullopt;
     }

@@ -214,6 +214,9 @@ private:
     void RemoveLeftoverSaves();
     std::string Encode(const TCipherProgress& progress) const;
     TVaultTime Now() const { return Clock_(); }
+    // OpenCopy with this run's key only, and nothing for a copy that cannot be read or is
+    // damaged: what a merge the user did not ask for by name may take.
+    std::optional<TVaultRecords> CopyToMerge(const std::string& path) const;
     // Before a strong vault is sealed: every record has an identity, and old removals go.
     void PrepareStrongSave();
 
