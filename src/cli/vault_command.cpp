@@ -33,12 +33,20 @@ constexpr std::size_t ListPiece = 16384;
 constexpr std::uint64_t CsvLargest = 256u << 20;
 constexpr std::size_t CsvLongestLine = 1u << 20;
 
-// Adds a field of `list` on one line: TAB, line feed and backslash written as \t, \n and \\.
+// Adds a field of `list` on one line: TAB, line feed, carriage return and backslash written as
+// \t, \n, \r and \\, and every other control character as \xHH, so no byte of a field can
+// end its line or move the terminal's cursor.
 void AddListField(std::string& out, std::string_view utf8) {
     for (const char ch : utf8) {
-        if (ch == '\t' || ch == '\n' || ch == '\\') {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '\t' || ch == '\n' || ch == '\r' || ch == '\\') {
             out += '\\';
-            out += ch == '\t' ? 't' : ch == '\n' ? 'n' : '\\';
+            out += ch == '\t' ? 't' : ch == '\n' ? 'n' : ch == '\r' ? 'r' : '\\';
+        } else if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char Digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += Digits[byte >> 4];
+            out += Digits[byte & 15];
         } else {
             out += ch;
         }
@@ -87,22 +95,36 @@ public:
             of.Flag("--json", Json_, help(TExtraText::CliVaultJsonHelp));
         };
         json(list);
+        const auto id = [&](TCliOptions& of) {
+            of.OptionalText("--id", IdText_, help(TExtraText::CliVaultIdHelp));
+        };
         TCliOptions& show = action("show", TExtraText::CliVaultShowRecordHelp);
         site(show);
         login(show, false);
+        id(show);
         json(show);
         TCliOptions& add = action("add", TExtraText::CliVaultAddHelp);
         site(add);
         login(add, true);
         add.Flag("--replace", Replace_, help(TExtraText::CliVaultReplaceHelp));
+        id(add);
         add.Flag("--generate", Generate_, help(TExtraText::CliVaultGenerateHelp));
         add.Flag("--show", Show_, help(TExtraText::CliVaultShowHelp));
         add.OptionalText("--notes", NotesText_, help(TExtraText::CliNotesHelp));
         Generation_.UseRecordDefaults();
         Generation_.Add(add, language, false);
+        TCliOptions& edit = action("edit", TExtraText::CliVaultEditHelp);
+        site(edit);
+        login(edit, false);
+        id(edit);
+        edit.OptionalText("--notes", NotesText_, help(TExtraText::CliNotesHelp));
+        edit.OptionalText("--new-site", NewSite_, help(TExtraText::CliVaultNewSiteHelp));
+        edit.OptionalText("--new-login", NewLogin_, help(TExtraText::CliVaultNewLoginHelp));
+        edit.Flag("--password", NewPassword_, help(TExtraText::CliVaultEditPasswordHelp));
         TCliOptions& remove = action("remove", TExtraText::CliVaultRemoveHelp);
         site(remove);
         login(remove, false);
+        id(remove);
         quiet(remove);
         csv(action("export", TExtraText::CliVaultExportHelp));
         TCliOptions& import = action("import", TExtraText::CliVaultImportHelp);
@@ -119,12 +141,12 @@ public:
         TCliOptions& history = action("history", TExtraText::CliHistoryHelp);
         site(history);
         login(history, false);
+        id(history);
         json(history);
         TCliOptions& merge = action("merge", TExtraText::CliMergeHelp);
-        TCliOption* other =
-            merge.OptionalText("other", OtherFile_, help(TExtraText::CliMergeOtherHelp));
-        merge.NamesFile(other);
-        merge.Require(other);
+        merge.NamesFile(
+            merge.OptionalText("other", OtherFile_, help(TExtraText::CliMergeOtherHelp)));
+        merge.Flag("--dry-run", DryRun_, help(TExtraText::CliMergeDryRunHelp));
         action("passwd", TExtraText::CliVaultPasswdHelp);
         json(action("check", TExtraText::CliVaultCheckHelp));
     }
@@ -144,6 +166,9 @@ public:
         }
         if (Action_ == "create") {
             return Create(session, context);
+        }
+        if (Action_ == "edit" && !NotesText_ && !NewSite_ && !NewLogin_ && !NewPassword_) {
+            throw TUsageError{Utf8Text(TExtraText::CliVaultEditNothing, Language_)};
         }
         // Said before the master password is asked for, and where the tool looked: a missing
         // vault is no decryption failure.
@@ -173,8 +198,13 @@ public:
                 WipeEntries(other->Records);
             }
         });
-        if (Action_ == "merge") {
+        if (Action_ == "merge" && OtherFile_) {
             other = OpenOtherCopy(session, master, context);
+        }
+        TSecretText newPassword;
+        if (Action_ == "edit" && NewPassword_) {
+            newPassword = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped, context,
+                                       TExtraText::CliRecordPasswordPrompt);
         }
         TSecretText newMaster;
         if (Action_ == "passwd") {
@@ -185,7 +215,8 @@ public:
             WarnIfWeak(newMaster, context);
         }
         const bool changes = Action_ != "list" && Action_ != "show" && Action_ != "export" &&
-                             Action_ != "check" && Action_ != "history";
+                             Action_ != "check" && Action_ != "history" &&
+                             !(Action_ == "merge" && DryRun_);
         if (changes) {
             // Reading needs no lock (a save replaces the file whole, in one step); a change
             // holds it from the load to the rename.
@@ -227,7 +258,10 @@ public:
             return Remove(session, context);
         }
         if (Action_ == "merge") {
-            return Merge(session, *other, context);
+            return other ? Merge(session, *other, context) : MergeCopiesBeside(session, context);
+        }
+        if (Action_ == "edit") {
+            return Edit(session, newPassword, context);
         }
         if (Action_ == "convert" || Action_ == "passwd") {
             const TVaultFormat to = Action_ == "passwd"       ? session.Format()
@@ -264,10 +298,16 @@ public:
                         WipeEntries(added);
                         throw TWorkFailure{Utf8Text(TExtraText::CliVaultRecordExists, Language_)};
                     }
+                    // Several of this site and login: one is named by --id, or none is changed.
+                    const std::optional<std::size_t> row = OneRecord(session, context);
+                    if (!row) {
+                        WipeEntries(added);
+                        return CliExitFailure;
+                    }
                     std::string notes = std::move(entry.Notes);
-                    session.Store(same.front(), std::move(entry));
+                    session.Store(*row, std::move(entry));
                     if (NotesText_) {
-                        session.SetNotes(same.front(), std::move(notes));
+                        session.SetNotes(*row, std::move(notes));
                     }
                     WipeString(notes);
                     continue;
@@ -308,9 +348,8 @@ private:
         return found;
     }
 
-    // One record's line, as list writes it. Every byte may become two, and a buffer outgrown
-    // is wiped as it goes.
-    // A record as list and show print it: a line of fields, or with --json an object.
+    // A record as list and show print it: a line of fields, or with --json an object. Every
+    // byte may become four (\xHH), and a buffer outgrown is wiped as it goes.
     void AddRecord(std::string& text, const TEntry& entry, bool password) const {
         AddRecord(text, entry.Site, entry.Login, entry.Password, password);
     }
@@ -337,7 +376,7 @@ private:
                               std::string_view password, bool withPassword) {
         ReserveWiping(
             text, text.size() +
-                      2 * (site.size() + login.size() + (withPassword ? password.size() : 0)) + 3);
+                      4 * (site.size() + login.size() + (withPassword ? password.size() : 0)) + 3);
         AddListField(text, site);
         text += '\t';
         AddListField(text, login);
@@ -348,8 +387,13 @@ private:
         text += '\n';
     }
 
-    // The session holds the lock, so nobody can have changed the file since the load.
+    // The session holds the lock, so nobody can have changed the file since the load. A
+    // command that changed nothing writes nothing: a sync program would carry a new file to
+    // every machine.
     void Save(TVaultSession& session) const {
+        if (!session.Changed()) {
+            return;
+        }
         const TSaveResult result = session.Save({}, 0);
         if (result.Outcome == TSaveOutcome::Failed) {
             throw *result.Error;
@@ -557,11 +601,21 @@ private:
         return Record(*SiteText_, *LoginText_, std::move(password), NotesText_.value_or(""), "");
     }
 
+    // Every record of the site; of a site and a login, or an identity, the one it names, and
+    // none when that is several.
     int Remove(TVaultSession& session, TCliContext& context) const {
         const std::string& site = *SiteText_;
-        const std::size_t removed = session.RemoveWhere([&](const TEntry& entry) {
-            return entry.Site == site && (!LoginText_ || entry.Login == *LoginText_);
-        });
+        std::size_t removed = 0;
+        if (LoginText_ || IdText_) {
+            const std::optional<std::size_t> row = OneRecord(session, context);
+            if (!row) {
+                return CliExitFailure;
+            }
+            session.Remove(*row);
+            removed = 1;
+        } else {
+            removed = session.RemoveWhere([&](const TEntry& entry) { return entry.Site == site; });
+        }
         // A script that removes what is not there has a wrong idea of the vault.
         if (removed == 0) {
             throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchRecord, Language_)};
@@ -598,7 +652,7 @@ private:
         if (!Json_ && !entry.Notes.empty()) {
             text.pop_back();
             text += '\t';
-            ReserveWiping(text, text.size() + 2 * entry.Notes.size() + 1);
+            ReserveWiping(text, text.size() + 4 * entry.Notes.size() + 1);
             AddListField(text, entry.Notes);
             text += '\n';
         }
@@ -607,24 +661,106 @@ private:
         return CliExitOk;
     }
 
-    // The one record of the site (and login); nothing, once their sites and logins are on
-    // standard error for the user to choose from, when several match.
+    // The one record of the site (and login, and identity); nothing, once the records that
+    // match are on standard error for the user to choose from, when several do. Those of one
+    // site and login are told apart by their last change and the start of their identity.
     std::optional<std::size_t> OneRecord(const TVaultSession& session, TCliContext& context) const {
-        const std::vector<std::size_t> found = Matching(session, *SiteText_, LoginText_);
+        std::vector<std::size_t> found = Matching(session, *SiteText_, LoginText_);
+        if (IdText_) {
+            std::erase_if(found, [&](std::size_t row) {
+                return !IdStartsWith(session.Records()[row].Id, *IdText_);
+            });
+            if (found.empty()) {
+                throw TWorkFailure{Utf8Format(TExtraText::CliVaultNoSuchId, Language_, {*IdText_})};
+            }
+        }
         if (found.empty()) {
             throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchRecord, Language_)};
         }
         if (found.size() > 1) {
-            ReportError(context.Err, Utf8Text(TExtraText::CliVaultSeveralRecords, Language_));
+            const bool sameLogin = std::all_of(found.begin(), found.end(), [&](std::size_t row) {
+                return session.Records()[row].Login == session.Records()[found.front()].Login;
+            });
+            ReportError(context.Err, Utf8Text(sameLogin ? TExtraText::CliVaultSeveralSameLogin
+                                                        : TExtraText::CliVaultSeveralRecords,
+                                              Language_));
             std::string text;
-            for (const std::size_t record : found) {
-                AddRecordLine(text, session.Records()[record].Site, session.Records()[record].Login,
-                              {}, false);
+            for (const std::size_t row : found) {
+                const TEntry& entry = session.Records()[row];
+                AddListField(text, entry.Site);
+                text += '\t';
+                AddListField(text, entry.Login);
+                if (sameLogin && HasId(entry)) {
+                    text += '\t' + UtcTimeText(entry.Changed.Last()) + '\t' +
+                            IdHex(entry.Id).substr(0, 8);
+                }
+                text += '\n';
             }
             context.Err << text;
             return std::nullopt;
         }
         return found.front();
+    }
+
+    static std::string IdHex(const TRecordId& id) {
+        std::string hex;
+        for (const std::uint8_t byte : id) {
+            static constexpr char Digits[] = "0123456789abcdef";
+            hex += Digits[byte >> 4];
+            hex += Digits[byte & 15];
+        }
+        return hex;
+    }
+
+    // Whether the identity's hexadecimal digits start with `prefix`, in either case; an empty
+    // prefix names nothing.
+    static bool IdStartsWith(const TRecordId& id, std::string_view prefix) {
+        const std::string hex = IdHex(id);
+        if (prefix.empty() || prefix.size() > hex.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(prefix[i])) != hex[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Changes only what the command names; a new site and login may not be another record's.
+    int Edit(TVaultSession& session, const TSecretText& newPassword, TCliContext& context) const {
+        const std::optional<std::size_t> row = OneRecord(session, context);
+        if (!row) {
+            return CliExitFailure;
+        }
+        if (NotesText_ && session.Format() == TVaultFormat::Compatible) {
+            throw TWorkFailure{Utf8Text(TExtraText::CliCompatibleKeepsNoNotes, Language_)};
+        }
+        const TEntry& stored = session.Records()[*row];
+        TEntry entry =
+            Record(NewSite_.value_or(stored.Site), NewLogin_.value_or(stored.Login),
+                   NewPassword_ ? std::string(newPassword.View()) : stored.Password, "", "");
+        Check(session, entry, "");
+        if (entry.Site != stored.Site || entry.Login != stored.Login) {
+            const std::vector<std::size_t> same = Matching(session, entry.Site, entry.Login);
+            if (!same.empty()) {
+                WipeEntry(entry);
+                throw TWorkFailure{Utf8Text(TExtraText::CliVaultRecordExists, Language_)};
+            }
+        }
+        session.Store(*row, std::move(entry));
+        WipeEntry(entry);
+        if (NotesText_) {
+            std::string notes = *NotesText_;
+            if (const TRecordCheck check = CheckRecordText(TEntry{"", "", "", notes});
+                check.Problem != TRecordProblem::None) {
+                WipeString(notes);
+                Refuse(check, "");
+            }
+            session.SetNotes(*row, std::move(notes));
+        }
+        Save(session);
+        return CliExitOk;
     }
 
     // A record's earlier passwords, newest first: when each was replaced (UTC, ISO 8601) and
@@ -673,15 +809,24 @@ private:
     // when that one does not open it. One that does not open, or cannot be read, fails the
     // command (exit 1) before anything is written.
     TVaultRecords OpenOtherCopy(const TVaultSession& session, const TSecretText& master,
-                                TCliContext& context) const {
+                                TCliContext& context) {
         const std::string& name = *OtherFile_;
         try {
             if (std::optional<TVaultRecords> opened = session.OpenCopy(name, &master)) {
                 return std::move(*opened);
             }
-            const TSecretText otherMaster = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped,
-                                                         context, TExtraText::CliOtherMasterPrompt);
+            TSecretText otherMaster;
+            try {
+                otherMaster = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped, context,
+                                           TExtraText::CliOtherMasterPrompt);
+            } catch (const TUsageError&) {
+                // No line for it: the copy's need is what the user has to learn, not how the
+                // input ended.
+                throw TWorkFailure{
+                    Utf8Format(TExtraText::CliCopyNeedsItsMaster, Language_, {name})};
+            }
             if (std::optional<TVaultRecords> opened = session.OpenCopy(name, &otherMaster)) {
+                OtherHasOwnMaster_ = true;
                 return std::move(*opened);
             }
         } catch (const VeltraneError& error) {
@@ -690,18 +835,58 @@ private:
         throw TWorkFailure{Utf8Format(TExtraText::CliCopyDoesNotOpen, Language_, {name})};
     }
 
-    // What the other copy brought, a line each: "added", "changed" or "removed", the site and
-    // the login, as list writes them.
+    // What the other copy brought, a line each: "added", "changed", "removed" or "restored",
+    // the site and the login, as list writes them. Written only when it changes the vault, and
+    // with --dry-run never.
     int Merge(TVaultSession& session, const TVaultRecords& other, TCliContext& context) const {
         if (session.Format() != TVaultFormat::Strong) {
             throw TWorkFailure{Utf8Text(TExtraText::CliMergeNeedsStrong, Language_)};
         }
         const TMergeReport report = session.MergeFrom(other);
-        Save(session);
+        if (!DryRun_) {
+            Save(session);
+        }
+        TellMerged(report, context);
+        if (report.Empty()) {
+            const bool empty = other.Records.empty() && other.Removals.empty();
+            Tell(context, Utf8Text(OtherHasOwnMaster_ && empty ? TExtraText::CliMergeOtherEmpty
+                                                               : TExtraText::CliMergeNothing,
+                                   Language_));
+        }
+        return CliExitOk;
+    }
+
+    // `merge` without OTHER: the copies a sync program left beside the vault, as the window's
+    // sign-in merges them; each merged one goes once the result is saved, and each one left
+    // alone is named with why.
+    int MergeCopiesBeside(TVaultSession& session, TCliContext& context) const {
+        if (session.Format() != TVaultFormat::Strong) {
+            throw TWorkFailure{Utf8Text(TExtraText::CliMergeNeedsStrong, Language_)};
+        }
+        const TVaultSession::TCopiesMerged merged = session.MergeConflictCopies();
+        if (!DryRun_) {
+            Save(session);
+            TVaultSession::RemoveMergedCopies(merged.Paths);
+        }
+        TellMerged(merged.Report, context);
+        for (const auto& [path, why] : merged.LeftAlone) {
+            context.Err << Utf8Format(TExtraText::CliCopyLeftAlone, Language_,
+                                      {path, Utf8Text(why, Language_)})
+                        << '\n';
+        }
+        if (merged.Paths.empty() && merged.LeftAlone.empty()) {
+            Tell(context, Utf8Format(TExtraText::CliMergeNoCopies, Language_, {Path_}));
+        } else if (merged.Report.Empty() && !merged.Paths.empty()) {
+            Tell(context, Utf8Text(TExtraText::CliMergeNothing, Language_));
+        }
+        return CliExitOk;
+    }
+
+    void TellMerged(const TMergeReport& report, TCliContext& context) const {
         std::string text;
         for (const auto& [word, names] :
              {std::pair{"added", &report.Added}, std::pair{"changed", &report.Changed},
-              std::pair{"removed", &report.Removed}}) {
+              std::pair{"removed", &report.Removed}, std::pair{"restored", &report.Restored}}) {
             for (const TRecordName& name : *names) {
                 text += word;
                 text += '\t';
@@ -712,10 +897,6 @@ private:
             }
         }
         WriteOutput(context.Out, text, Language_);
-        if (report.Empty()) {
-            Tell(context, Utf8Text(TExtraText::CliMergeNothing, Language_));
-        }
-        return CliExitOk;
     }
 
     // Converting to the compatible format loses what only the strong vault keeps: refused,
@@ -910,6 +1091,12 @@ private:
     bool DropExtras_ = false;
     std::optional<std::string> NotesText_;
     std::optional<std::string> OtherFile_;
+    bool DryRun_ = false;
+    bool OtherHasOwnMaster_ = false;  // merge's other copy opened with a master of its own
+    std::optional<std::string> IdText_;
+    std::optional<std::string> NewSite_;
+    std::optional<std::string> NewLogin_;
+    bool NewPassword_ = false;
     // What an import read: which records had notes, and how many had something in each column
     // the vault has no place for.
     std::size_t ImportedWithNotes_ = 0;

@@ -275,6 +275,26 @@ enum class TExtraText {
     CliMergeNeedsStrong,
     CliCompatibleKeepsNoNotes,
     PasswordHistoryCopy,
+    MergeRestoredWord,
+    CliMergeDryRunHelp,
+    CliMergeOtherEmpty,
+    CliCopyNeedsItsMaster,  // %s = the other copy
+    CliVaultSeveralSameLogin,
+    CliVaultIdHelp,
+    CliVaultNoSuchId,  // %s = the identity's beginning
+    CliVaultEditHelp,
+    CliVaultNewSiteHelp,
+    CliVaultNewLoginHelp,
+    CliVaultEditPasswordHelp,
+    CliVaultEditNothing,
+    CliMergeNoCopies,  // %s = the vault
+    CliCopyLeftAlone,  // %s = the copy, %s = why
+    CopyNotAFile,
+    CopyIsLink,
+    CopyTooLarge,
+    CopyOtherMaster,
+    CopyDamaged,
+    CopyUnreadable,
     Count
 };
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vault/strong_vault.h"
 
+#include <sodium.h>
+
+#include <array>
 #include <cstring>
 
 #include "core/errors.h"
@@ -10,8 +13,11 @@
 
 namespace {
 
-// An identity, two times, four empty texts and no earlier password.
-constexpr std::size_t MinimalRecordSize = sizeof(TRecordId) + 2 * 8 + 4 * 4 + 1;
+// The fewest bytes a record takes: an identity, its times, four empty texts and no earlier
+// password. Version 2 has two times, version 3 one and a time for each text.
+constexpr std::size_t MinimalRecordSize(std::uint8_t version) {
+    return sizeof(TRecordId) + 4 * 4 + 1 + (version >= 3 ? 8 + 4 * 8 : 2 * 8);
+}
 
 [[noreturn]] void Damaged() {
     throw TVaultDamagedError(TText{TTextId::Extra(TExtraText::StrongVaultDamaged), {}});
@@ -47,6 +53,8 @@ public:
         return value;
     }
     TVaultTime Time() { return static_cast<TVaultTime>(Number(8)); }
+    std::size_t At() const { return At_; }
+    std::string_view Since(std::size_t from) const { return Payload_.substr(from, At_ - from); }
     TRecordId Id() {
         Need(sizeof(TRecordId));
         TRecordId id{};
@@ -80,8 +88,11 @@ private:
 void PutRecord(std::string& out, const TEntry& entry) {
     out.append(reinterpret_cast<const char*>(entry.Id.data()), entry.Id.size());
     PutNumber(out, entry.Created, 8);
-    PutNumber(out, entry.Changed, 8);
-    for (const std::string* text : {&entry.Site, &entry.Login, &entry.Password, &entry.Notes}) {
+    for (auto [at, text] :
+         {std::pair{entry.Changed.Site, &entry.Site}, std::pair{entry.Changed.Login, &entry.Login},
+          std::pair{entry.Changed.Password, &entry.Password},
+          std::pair{entry.Changed.Notes, &entry.Notes}}) {
+        PutNumber(out, at, 8);
         PutField(out, *text);
     }
     const std::size_t kept = std::min(entry.History.size(), PasswordHistoryLength);
@@ -94,25 +105,37 @@ void PutRecord(std::string& out, const TEntry& entry) {
 
 TEntry ReadRecord(TPayloadReader& reader, std::uint8_t version) {
     TEntry entry;
-    if (version >= 2) {
+    if (version == 2) {
         entry.Id = reader.Id();
         entry.Created = reader.Time();
-        entry.Changed = reader.Time();
-    }
-    for (std::string* text : {&entry.Site, &entry.Login, &entry.Password}) {
-        *text = reader.Text();
-    }
-    if (version >= 2) {
-        entry.Notes = reader.Text();
-        const auto count = static_cast<std::size_t>(reader.Number(1));
-        if (count > PasswordHistoryLength) {
-            Damaged();
+        entry.Changed.SetAll(reader.Time());
+        for (std::string* text : {&entry.Site, &entry.Login, &entry.Password, &entry.Notes}) {
+            *text = reader.Text();
         }
-        entry.History.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const TVaultTime at = reader.Time();
-            entry.History.push_back({std::string(reader.Text()), at});
+    } else if (version >= 3) {
+        entry.Id = reader.Id();
+        entry.Created = reader.Time();
+        for (auto [at, text] : {std::pair{&entry.Changed.Site, &entry.Site},
+                                std::pair{&entry.Changed.Login, &entry.Login},
+                                std::pair{&entry.Changed.Password, &entry.Password},
+                                std::pair{&entry.Changed.Notes, &entry.Notes}}) {
+            *at = reader.Time();
+            *text = reader.Text();
         }
+    } else {
+        for (std::string* text : {&entry.Site, &entry.Login, &entry.Password}) {
+            *text = reader.Text();
+        }
+        return entry;
+    }
+    const auto count = static_cast<std::size_t>(reader.Number(1));
+    if (count > PasswordHistoryLength) {
+        Damaged();
+    }
+    entry.History.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TVaultTime at = reader.Time();
+        entry.History.push_back({std::string(reader.Text()), at});
     }
     return entry;
 }
@@ -149,8 +172,8 @@ std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& re
                             const std::vector<TRemoval>& removals) {
     std::size_t size = 8 + removals.size() * (sizeof(TRecordId) + 8);
     for (const TEntry& entry : records) {
-        size += sizeof(TRecordId) + 16 + 4 * 4 + entry.Site.size() + entry.Login.size() +
-                entry.Password.size() + entry.Notes.size() + 1;
+        size += MinimalRecordSize(StrongVaultVersion) + entry.Site.size() + entry.Login.size() +
+                entry.Password.size() + entry.Notes.size();
         for (const TPastPassword& past : entry.History) {
             size += 8 + 4 + past.Password.size();
         }
@@ -200,15 +223,20 @@ std::optional<TVaultRecords> OpenStrongVaultOf(std::string_view bytes, const TSt
     try {
         TPayloadReader reader(payload);
         if (header.Version < 2) {
-            while (!reader.AtEnd()) {
-                AppendRecordTo(vault.Records, ReadRecord(reader, header.Version));
+            for (std::uint32_t place = 0; !reader.AtEnd(); ++place) {
+                const std::size_t start = reader.At();
+                TEntry entry = ReadRecord(reader, header.Version);
+                entry.Id = VersionOneRecordId(key, place, reader.Since(start));
+                entry.Created = place;
+                entry.Changed.SetAll(place);
+                AppendRecordTo(vault.Records, std::move(entry));
             }
             return vault;
         }
         const auto records = static_cast<std::size_t>(reader.Number(4));
         // A record takes at least MinimalRecordSize bytes: a count beyond that is damage, not
         // a reservation.
-        if (records > payload.size() / MinimalRecordSize) {
+        if (records > payload.size() / MinimalRecordSize(header.Version)) {
             Damaged();
         }
         ReserveRecords(vault.Records, records);
@@ -244,4 +272,23 @@ std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStro
 std::optional<TVaultRecords> OpenStrongVault(std::string&& bytes, const TStrongHeader& header,
                                              const TStrongKey& key) {
     return OpenStrongVaultOf(bytes, header, key, &bytes);
+}
+
+TRecordId VersionOneRecordId(const TStrongKey& key, std::uint32_t place, std::string_view record) {
+    static constexpr std::string_view Label = "veltrane v1 record";
+    std::array<unsigned char, 4> placeBytes{};
+    for (std::size_t i = 0; i < placeBytes.size(); ++i) {
+        placeBytes[i] = static_cast<unsigned char>(place >> (8 * i));
+    }
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, key.Bytes(), StrongKeySize, sizeof(TRecordId));
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(Label.data()),
+                              Label.size());
+    crypto_generichash_update(&state, placeBytes.data(), placeBytes.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(record.data()),
+                              record.size());
+    TRecordId id{};
+    crypto_generichash_final(&state, id.data(), id.size());
+    sodium_memzero(&state, sizeof state);
+    return id;
 }

@@ -19,8 +19,9 @@
 // Not the Strong file's magic text, so neither is ever taken for the other.
 inline constexpr std::string_view StrongVaultMagic{"VELTRANE VAULT\n\0", StrongMagicSize};
 // Version 1 held a site, login and password per record; 2 adds each record's identity, times,
-// notes and earlier passwords, and the vault's removals. Both are read; 2 is written.
-inline constexpr std::uint8_t StrongVaultVersion = 2;
+// notes and earlier passwords, and the vault's removals; 3 gives each of a record's texts its
+// own change time. All three are read; 3 is written.
+inline constexpr std::uint8_t StrongVaultVersion = 3;
 
 enum class TVaultFormat {
     Compatible,  // the original program's: public keys, the master password inside
@@ -35,7 +36,7 @@ TVaultFormat VaultFormatOf(std::string_view bytes);
 // the reason (the vault damaged, or its limits beyond this program's).
 TStrongHeader ReadStrongVaultHeader(std::string_view bytes);
 
-// A new vault's bytes, version 2: the key's salt and limits, a fresh stream header, the records
+// A new vault's bytes, version 3: the key's salt and limits, a fresh stream header, the records
 // and removals. Records without an identity are written with an empty one (the session gives
 // every record one before it saves).
 std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& records,
@@ -45,10 +46,18 @@ std::string SealStrongVault(const TStrongKey& key, const std::vector<TEntry>& re
 // password, or a changed salt or limits, which look the same). A vault that the key opens but
 // whose chunks are damaged, cut off or added to, whose data ends inside a record or goes on
 // after the last one, or which holds a text that is not whole UTF-8, throws a
-// TVaultDamagedError. A version 1 vault's records come without identities or times.
+// TVaultDamagedError. A version 1 vault's records are given what version 2 added: an identity
+// that VersionOneRecordId derives, so that every machine that reads the vault gives a record
+// the same one, and their places (0, 1, 2 ... milliseconds) as their times, before any change.
 std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStrongHeader& header,
                                              const TStrongKey& key);
 // The same, letting the file's bytes go once they are deciphered, before the records are read
 // out of them: a large vault's sealed and opened bytes and its records are never held at once.
 std::optional<TVaultRecords> OpenStrongVault(std::string&& bytes, const TStrongHeader& header,
                                              const TStrongKey& key);
+
+// The identity of the version 1 record at `place` (from 0) whose bytes in the opened data are
+// `record` (its three texts, each with its length): BLAKE2b of 16 bytes, keyed with the vault's
+// key, over "veltrane v1 record", the place as 4 bytes and the record's bytes. Nobody without
+// the key can tell which identity is whose.
+TRecordId VersionOneRecordId(const TStrongKey& key, std::uint32_t place, std::string_view record);

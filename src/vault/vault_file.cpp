@@ -141,7 +141,7 @@ void BackUpVaultFile(const std::string& path) {
     }
 }
 
-std::vector<std::string> ConflictCopyPaths(const std::string& path) {
+std::vector<TConflictCopy> ConflictCopies(const std::string& path) {
     const std::filesystem::path vault(path);
     const std::string stem = vault.stem().string();
     const std::string extension = vault.extension().string();
@@ -156,18 +156,31 @@ std::vector<std::string> ConflictCopyPaths(const std::string& path) {
                (middle.starts_with(" (") && middle.ends_with(")") &&
                 middle.find("conflicted copy") != std::string_view::npos);
     };
-    std::vector<std::string> copies;
+    std::vector<TConflictCopy> copies;
     std::error_code error;
     const std::filesystem::path folder =
         vault.has_parent_path() ? vault.parent_path() : std::filesystem::path(".");
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (isCopy(name) && it->is_regular_file(typeError)) {
-            copies.push_back(it->path().string());
+        if (!isCopy(name)) {
+            continue;
         }
+        // The entry itself, never what a link names: a link could bring in, and have removed,
+        // a file from anywhere.
+        std::error_code typeError;
+        const std::filesystem::file_status status = it->symlink_status(typeError);
+        TConflictCopy copy{it->path().string(), std::nullopt};
+        if (std::filesystem::is_symlink(status)) {
+            copy.LeftAlone = TExtraText::CopyIsLink;
+        } else if (typeError || !std::filesystem::is_regular_file(status)) {
+            copy.LeftAlone = TExtraText::CopyNotAFile;
+        } else if (std::error_code sizeError; it->file_size(sizeError) > LargestVaultFile) {
+            copy.LeftAlone = TExtraText::CopyTooLarge;
+        }
+        copies.push_back(std::move(copy));
     }
-    std::sort(copies.begin(), copies.end());
+    std::sort(copies.begin(), copies.end(),
+              [](const TConflictCopy& a, const TConflictCopy& b) { return a.Path < b.Path; });
     return copies;
 }

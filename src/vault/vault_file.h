@@ -58,7 +58,13 @@ void SaveVaultFile(const std::string& path, std::string_view masterPassword,
 // Writes a vault's bytes the same way.
 void WriteVaultBytes(const std::string& path, const std::string& bytes);
 
-// Copies of the vault that sync programs leave beside it when two machines changed it at once:
-// "veltra.sync-conflict-….vtk" (Syncthing) and "veltra (… conflicted copy ….vtk" (Dropbox,
-// Nextcloud), for a vault "veltra.vtk". Regular files only, in name order.
-std::vector<std::string> ConflictCopyPaths(const std::string& path);
+// A file named as a copy that a sync program leaves beside the vault when two machines changed
+// it at once: "veltra.sync-conflict-….vtk" (Syncthing) and "veltra (… conflicted copy ….vtk"
+// (Dropbox, Nextcloud), for a vault "veltra.vtk". Only a regular file of the vault's own folder,
+// no larger than any vault, is one to merge; anything else so named is left alone, and why.
+struct TConflictCopy {
+    std::string Path;
+    std::optional<TExtraText> LeftAlone;  // CopyNotAFile, CopyIsLink or CopyTooLarge
+};
+// Every file so named, in name order.
+std::vector<TConflictCopy> ConflictCopies(const std::string& path);

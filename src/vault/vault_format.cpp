@@ -46,6 +46,10 @@ struct TLockedKey {
 
 }  // namespace
 
+TVaultTime TFieldTimes::Last() const {
+    return std::max({Site, Login, Password, Notes});
+}
+
 void ReserveRecords(std::vector<TEntry>& records, std::size_t count) {
     if (count <= records.capacity()) {
         return;

@@ -22,9 +22,9 @@
 #include "core/secret_text.h"
 #include "crypto/cipher.h"
 
-// 128 random bits that name a record for as long as it lives, made when it is made; all zero
-// for one that has none yet (a compatible vault's, or a version 1 strong vault's until its next
-// save).
+// 128 bits that name a record for as long as it lives: random, made when it is made, or for a
+// version 1 strong vault's record derived from the vault's key and the record (strong_vault.h);
+// all zero for one that has none (a compatible vault's).
 using TRecordId = std::array<std::uint8_t, 16>;
 // Milliseconds since 1970-01-01 00:00 UTC.
 using TVaultTime = std::int64_t;
@@ -38,6 +38,20 @@ struct TPastPassword {
 // How many earlier passwords a record keeps.
 inline constexpr std::size_t PasswordHistoryLength = 10;
 
+// When each of a record's texts last changed, so that two copies merge field by field: a new
+// password on one machine and new notes on another both stand.
+struct TFieldTimes {
+    TVaultTime Site = 0;
+    TVaultTime Login = 0;
+    TVaultTime Password = 0;
+    TVaultTime Notes = 0;
+    // The record's last change: the latest of the four.
+    TVaultTime Last() const;
+    // Every field changed `at`.
+    void SetAll(TVaultTime at) { Site = Login = Password = Notes = at; }
+    bool operator==(const TFieldTimes&) const = default;
+};
+
 // One account, its texts in UTF-8, as the session and everything above it hold it. The site,
 // login and password are what every format stores; the rest only the strong vault keeps.
 struct TEntry {
@@ -48,7 +62,7 @@ struct TEntry {
     std::vector<TPastPassword> History{};  // newest first, at most PasswordHistoryLength
     TRecordId Id{};
     TVaultTime Created = 0;
-    TVaultTime Changed = 0;
+    TFieldTimes Changed{};
     bool operator==(const TEntry&) const = default;
 };
 

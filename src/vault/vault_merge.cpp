@@ -12,30 +12,17 @@
 
 namespace {
 
-// Which of two versions of one record wins: the later change, then the greater texts, so that
-// both copies choose alike whichever merges.
-bool FirstWins(const TEntry& a, const TEntry& b) {
-    if (a.Changed != b.Changed) {
-        return a.Changed > b.Changed;
-    }
-    return std::tie(a.Site, a.Login, a.Password, a.Notes) >=
-           std::tie(b.Site, b.Login, b.Password, b.Notes);
-}
-
-bool SameTexts(const TEntry& a, const TEntry& b) {
-    return a.Site == b.Site && a.Login == b.Login && a.Password == b.Password && a.Notes == b.Notes;
-}
-
-// One password once, at its latest time, newest first (equal times by the text), and only the
-// newest PasswordHistoryLength: the same history whatever order its passwords came in.
-void NormaliseHistory(std::vector<TPastPassword>& history) {
+// One password once, at its latest time, newest first (equal times by the text), never the
+// record's current one, and only the newest PasswordHistoryLength: the same history whatever
+// order its passwords came in.
+void NormaliseHistory(std::vector<TPastPassword>& history, std::string_view current) {
     std::sort(history.begin(), history.end(), [](const TPastPassword& a, const TPastPassword& b) {
         return std::tie(a.Password, b.ReplacedAt) < std::tie(b.Password, a.ReplacedAt);
     });
     std::vector<TPastPassword> kept;
     kept.reserve(history.size());
     for (TPastPassword& past : history) {
-        if (kept.empty() || kept.back().Password != past.Password) {
+        if (past.Password != current && (kept.empty() || kept.back().Password != past.Password)) {
             kept.push_back(std::move(past));
         }
     }
@@ -52,27 +39,42 @@ void NormaliseHistory(std::vector<TPastPassword>& history) {
     history.swap(kept);
 }
 
-// The two versions of one record as one: the winner whole, with both histories and the
-// loser's password, which the winner's change replaced.
-TEntry Merged(const TEntry& a, const TEntry& b) {
-    const TEntry& winner = FirstWins(a, b) ? a : b;
-    const TEntry& loser = &winner == &a ? b : a;
-    TEntry merged{winner.Site, winner.Login, winner.Password, winner.Notes};
-    merged.Id = winner.Id;
-    merged.Changed = winner.Changed;
-    merged.Created = winner.Created;
-    if (loser.Created != 0 && (merged.Created == 0 || loser.Created < merged.Created)) {
-        merged.Created = loser.Created;
+bool SameTexts(const TEntry& a, const TEntry& b) {
+    return a.Site == b.Site && a.Login == b.Login && a.Password == b.Password && a.Notes == b.Notes;
+}
+
+// One text of a record from the side that changed it later; equal times go to the greater
+// text, so both sides choose alike.
+void MergeField(std::string& text, TVaultTime& at, const std::string& otherText,
+                TVaultTime otherAt) {
+    if (std::tie(otherAt, otherText) > std::tie(at, text)) {
+        WipeString(text);
+        text = otherText;
+        at = otherAt;
     }
+}
+
+// The two versions of one record as one, text by text, with both histories and the password
+// that lost, which the winning password's change replaced.
+TEntry Merged(const TEntry& a, const TEntry& b) {
+    TEntry merged{a.Site, a.Login, a.Password, a.Notes};
+    merged.Id = a.Id;
+    merged.Changed = a.Changed;
+    merged.Created = std::min(a.Created, b.Created);
+    MergeField(merged.Site, merged.Changed.Site, b.Site, b.Changed.Site);
+    MergeField(merged.Login, merged.Changed.Login, b.Login, b.Changed.Login);
+    MergeField(merged.Password, merged.Changed.Password, b.Password, b.Changed.Password);
+    MergeField(merged.Notes, merged.Changed.Notes, b.Notes, b.Changed.Notes);
     // Reserved whole first: a history that grew by itself would leave its short texts behind.
-    merged.History.reserve(winner.History.size() + loser.History.size() + 1);
-    for (const std::vector<TPastPassword>* history : {&winner.History, &loser.History}) {
+    merged.History.reserve(a.History.size() + b.History.size() + 1);
+    for (const std::vector<TPastPassword>* history : {&a.History, &b.History}) {
         merged.History.insert(merged.History.end(), history->begin(), history->end());
     }
-    if (loser.Password != winner.Password) {
-        merged.History.push_back({loser.Password, winner.Changed});
+    const std::string& lost = merged.Password == a.Password ? b.Password : a.Password;
+    if (lost != merged.Password) {
+        merged.History.push_back({lost, merged.Changed.Password});
     }
-    NormaliseHistory(merged.History);
+    NormaliseHistory(merged.History, merged.Password);
     return merged;
 }
 
@@ -84,13 +86,39 @@ void GiveIds(std::vector<TEntry>& records) {
     }
 }
 
+// The removals of both copies, each identity once at its latest time, in identity order.
+std::map<TRecordId, TVaultTime> BothRemovals(const std::vector<TRemoval>& ours,
+                                             const std::vector<TRemoval>& theirs) {
+    std::map<TRecordId, TVaultTime> removed;
+    for (const std::vector<TRemoval>* list : {&ours, &theirs}) {
+        for (const TRemoval& removal : *list) {
+            TVaultTime& at = removed.try_emplace(removal.Id, removal.RemovedAt).first->second;
+            at = std::max(at, removal.RemovedAt);
+        }
+    }
+    return removed;
+}
+
+// Whether two lists of removals hold the same, whatever their order.
+bool SameRemovals(const std::vector<TRemoval>& list, const std::map<TRecordId, TVaultTime>& map) {
+    if (list.size() != map.size()) {
+        return false;
+    }
+    return std::all_of(list.begin(), list.end(), [&map](const TRemoval& removal) {
+        const auto found = map.find(removal.Id);
+        return found != map.end() && found->second == removal.RemovedAt;
+    });
+}
+
 }  // namespace
 
 void TMergeReport::Include(const TMergeReport& other) {
-    for (auto [from, to] : {std::pair{&other.Added, &Added}, std::pair{&other.Changed, &Changed},
-                            std::pair{&other.Removed, &Removed}}) {
+    for (auto [from, to] :
+         {std::pair{&other.Added, &Added}, std::pair{&other.Changed, &Changed},
+          std::pair{&other.Removed, &Removed}, std::pair{&other.Restored, &Restored}}) {
         to->insert(to->end(), from->begin(), from->end());
     }
+    Differs = Differs || other.Differs;
 }
 
 TRecordId NewRecordId() {
@@ -109,11 +137,11 @@ TVaultTime ChangeTimeAfter(TVaultTime now, TVaultTime previous) {
     return previous >= now ? previous + 1 : now;
 }
 
-void AddPastPassword(std::vector<TPastPassword>& history, std::string_view password,
-                     TVaultTime at) {
+void AddPastPassword(std::vector<TPastPassword>& history, std::string_view password, TVaultTime at,
+                     std::string_view current) {
     history.reserve(PasswordHistoryLength + 1);
     history.push_back({std::string(password), at});
-    NormaliseHistory(history);
+    NormaliseHistory(history, current);
 }
 
 bool ChangeRecord(TEntry& stored, TEntry& entry, TVaultTime now) {
@@ -122,17 +150,20 @@ bool ChangeRecord(TEntry& stored, TEntry& entry, TVaultTime now) {
         entry.Password == stored.Password) {
         return false;
     }
-    const TVaultTime at = ChangeTimeAfter(now, stored.Changed);
+    const TVaultTime at = ChangeTimeAfter(now, stored.Changed.Last());
     if (entry.Password != stored.Password) {
-        AddPastPassword(stored.History, stored.Password, at);
+        AddPastPassword(stored.History, stored.Password, at, entry.Password);
     }
-    for (auto [from, to] :
-         {std::pair{&entry.Site, &stored.Site}, std::pair{&entry.Login, &stored.Login},
-          std::pair{&entry.Password, &stored.Password}}) {
-        WipeString(*to);
-        *to = std::move(*from);
+    for (auto [from, to, when] :
+         {std::tuple{&entry.Site, &stored.Site, &stored.Changed.Site},
+          std::tuple{&entry.Login, &stored.Login, &stored.Changed.Login},
+          std::tuple{&entry.Password, &stored.Password, &stored.Changed.Password}}) {
+        if (*from != *to) {
+            WipeString(*to);
+            *to = std::move(*from);
+            *when = at;
+        }
     }
-    stored.Changed = at;
     return true;
 }
 
@@ -143,12 +174,12 @@ bool ChangeNotes(TEntry& stored, std::string& notes, TVaultTime now) {
     }
     WipeString(stored.Notes);
     stored.Notes = std::move(notes);
-    stored.Changed = ChangeTimeAfter(now, stored.Changed);
+    stored.Changed.Notes = ChangeTimeAfter(now, stored.Changed.Last());
     return true;
 }
 
 TRemoval RemovalOf(const TEntry& entry, TVaultTime now) {
-    return {entry.Id, ChangeTimeAfter(now, entry.Changed)};
+    return {entry.Id, ChangeTimeAfter(now, entry.Changed.Last())};
 }
 
 void ForgetOldRemovals(std::vector<TRemoval>& removals, TVaultTime now) {
@@ -164,6 +195,10 @@ TVaultTime WallClockNow() {
 }
 
 TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs) {
+    TMergeReport report;
+    for (const TEntry& entry : ours.Records) {
+        report.Differs = report.Differs || !HasId(entry);
+    }
     GiveIds(ours.Records);
     std::vector<TEntry> theirRecords;
     theirRecords.reserve(theirs.Records.size());
@@ -172,24 +207,20 @@ TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs) {
     }
     GiveIds(theirRecords);
 
-    std::map<TRecordId, TVaultTime> removed;
-    for (const std::vector<TRemoval>* list :
-         std::initializer_list<const std::vector<TRemoval>*>{&ours.Removals, &theirs.Removals}) {
-        for (const TRemoval& removal : *list) {
-            TVaultTime& at = removed.try_emplace(removal.Id, removal.RemovedAt).first->second;
-            at = std::max(at, removal.RemovedAt);
-        }
-    }
+    const std::map<TRecordId, TVaultTime> removed = BothRemovals(ours.Removals, theirs.Removals);
     const auto removedSince = [&removed](const TEntry& entry) {
         const auto found = removed.find(entry.Id);
-        return found != removed.end() && found->second >= entry.Changed;
+        return found != removed.end() && found->second >= entry.Changed.Last();
     };
+    std::map<TRecordId, TVaultTime> ourRemovals;
+    for (const TRemoval& removal : ours.Removals) {
+        ourRemovals[removal.Id] = std::max(ourRemovals[removal.Id], removal.RemovedAt);
+    }
     std::map<TRecordId, std::size_t> theirPlace;
     for (std::size_t i = 0; i < theirRecords.size(); ++i) {
         theirPlace.try_emplace(theirRecords[i].Id, i);
     }
 
-    TMergeReport report;
     std::vector<TEntry> result;
     result.reserve(ours.Records.size() + theirRecords.size());
     std::set<TRecordId> ourIds;
@@ -200,12 +231,14 @@ TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs) {
             their == theirPlace.end() ? TEntry(entry) : Merged(entry, theirRecords[their->second]);
         if (removedSince(version)) {
             report.Removed.push_back({entry.Site, entry.Login});
+            report.Differs = true;
             WipeEntry(version);
             continue;
         }
         if (!SameTexts(version, entry)) {
             report.Changed.push_back({version.Site, version.Login});
         }
+        report.Differs = report.Differs || !(version == entry);
         result.push_back(std::move(version));
         WipeEntry(version);
     }
@@ -213,12 +246,34 @@ TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs) {
         if (ourIds.contains(entry.Id) || removedSince(entry)) {
             continue;
         }
-        report.Added.push_back({entry.Site, entry.Login});
+        (ourRemovals.contains(entry.Id) ? report.Restored : report.Added)
+            .push_back({entry.Site, entry.Login});
+        report.Differs = true;
         result.push_back(std::move(entry));
     }
     WipeEntries(theirRecords);
+    report.Differs = report.Differs || !SameRemovals(ours.Removals, removed);
+    if (!report.Differs) {
+        // Nothing to write: ours stays as it was, in its own order.
+        WipeEntries(result);
+        return report;
+    }
+    // One order whichever copy went first, so both sides hold, and write, the same vault. The
+    // records move once, into a buffer of their own, rather than through a sort's temporaries.
+    std::vector<std::size_t> order(result.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&result](std::size_t a, std::size_t b) {
+        return std::tie(result[a].Created, result[a].Id) <
+               std::tie(result[b].Created, result[b].Id);
+    });
     WipeEntries(ours.Records);
-    ours.Records.swap(result);
+    ours.Records.reserve(result.size());
+    for (const std::size_t i : order) {
+        ours.Records.push_back(std::move(result[i]));
+    }
+    WipeEntries(result);
     ours.Removals.clear();
     for (const auto& [id, at] : removed) {
         ours.Removals.push_back({id, at});

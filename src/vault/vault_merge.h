@@ -37,16 +37,25 @@ struct TMergeReport {
     std::vector<TRecordName> Added;
     std::vector<TRecordName> Changed;
     std::vector<TRecordName> Removed;
-    bool Empty() const { return Added.empty() && Changed.empty() && Removed.empty(); }
+    // Records this copy had removed that come back, changed on the other side after that.
+    std::vector<TRecordName> Restored;
+    // Whether the copy merged into is any different now: its records, their times or
+    // histories, or its removals. A merge that brings nothing has nothing to write.
+    bool Differs = false;
+    bool Empty() const {
+        return Added.empty() && Changed.empty() && Removed.empty() && Restored.empty();
+    }
     // Adds what another merge did, after this one's.
     void Include(const TMergeReport& other);
 };
 
-// Merges `theirs` into `ours`. A record on both sides becomes the one changed later (equal
-// times: the greater texts), and the password that the other side held goes into its history;
-// a record removed on either side at or after its last change on the other is removed; any
-// other record of either side is kept, ours in their order, then theirs. Records without an
-// identity are given one first.
+// Merges `theirs` into `ours`. A record on both sides takes each of its texts from the side
+// that changed that text later (equal times: the greater text), so a password changed on one
+// side and notes on the other both stand; a password replaced goes into its history. A record
+// removed on either side at or after its last change on the other is removed; any other record
+// of either side is kept. When anything changes, the records are put in one order, by creation
+// time and identity, so both sides of a merge hold the same vault; when nothing does, ours
+// stays exactly as it was. Records without an identity are given one first.
 TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs);
 
 // A new record's identity: 128 bits from the secure random source.
@@ -56,11 +65,14 @@ bool HasId(const TEntry& entry);
 // machine whose clock runs behind still wins over the version it edited.
 TVaultTime ChangeTimeAfter(TVaultTime now, TVaultTime previous);
 // Puts `password` at the front of a history, as replaced `at`, unless it is there already (then
-// its later time stands); keeps the newest PasswordHistoryLength.
-void AddPastPassword(std::vector<TPastPassword>& history, std::string_view password, TVaultTime at);
-// The stored record's site, login and password become the entry's (whose texts are wiped),
-// stamped `now` as ChangeTimeAfter says, with a password it replaces in its history; false,
-// and nothing changed, when they are the same.
+// its later time stands), and takes `current` out of it: a history never lists the password a
+// record holds. Keeps the newest PasswordHistoryLength.
+void AddPastPassword(std::vector<TPastPassword>& history, std::string_view password, TVaultTime at,
+                     std::string_view current);
+// The stored record's site, login and password become the entry's (whose texts are wiped); each
+// text that differs is stamped `now` as ChangeTimeAfter says (one set again to what it was is
+// no change), and a password it replaces goes into its history; false, and nothing changed,
+// when all three are the same.
 bool ChangeRecord(TEntry& stored, TEntry& entry, TVaultTime now);
 // The same for its notes.
 bool ChangeNotes(TEntry& stored, std::string& notes, TVaultTime now);

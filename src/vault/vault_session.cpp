@@ -332,9 +332,13 @@ void TVaultSession::Add(TEntry entry) {
         entry.Id = NewRecordId();
     }
     if (entry.Created == 0) {
-        entry.Created = Now();
+        // Each record made after the one before it, so that the order merges put records in
+        // (by creation) is the order they were added in, an import's too.
+        entry.Created = ChangeTimeAfter(Now(), Records_.empty() ? 0 : Records_.back().Created);
     }
-    entry.Changed = std::max(entry.Changed, entry.Created);
+    if (entry.Changed.Last() == 0) {
+        entry.Changed.SetAll(entry.Created);
+    }
     AppendRecordTo(Records_, std::move(entry));
     Changed_ = true;
 }
@@ -363,7 +367,7 @@ std::size_t TVaultSession::RemoveWhere(const std::function<bool(const TEntry&)>&
             return false;
         }
         if (HasId(entry)) {
-            Removals_.push_back({entry.Id, ChangeTimeAfter(now, entry.Changed)});
+            Removals_.push_back(RemovalOf(entry, now));
         }
         return true;
     });
@@ -382,7 +386,7 @@ TMergeReport TVaultSession::MergeFrom(const TVaultRecords& theirs) {
         Removals_.swap(ours.Removals);
     });
     TMergeReport report = MergeRecords(ours, theirs);
-    Changed_ = true;
+    Changed_ = Changed_ || report.Differs;
     return report;
 }
 
@@ -421,16 +425,30 @@ TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
     if (!SignedIn_ || Format_ != TVaultFormat::Strong || Master_.Empty()) {
         return merged;
     }
-    for (const std::string& path : ConflictCopyPaths(Path_)) {
-        // A copy that cannot be read, is damaged or is sealed under another master stays
-        // where it is, for the user to deal with.
-        std::optional<TVaultRecords> copy = CopyToMerge(path);
-        if (!copy) {
+    for (const TConflictCopy& copy : ConflictCopies(Path_)) {
+        if (copy.LeftAlone) {
+            merged.LeftAlone.emplace_back(copy.Path, *copy.LeftAlone);
             continue;
         }
-        merged.Report.Include(MergeFrom(*copy));
-        WipeEntries(copy->Records);
-        merged.Paths.push_back(path);
+        // A copy that cannot be read, is damaged or is sealed under another master stays
+        // where it is, for the user to deal with.
+        std::optional<TVaultRecords> records;
+        try {
+            records = OpenCopy(copy.Path);
+        } catch (const TVaultDamagedError&) {
+            merged.LeftAlone.emplace_back(copy.Path, TExtraText::CopyDamaged);
+            continue;
+        } catch (const VeltraneError&) {
+            merged.LeftAlone.emplace_back(copy.Path, TExtraText::CopyUnreadable);
+            continue;
+        }
+        if (!records) {
+            merged.LeftAlone.emplace_back(copy.Path, TExtraText::CopyOtherMaster);
+            continue;
+        }
+        merged.Report.Include(MergeFrom(*records));
+        WipeEntries(records->Records);
+        merged.Paths.push_back(copy.Path);
     }
     return merged;
 }
@@ -444,14 +462,14 @@ void TVaultSession::RemoveMergedCopies(const std::vector<std::string>& paths) {
 
 void TVaultSession::PrepareStrongSave() {
     const TVaultTime now = Now();
+    TVaultTime created = 0;
     for (TEntry& entry : Records_) {
+        // A compatible vault's records, converted: made now, one after another in their order.
         if (!HasId(entry)) {
             entry.Id = NewRecordId();
+            entry.Created = created = ChangeTimeAfter(now, created);
+            entry.Changed.SetAll(entry.Created);
         }
-        if (entry.Created == 0) {
-            entry.Created = now;
-        }
-        entry.Changed = std::max(entry.Changed, entry.Created);
     }
     ForgetOldRemovals(Removals_, now);
 }

@@ -191,11 +191,14 @@ public:
     // decryption-failed message, a damaged one a TVaultDamagedError.
     std::optional<TVaultRecords> OpenCopy(const std::string& path,
                                           const TSecretText* typed = nullptr) const;
-    // The conflict copies beside a signed-in strong vault (ConflictCopyPaths) merged into the
-    // records: the ones this vault's key opens, for removing once the result is saved.
+    // The conflict copies beside a signed-in strong vault (ConflictCopies) merged into the
+    // records: the ones this vault's key opens, for removing once the result is saved, and the
+    // ones left alone, with why (CopyNotAFile, CopyIsLink, CopyTooLarge, CopyOtherMaster,
+    // CopyDamaged, CopyUnreadable).
     struct TCopiesMerged {
         TMergeReport Report;
         std::vector<std::string> Paths;
+        std::vector<std::pair<std::string, TExtraText>> LeftAlone;
     };
     TCopiesMerged MergeConflictCopies();
     // The merged copies go, once what they brought is saved; one that cannot be removed stays.

@@ -53,6 +53,16 @@ protected:
         return {code, out.str(), err.str()};
     }
 
+    // The same on another vault.
+    TRun RunOn(const std::string& vault, std::vector<std::string> arguments,
+               const std::string& input) {
+        const std::string own = Vault;
+        Vault = vault;
+        TRun run = Run(std::move(arguments), input);
+        Vault = own;
+        return run;
+    }
+
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = Dir + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
@@ -145,8 +155,8 @@ TEST_F(VaultCliTest, ALineBreakInAFieldNeverSplitsARecord) {
     EXPECT_EQ(Run({"import", "--csv", csv}, "m\n").Err, "Imported 1 record(s).\n");
     EXPECT_EQ(Run({"add", "--site", "a\r\nb", "--login", "l"}, "m\np\n").Code, CliExitOk);
     EXPECT_EQ(Run({"list"}, "m\n").Out,
-              "bank.example\tme\tfirst\r\\nsecond\n"
-              "a\r\\nb\tl\tp\n");
+              "bank.example\tme\tfirst\\r\\nsecond\n"
+              "a\\r\\nb\tl\tp\n");
     // A compatible vault is listed straight from its file's text; the session's records, which
     // a search lists, say the same in every form, and the wrong master password is refused.
     EXPECT_EQ(Run({"add", "--site", "почта\tи", "--login", "Иван\\"}, "m\nпароль \"x\"\n").Code,
@@ -681,6 +691,108 @@ TEST_F(VaultCliTest, NotesAndEarlierPasswords) {
               "notes; nothing is written.\n");
 }
 
+// The version 1 fixture and its upgrade merge both ways, twice each, without a record twice;
+// a merge that brings nothing writes nothing (the same bytes, the same file), and --dry-run
+// tells what a merge would do and writes nothing.
+TEST_F(VaultCliTest, MergesOfNothingWriteNothing) {
+    const std::string fixture = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";
+    const std::string old = Dir + "/old.vtk";
+    std::filesystem::copy_file(fixture, old);
+    std::filesystem::copy_file(fixture, Vault);
+    const std::string master = "Ключ 🔑\n";
+    // The upgrade: any change saves version 3.
+    ASSERT_EQ(Run({"edit", "--site", "a+node+b", "--notes", "n"}, master).Code, CliExitOk);
+    ASSERT_EQ(ReadFile(Vault)[16], 3);
+    const auto count = [&](const std::string& vault) {
+        const std::string list = RunOn(vault, {"list"}, master).Out;
+        return std::count(list.begin(), list.end(), '\n');
+    };
+    for (int round = 0; round < 2; ++round) {
+        const std::string before = ReadFile(Vault);
+        struct stat was {};
+        ASSERT_EQ(::stat(Vault.c_str(), &was), 0);
+        const TRun merged = Run({"merge", old}, master);
+        EXPECT_EQ(merged.Code, CliExitOk) << merged.Err;
+        EXPECT_EQ(merged.Out, "");
+        EXPECT_EQ(merged.Err, "The copies hold the same accounts; nothing to merge.\n");
+        struct stat is {};
+        ASSERT_EQ(::stat(Vault.c_str(), &is), 0);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(ReadFile(Vault), before);
+        EXPECT_EQ(count(Vault), 2);
+        // And the old copy takes the upgrade's notes, but no record twice.
+        EXPECT_EQ(RunOn(old, {"merge", Vault}, master).Out,
+                  round == 0 ? "changed\ta+node+b\tline\\r\\nbreak\n" : "");
+        EXPECT_EQ(count(old), 2);
+    }
+    EXPECT_EQ(Run({"merge", Vault}, master).Err,
+              "The copies hold the same accounts; nothing to merge.\n");
+
+    // A copy with something new: --dry-run prints it and leaves the vault as it was.
+    const std::string copy = Dir + "/copy.vtk";
+    std::filesystem::copy_file(Vault, copy);
+    ASSERT_EQ(RunOn(copy, {"add", "--site", "new", "--login", "me"}, master + "p\n").Code,
+              CliExitOk);
+    const std::string before = ReadFile(Vault);
+    const TRun dry = Run({"merge", "--dry-run", copy}, master);
+    EXPECT_EQ(dry.Code, CliExitOk);
+    EXPECT_EQ(dry.Out, "added\tnew\tme\n");
+    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(Run({"merge", copy}, master).Out, "added\tnew\tme\n");
+    EXPECT_NE(ReadFile(Vault), before);
+}
+
+// edit changes only what it is told; records of one site and login are told apart, and one is
+// chosen by its identity; nothing changes or goes that the command did not name.
+TEST_F(VaultCliTest, EditsAndRecordsOfOneSiteAndLogin) {
+    Run({"create"}, "m\nm\n");
+    Run({"add", "--site", "mail", "--login", "me", "--notes", "old"}, "m\np1\n");
+    const TRun nothing = Run({"edit", "--site", "mail"}, "m\n");
+    EXPECT_EQ(nothing.Code, CliExitUsage);
+    EXPECT_EQ(Run({"edit", "--site", "mail", "--notes", "new"}, "m\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"show", "--site", "mail"}, "m\n").Out, "mail\tme\tp1\tnew\n");
+    EXPECT_EQ(Run({"edit", "--site", "mail", "--password"}, "m\np2\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"edit", "--site", "mail", "--new-login", "you"}, "m\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"show", "--site", "mail"}, "m\n").Out, "mail\tyou\tp2\tnew\n");
+    EXPECT_EQ(Run({"history", "--site", "mail"}, "m\n").Out.substr(20), "\tp1\n");
+
+    // A second mail/you, as a merge of two machines leaves: each command names it, or refuses.
+    const std::string copy = Dir + "/copy.vtk";
+    Run({"remove", "--site", "mail"}, "m\n");
+    std::filesystem::copy_file(Vault, copy);
+    Run({"add", "--site", "mail", "--login", "you"}, "m\nhere\n");
+    RunOn(copy, {"add", "--site", "mail", "--login", "you"}, "m\nthere\n");
+    ASSERT_EQ(Run({"merge", copy}, "m\n").Code, CliExitOk);
+    const std::string before = ReadFile(Vault);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"show", "--site", "mail", "--login", "you"},
+          {"history", "--site", "mail", "--login", "you"},
+          {"remove", "--site", "mail", "--login", "you"},
+          {"edit", "--site", "mail", "--login", "you", "--notes", "x"},
+          {"add", "--site", "mail", "--login", "you", "--replace"}}) {
+        const TRun refused = Run(command, "m\nnew\n");
+        EXPECT_EQ(refused.Code, CliExitFailure) << command[0];
+        EXPECT_TRUE(refused.Err.starts_with(
+            "veltrane-cli: Several records have this site and login; name one with --id:\n"
+            "mail\tyou\t20"))
+            << refused.Err;
+        EXPECT_EQ(ReadFile(Vault), before) << command[0];
+    }
+    const TRun several = Run({"show", "--site", "mail", "--login", "you"}, "m\n");
+    const std::size_t line = several.Err.find('\n') + 1;
+    const std::string first = several.Err.substr(line, several.Err.find('\n', line) - line);
+    const std::string id = first.substr(first.rfind('\t') + 1);
+    ASSERT_EQ(id.size(), 8u) << several.Err;
+    const std::string chosen = Run({"show", "--site", "mail", "--id", id}, "m\n").Out;
+    EXPECT_TRUE(chosen == "mail\tyou\there\n" || chosen == "mail\tyou\tthere\n") << chosen;
+    EXPECT_EQ(Run({"remove", "--site", "mail", "--id", id}, "m\n").Code, CliExitOk);
+    const std::string left = Run({"list"}, "m\n").Out;
+    EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), 1) << left;
+    EXPECT_NE(left, chosen);
+    EXPECT_EQ(Run({"show", "--site", "mail", "--id", "zz"}, "m\n").Err,
+              "veltrane-cli: No record of this site has an identity that starts with zz.\n");
+}
+
 // Two copies changed apart come together: what the other brought is printed, and the result
 // holds both sides' changes; a copy that does not open leaves the vault as it was.
 TEST_F(VaultCliTest, MergesAnotherCopy) {
@@ -701,7 +813,8 @@ TEST_F(VaultCliTest, MergesAnotherCopy) {
     const TRun merged = Run({"merge", copy}, "m\n");
     EXPECT_EQ(merged.Code, CliExitOk) << merged.Err;
     EXPECT_EQ(merged.Out, "added\tshop\tcy\nchanged\tmail\tann\nremoved\tbank\tbob\n");
-    EXPECT_EQ(Run({"list"}, "m\n").Out, "mail\tann\tq1\nnews\tdee\tp4\nshop\tcy\tp3\n");
+    // In the order the records were made, on whichever machine.
+    EXPECT_EQ(Run({"list"}, "m\n").Out, "mail\tann\tq1\nshop\tcy\tp3\nnews\tdee\tp4\n");
     EXPECT_NE(Run({"history", "--site", "mail"}, "m\n").Out.find("\tp1\n"), std::string::npos);
     const TRun again = Run({"merge", copy}, "m\n");
     EXPECT_EQ(again.Out, "");

@@ -52,7 +52,8 @@ std::optional<TDocumentedVault> ReadVaultAsDocumented(const std::string& file,
     const int version = file[16];
     const std::optional<std::string> opened =
         OpenAsDocumented(file, std::string_view("VELTRANE VAULT\n\0", 16), version, password);
-    if (!opened || version < 1 || version > 2) {
+    const std::optional<std::array<unsigned char, 32>> key = DocumentedKey(file, password);
+    if (!opened || !key || version < 1 || version > 3) {
         return std::nullopt;
     }
     const std::string& data = *opened;
@@ -73,6 +74,7 @@ std::optional<TDocumentedVault> ReadVaultAsDocumented(const std::string& file,
         return value;
     };
     const auto text = [&] { return take(number(4)); };
+    const auto time = [&] { return static_cast<TVaultTime>(number(8)); };
     const auto id = [&] {
         const std::string bytes = take(16);
         TRecordId out{};
@@ -81,32 +83,55 @@ std::optional<TDocumentedVault> ReadVaultAsDocumented(const std::string& file,
     };
     TDocumentedVault vault;
     if (version == 1) {
-        while (whole && at < data.size()) {
+        for (std::uint32_t place = 0; whole && at < data.size(); ++place) {
+            const std::size_t start = at;
             TEntry entry;
             entry.Site = text();
             entry.Login = text();
             entry.Password = text();
+            // The identity the page gives a version 1 record, and its place as its times.
+            const std::string message =
+                "veltrane v1 record" +
+                std::string{static_cast<char>(place & 255), static_cast<char>(place >> 8 & 255),
+                            static_cast<char>(place >> 16 & 255), static_cast<char>(place >> 24)} +
+                data.substr(start, at - start);
+            crypto_generichash(entry.Id.data(), entry.Id.size(),
+                               reinterpret_cast<const unsigned char*>(message.data()),
+                               message.size(), key->data(), key->size());
+            entry.Created = place;
+            entry.Changed.SetAll(place);
             vault.Records.push_back(entry);
         }
     } else {
         for (std::uint64_t count = number(4); whole && count > 0; --count) {
             TEntry entry;
             entry.Id = id();
-            entry.Created = static_cast<TVaultTime>(number(8));
-            entry.Changed = static_cast<TVaultTime>(number(8));
-            entry.Site = text();
-            entry.Login = text();
-            entry.Password = text();
-            entry.Notes = text();
+            entry.Created = time();
+            if (version == 2) {
+                entry.Changed.SetAll(time());
+                entry.Site = text();
+                entry.Login = text();
+                entry.Password = text();
+                entry.Notes = text();
+            } else {
+                entry.Changed.Site = time();
+                entry.Site = text();
+                entry.Changed.Login = time();
+                entry.Login = text();
+                entry.Changed.Password = time();
+                entry.Password = text();
+                entry.Changed.Notes = time();
+                entry.Notes = text();
+            }
             for (std::uint64_t past = number(1); whole && past > 0; --past) {
-                const auto replaced = static_cast<TVaultTime>(number(8));
+                const auto replaced = time();
                 entry.History.push_back({text(), replaced});
             }
             vault.Records.push_back(entry);
         }
         for (std::uint64_t count = number(4); whole && count > 0; --count) {
             const TRecordId removed = id();
-            vault.Removals.push_back({removed, static_cast<TVaultTime>(number(8))});
+            vault.Removals.push_back({removed, time()});
         }
     }
     if (!whole || at != data.size()) {
@@ -344,16 +369,33 @@ TEST_F(StrongVaultTest, LineBreaksSurviveConvertingBothWays) {
     EXPECT_EQ(Visible(session.Records()), records);
 }
 
+std::string IdText(const TRecordId& id) {
+    std::string hex;
+    for (const std::uint8_t b : id) {
+        static constexpr char Digits[] = "0123456789abcdef";
+        hex += Digits[b >> 4];
+        hex += Digits[b & 15];
+    }
+    return hex;
+}
+
 // The fixed vault in the tests' data opens, through the program and through the document.
 TEST(StrongVaultFixture, OpensAsDocumented) {
     const std::string path = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";
     const std::string bytes = ReadFile(path);
     EXPECT_EQ(bytes.substr(16, 9), std::string("\x01\x03\0\0\0\0\0\x02\0", 9));
-    EXPECT_EQ(ReadAsDocumented(bytes, FixtureMaster), FixtureRecords);
-    TVaultSession session(path, Keys);
-    session.Load();
-    ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
-    EXPECT_EQ(session.Records(), FixtureRecords);
+    const std::optional<std::vector<TEntry>> documented = ReadAsDocumented(bytes, FixtureMaster);
+    ASSERT_TRUE(documented);
+    EXPECT_EQ(Visible(*documented), FixtureRecords);
+    // The identities docs/formats.md gives as the known answer, the same at every read.
+    EXPECT_EQ(IdText((*documented)[0].Id), "98ed5cbb41b54f44af7291cf6ee2c302");
+    EXPECT_EQ(IdText((*documented)[1].Id), "c91ed8d4c9c21f0d311859faf94abc1a");
+    for (int read = 0; read < 2; ++read) {
+        TVaultSession session(path, Keys);
+        session.Load();
+        ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
+        EXPECT_EQ(session.Records(), *documented);
+    }
 }
 
 // The version 2 fixture: what docs/formats.md lists of it, through the program and through the
@@ -372,11 +414,12 @@ TEST(StrongVaultFixture, VersionTwoOpensAsDocumented) {
     mail.Id = {0xcd, 0x2c, 0x80, 0xae, 0x1d, 0x99, 0x73, 0x99,
                0x24, 0xa1, 0x5f, 0xf2, 0x0f, 0x0b, 0x33, 0x08};
     mail.Created = 1798880311000;
-    mail.Changed = 1798880311195;
+    mail.Changed.SetAll(1798880311195);
     TEntry odd{"a+node+b", "line\r\nbreak", ""};
     odd.Id = {0x6e, 0x4a, 0x93, 0x18, 0xcf, 0x38, 0x2c, 0x0a,
               0x9f, 0x73, 0x23, 0x29, 0xf6, 0x07, 0xbc, 0xf7};
-    odd.Created = odd.Changed = 1798880311393;
+    odd.Created = 1798880311393;
+    odd.Changed.SetAll(1798880311393);
     EXPECT_EQ(documented->Records, (std::vector<TEntry>{mail, odd}));
     ASSERT_EQ(documented->Removals.size(), 1u);
     EXPECT_EQ(documented->Removals[0].RemovedAt, 1798880311778);
@@ -401,57 +444,74 @@ TEST(StrongVaultFixture, VersionTwoOpensAsDocumented) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Records[0], mail);
     EXPECT_EQ(again->Records[1].Notes, "n");
-    EXPECT_EQ(again->Records[1].Changed, 1798880400000);
+    // Only the notes changed, and only they carry the time of the change.
+    EXPECT_EQ(again->Records[1].Changed.Notes, 1798880400000);
+    EXPECT_EQ(again->Records[1].Changed.Password, 1798880311393);
+    EXPECT_EQ(ReadFile(copy)[16], 3);
     EXPECT_EQ(again->Removals, documented->Removals);
     std::filesystem::remove(copy);
     std::filesystem::remove(copy + ".lock");
 }
 
-// A version 1 vault's records get their identities and times at its next save, which writes
-// version 2; removals are forgotten after 90 days.
-TEST(StrongVaultFixture, VersionOneBecomesTwoAtItsNextSave) {
-    const std::string copy =
-        (std::filesystem::temp_directory_path() / ("veltrane-v1-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::copy_file(std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk", copy,
-                               std::filesystem::copy_options::overwrite_existing);
+// A version 1 vault's records have the same identities on every machine, so its upgrades
+// (version 3, at the next save) and the version 1 copy itself merge without a record twice;
+// its removals reach the other copies and are forgotten after 90 days.
+TEST(StrongVaultFixture, VersionOneUpgradesOnEveryMachineAlike) {
+    std::string dir = (std::filesystem::temp_directory_path() / "veltrane-v1-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string fixture = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";
+    const std::string here = dir + "/here.vtk";
+    const std::string there = dir + "/there.vtk";
+    std::filesystem::copy_file(fixture, here);
+    std::filesystem::copy_file(fixture, there);
+    const TSecretText master{std::string(FixtureMaster)};
     TVaultTime now = 1798880311000;
     {
-        TVaultSession session(copy, Keys);
-        session.SetClock([&now] { return now; });
-        session.Load();
-        ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
-        EXPECT_FALSE(HasId(session.Records()[0]));
-        session.Add({"added", "", ""});
-        session.Remove(0);
+        TVaultSession session(there, Keys);
+        ASSERT_TRUE(session.LoadAndSignIn(master));
         ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
     }
-    std::optional<TDocumentedVault> saved = ReadVaultAsDocumented(ReadFile(copy), FixtureMaster);
+    TVaultSession session(here, Keys);
+    session.SetClock([&now] { return now; });
+    ASSERT_TRUE(session.LoadAndSignIn(master));
+    const std::vector<TEntry> read = session.Records();
+    for (const std::string& copy : {fixture, there}) {
+        std::optional<TVaultRecords> other = session.OpenCopy(copy);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->Records, read) << copy;
+        const TMergeReport report = session.MergeFrom(*other);
+        EXPECT_TRUE(report.Empty()) << copy;
+        EXPECT_FALSE(report.Differs) << copy;
+        EXPECT_FALSE(session.Changed()) << copy;
+    }
+    session.Add({"added", "", ""});
+    session.Remove(0);
+    ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    std::optional<TDocumentedVault> saved = ReadVaultAsDocumented(ReadFile(here), FixtureMaster);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(ReadFile(copy)[16], 2);
+    EXPECT_EQ(ReadFile(here)[16], 3);
+    EXPECT_EQ(saved->Records, session.Records());
     EXPECT_EQ(Visible(saved->Records), (std::vector<TEntry>{FixtureRecords[1], {"added", "", ""}}));
-    for (const TEntry& entry : saved->Records) {
-        EXPECT_TRUE(HasId(entry));
-        EXPECT_EQ(entry.Created, now);
-    }
-    EXPECT_NE(saved->Records[0].Id, saved->Records[1].Id);
-    // The version 1 record had no identity to remember.
-    EXPECT_TRUE(saved->Removals.empty());
+    EXPECT_EQ(saved->Records[0], read[1]);
+    EXPECT_EQ(saved->Records[1].Created, now);
+    // The removal names the version 1 record, and takes it from the other machine's upgrade.
+    ASSERT_EQ(saved->Removals.size(), 1u);
+    EXPECT_EQ(saved->Removals[0].Id, read[0].Id);
     {
-        TVaultSession session(copy, Keys);
-        session.SetClock([&now] { return now; });
-        session.Load();
-        ASSERT_TRUE(session.SignIn(TSecretText(std::string(FixtureMaster))));
-        session.Remove(0);
-        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
-        EXPECT_EQ(session.Removals().size(), 1u);
-        now += RemovalKeptFor + 1000;
-        session.Add({"later", "", ""});
-        ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
-        EXPECT_TRUE(session.Removals().empty());
+        TVaultSession other(there, Keys);
+        ASSERT_TRUE(other.LoadAndSignIn(master));
+        std::optional<TVaultRecords> mine = other.OpenCopy(here);
+        ASSERT_TRUE(mine);
+        const TMergeReport report = other.MergeFrom(*mine);
+        EXPECT_EQ(report.Removed, (std::vector<TRecordName>{{read[0].Site, read[0].Login}}));
+        EXPECT_EQ(report.Added, (std::vector<TRecordName>{{"added", ""}}));
+        EXPECT_EQ(other.Records(), session.Records());
     }
-    std::filesystem::remove(copy);
-    std::filesystem::remove(copy + ".lock");
+    now += RemovalKeptFor + 1000;
+    session.Add({"later", "", ""});
+    ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    EXPECT_TRUE(session.Removals().empty());
+    std::filesystem::remove_all(dir);
 }
 
 // The known answers docs/formats.md gives for the two fixtures: the key each password derives.

@@ -22,7 +22,7 @@ TEntry Record(int id, std::string password, TVaultTime at) {
     TEntry entry{"site" + std::to_string(id), "login", std::move(password)};
     entry.Id = Id(id);
     entry.Created = at;
-    entry.Changed = at;
+    entry.Changed.SetAll(at);
     return entry;
 }
 
@@ -78,7 +78,7 @@ std::vector<std::string> Passwords(const std::vector<TPastPassword>& history) {
 
 // A failure names the record, not its bytes.
 void PrintTo(const TEntry& entry, std::ostream* out) {
-    *out << entry.Site << " " << entry.Password << " @" << entry.Changed << " ("
+    *out << entry.Site << " " << entry.Password << " @" << entry.Changed.Last() << " ("
          << entry.History.size() << " earlier)";
 }
 
@@ -201,7 +201,7 @@ TEST(VaultMerge, TellsWhatTheOtherCopyBrought) {
     EXPECT_EQ(report.Changed, (std::vector<TRecordName>{{"site1", "login"}}));
     EXPECT_EQ(report.Removed, (std::vector<TRecordName>{{"site2", "login"}}));
     EXPECT_TRUE(MergeRecords(ours, theirs).Empty());
-    // Ours first, in their order, then theirs.
+    // By creation, then identity.
     std::vector<std::string> sites;
     for (const TEntry& entry : ours.Records) {
         sites.push_back(entry.Site);
@@ -209,19 +209,154 @@ TEST(VaultMerge, TellsWhatTheOtherCopyBrought) {
     EXPECT_EQ(sites, (std::vector<std::string>{"site1", "site3", "site4"}));
 }
 
-// A history holds each password once, newest first, and only the last ten.
+// Each text merges by its own change time: a password changed on one machine and notes, a site
+// or a login on the other all stand, whichever edit came later and whichever copy goes first.
+TEST(VaultMerge, EachTextByItsOwnTime) {
+    const auto notes = [](TEntry& entry, const std::string& text, TVaultTime now) {
+        std::string copy = text;
+        ASSERT_TRUE(ChangeNotes(entry, copy, now));
+    };
+    const auto login = [](TEntry& entry, const std::string& text, TVaultTime now) {
+        TEntry edited{entry.Site, text, entry.Password};
+        ASSERT_TRUE(ChangeRecord(entry, edited, now));
+    };
+    using TEdit = std::function<void(TEntry&)>;
+    const struct {
+        const char* Name;
+        TEdit A;
+        TEdit B;
+        const char* Password;
+        const char* Login;
+        const char* Notes;
+        std::vector<std::string> History;
+    } cases[] = {
+        {"password, then notes",
+         [](TEntry& e) { ChangePassword(e, "new", 200); },
+         [&](TEntry& e) { notes(e, "b notes", 300); },
+         "new",
+         "login",
+         "b notes",
+         {"p0"}},
+        {"notes, then password",
+         [&](TEntry& e) { notes(e, "a notes", 300); },
+         [](TEntry& e) { ChangePassword(e, "new", 200); },
+         "new",
+         "login",
+         "a notes",
+         {"p0"}},
+        {"login and password",
+         [&](TEntry& e) { login(e, "me", 250); },
+         [](TEntry& e) { ChangePassword(e, "new", 200); },
+         "new",
+         "me",
+         "",
+         {"p0"}},
+        {"both passwords, then notes",
+         [&](TEntry& e) {
+             ChangePassword(e, "a1", 200);
+             notes(e, "a notes", 400);
+         },
+         [](TEntry& e) { ChangePassword(e, "b1", 300); },
+         "b1",
+         "login",
+         "a notes",
+         {"a1", "p0"}},
+        // Set back to the password it held: the history never lists the current one.
+        {"a password set back",
+         [](TEntry& e) { ChangePassword(e, "p1", 200); },
+         [](TEntry& e) {
+             ChangePassword(e, "p1", 150);
+             ChangePassword(e, "p0", 300);
+         },
+         "p0",
+         "login",
+         "",
+         {"p1"}},
+    };
+    for (const auto& c : cases) {
+        TVaultRecords a;
+        a.Records.push_back(Record(1, "p0", 100));
+        TVaultRecords b = a;
+        c.A(a.Records[0]);
+        c.B(b.Records[0]);
+        for (const auto& [ours, theirs] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            const TVaultRecords merged = Merge(*ours, *theirs);
+            ASSERT_EQ(merged.Records.size(), 1u) << c.Name;
+            const TEntry& entry = merged.Records[0];
+            EXPECT_EQ(entry.Password, c.Password) << c.Name;
+            EXPECT_EQ(entry.Login, c.Login) << c.Name;
+            EXPECT_EQ(entry.Notes, c.Notes) << c.Name;
+            EXPECT_EQ(Passwords(entry.History), c.History) << c.Name;
+        }
+        EXPECT_EQ(Merge(a, b).Records, Merge(b, a).Records) << c.Name;
+    }
+}
+
+// Setting a text to what it holds is no change: nothing is stamped, so it cannot win a merge.
+TEST(VaultMerge, TheSameTextAgainIsNoChange) {
+    TEntry entry = Record(1, "p0", 100);
+    TEntry same{entry.Site, entry.Login, entry.Password};
+    EXPECT_FALSE(ChangeRecord(entry, same, 500));
+    std::string notes;
+    EXPECT_FALSE(ChangeNotes(entry, notes, 500));
+    TEntry edited{entry.Site, entry.Login, "p1"};
+    ASSERT_TRUE(ChangeRecord(entry, edited, 500));
+    EXPECT_EQ(entry.Changed, (TFieldTimes{100, 100, 500, 100}));
+}
+
+// A merge that brings nothing leaves ours as it was, order and all, and says so; one that
+// brings something puts the records in one order whichever copy went first.
+TEST(VaultMerge, NothingBroughtNothingChanged) {
+    TVaultRecords ours;
+    ours.Records = {Record(3, "p", 300), Record(1, "p", 100), Record(2, "p", 200)};
+    ours.Removals = {{Id(9), 50}};
+    TVaultRecords copy = ours;
+    std::reverse(copy.Records.begin(), copy.Records.end());
+    const TVaultRecords before = ours;
+    const TMergeReport report = MergeRecords(ours, copy);
+    EXPECT_TRUE(report.Empty());
+    EXPECT_FALSE(report.Differs);
+    EXPECT_EQ(ours.Records, before.Records);
+    EXPECT_FALSE(MergeRecords(ours, ours).Differs);
+
+    // The copy with a record more: ours takes it, in creation order; the copy learns nothing
+    // and stays as it was.
+    copy.Records.push_back(Record(4, "p", 150));
+    const TVaultRecords ab = Merge(ours, copy);
+    EXPECT_EQ(Contents(ab), Contents(Merge(copy, ours)));
+    EXPECT_FALSE(MergeRecords(copy, ours).Differs);
+    std::vector<std::string> sites;
+    for (const TEntry& entry : ab.Records) {
+        sites.push_back(entry.Site);
+    }
+    EXPECT_EQ(sites, (std::vector<std::string>{"site1", "site4", "site2", "site3"}));
+}
+
+// A record removed here that the other side changed after the removal comes back: restored,
+// not added.
+TEST(VaultMerge, ARecordChangedAfterItsRemovalIsRestored) {
+    TVaultRecords ours;
+    ours.Records = {Record(1, "p", 100)};
+    TVaultRecords theirs = ours;
+    Remove(ours, 1, 200);
+    ChangePassword(theirs.Records[0], "q", 300);
+    const TMergeReport report = MergeRecords(ours, theirs);
+    EXPECT_EQ(report.Restored, (std::vector<TRecordName>{{"site1", "login"}}));
+    EXPECT_TRUE(report.Added.empty());
+}
+
+// A history holds each password once, newest first, never the current one, and only the last
+// ten.
 TEST(VaultMerge, HistoryKeepsTheLastTen) {
     TEntry entry = Record(1, "p0", 100);
     for (int i = 1; i <= 12; ++i) {
         ChangePassword(entry, "p" + std::to_string(i), 100 + i);
     }
+    // Set back to an earlier one, which leaves the history: it holds only what was replaced.
     ChangePassword(entry, "p5", 200);
-    ASSERT_EQ(entry.History.size(), PasswordHistoryLength);
+    EXPECT_EQ(Passwords(entry.History), (std::vector<std::string>{"p12", "p11", "p10", "p9", "p8",
+                                                                  "p7", "p6", "p4", "p3", "p2"}));
     EXPECT_EQ(entry.History.front(), (TPastPassword{"p12", 200}));
-    EXPECT_EQ(std::count_if(entry.History.begin(), entry.History.end(),
-                            [](const TPastPassword& past) { return past.Password == "p5"; }),
-              1);
-    EXPECT_EQ(entry.History.back().Password, "p3");
 }
 
 // Random edits on two copies of one start, with clocks that agree or not: the merge is the
@@ -244,7 +379,7 @@ TEST(VaultMerge, AnyTwoCopiesMergeAlikeAndLoseNothing) {
             TVaultTime now = 100 + below(50);
             for (int step = below(6); step > 0; --step) {
                 now += below(3);  // equal times on both sides happen too
-                const int kind = below(4);
+                const int kind = below(5);
                 if (kind == 0 || side.Records.empty()) {
                     side.Records.push_back(Record(nextId++, "new" + std::to_string(word++), now));
                     continue;
@@ -253,6 +388,9 @@ TEST(VaultMerge, AnyTwoCopiesMergeAlikeAndLoseNothing) {
                     below(static_cast<int>(side.Records.size())))];
                 if (kind == 1) {
                     ChangePassword(entry, "w" + std::to_string(word++), now);
+                } else if (kind == 4) {
+                    TEntry edited{entry.Site, "l" + std::to_string(word++), entry.Password};
+                    ChangeRecord(entry, edited, now);
                 } else if (kind == 2) {
                     std::string notes = "n" + std::to_string(word++);
                     ChangeNotes(entry, notes, now);
@@ -274,7 +412,8 @@ TEST(VaultMerge, AnyTwoCopiesMergeAlikeAndLoseNothing) {
                 const auto kept = records.find(entry.Id);
                 if (kept == records.end()) {
                     const auto removed = removals.find(entry.Id);
-                    ASSERT_TRUE(removed != removals.end() && removed->second >= entry.Changed)
+                    ASSERT_TRUE(removed != removals.end() &&
+                                removed->second >= entry.Changed.Last())
                         << "round " << round << ": " << entry.Site << " lost";
                     continue;
                 }
@@ -288,10 +427,20 @@ TEST(VaultMerge, AnyTwoCopiesMergeAlikeAndLoseNothing) {
                     EXPECT_TRUE(texts.contains(password))
                         << "round " << round << ": " << password << " lost";
                 }
-                if (kept->second.Changed == entry.Changed && kept->second.Site == entry.Site) {
-                    continue;
+                // No text's newest value is lost: each is the one changed later, or the same.
+                const TEntry& k = kept->second;
+                for (auto [keptText, keptAt, text, at] :
+                     {std::tuple{&k.Site, k.Changed.Site, &entry.Site, entry.Changed.Site},
+                      std::tuple{&k.Login, k.Changed.Login, &entry.Login, entry.Changed.Login},
+                      std::tuple{&k.Password, k.Changed.Password, &entry.Password,
+                                 entry.Changed.Password},
+                      std::tuple{&k.Notes, k.Changed.Notes, &entry.Notes, entry.Changed.Notes}}) {
+                    EXPECT_GE(std::tie(keptAt, *keptText), std::tie(at, *text))
+                        << "round " << round;
                 }
-                EXPECT_GE(kept->second.Changed, entry.Changed) << "round " << round;
+                const std::vector<std::string> past = Passwords(k.History);
+                EXPECT_EQ(std::count(past.begin(), past.end(), k.Password), 0)
+                    << "round " << round << ": the current password in the history";
             }
         }
     }

@@ -258,6 +258,8 @@ TEST_F(VaultSessionTest, OnlyTheSameStrongVaultMergesAtASave) {
     for (const bool otherMaster : {false, true}) {
         std::filesystem::remove(Path);
         TVaultSession mine(Path, Keys, TVaultFormat::Strong, QuickLimits);
+        TVaultTime now = 1000;
+        mine.SetClock([&now] { return now; });
         mine.Create(Secret("master"));
         mine.Add({"a", "l", "p"});
         ASSERT_EQ(mine.Save({}, 0).Outcome, TSaveOutcome::Saved);
@@ -265,6 +267,7 @@ TEST_F(VaultSessionTest, OnlyTheSameStrongVaultMergesAtASave) {
             TVaultSession other(Path, Keys, TVaultFormat::Strong, QuickLimits);
             other.Load();
             ASSERT_TRUE(other.SignIn(Secret("master")));
+            other.SetClock([] { return TVaultTime{1500}; });
             other.Add({"b", "l", "q"});
             if (otherMaster) {
                 other.ChangeMaster(
@@ -272,6 +275,7 @@ TEST_F(VaultSessionTest, OnlyTheSameStrongVaultMergesAtASave) {
             }
             ASSERT_EQ(other.Save({}, 0).Outcome, TSaveOutcome::Saved);
         }
+        now = 2000;
         mine.Add({"c", "l", "r"});
         ASSERT_EQ(mine.Save({}, 0).Outcome, TSaveOutcome::ChangedElsewhere);
         const std::optional<TMergeReport> merged = mine.MergeChangedFile();
@@ -279,8 +283,9 @@ TEST_F(VaultSessionTest, OnlyTheSameStrongVaultMergesAtASave) {
         if (merged) {
             EXPECT_EQ(merged->Added, (std::vector<TRecordName>{{"b", "l"}}));
             ASSERT_EQ(mine.Save({}, 0).Outcome, TSaveOutcome::Saved);
+            // In the order they were made, on whichever machine.
             EXPECT_EQ(Visible(mine.Records()),
-                      (std::vector<TEntry>{{"a", "l", "p"}, {"c", "l", "r"}, {"b", "l", "q"}}));
+                      (std::vector<TEntry>{{"a", "l", "p"}, {"b", "l", "q"}, {"c", "l", "r"}}));
         }
     }
     Write("master", {{"s", "l", "p"}});

@@ -78,6 +78,9 @@ private slots:
             other->Add({"c", "login", "c1"});
             QCOMPARE(other->Save({}, 0).Outcome, TSaveOutcome::Saved);
         }
+        // Made a millisecond at least after the other machine's, so the merged order, by
+        // creation, is known.
+        QTest::qSleep(2);
         AddRecord(form, QStringLiteral("d"));
         Control<QAction>(form, "mnu_Lock")->trigger();
         QVERIFY(!form.Vault().SignedIn());
@@ -90,7 +93,7 @@ private slots:
                                                                       {"changed", "b", "login"}}));
         const std::unique_ptr<TVaultSession> after = Open(test.VaultPath());
         QVERIFY(after);
-        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"a", "b", "d", "c"}));
+        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"a", "b", "c", "d"}));
         QCOMPARE(Record(*after, "b")->Password, std::string("b2"));
         QCOMPARE(Record(*after, "b")->History.front().Password, std::string("b1"));
     }
