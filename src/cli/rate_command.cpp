@@ -5,6 +5,8 @@
 
 #include "cli/commands.h"
 #include "cli/json_line.h"
+#include "core/scope_exit.h"
+#include "core/secret_text.h"
 #include "core/text_encoding.h"
 #include "strength/pattern_estimate.h"
 #include "strength/rating.h"
@@ -28,7 +30,13 @@ public:
     int Run(TCliContext& context) override {
         int code = CliExitOk;
         if (!OptionGiven(Texts_)) {
-            for (std::string line; std::getline(context.In, line);) {
+            std::string line;
+            const TScopeExit wipe([&line] { WipeString(line); });
+            for (int number = 1; NextLine(context.In, line); ++number) {
+                if (line.size() > LongestLine) {
+                    throw TWorkFailure{Utf8Text(TExtraText::CliRateLineTooLong, context.Language,
+                                                {std::to_string(number)})};
+                }
                 if (!line.empty() && line.back() == '\r') {
                     line.pop_back();
                 }
@@ -37,6 +45,10 @@ public:
                 if (!context.Out) {
                     CheckOutput(context.Out, context.Language);
                 }
+            }
+            // A read that failed is no end of the input: what was not read was not rated.
+            if (context.In.bad()) {
+                throw TWorkFailure{Utf8Text(TExtraText::StandardInputReadFailed, context.Language)};
             }
         } else {
             for (const std::string& text : Values_) {
@@ -47,6 +59,33 @@ public:
     }
 
 private:
+    // The longest line of standard input rated, as for every other reader of lines: an
+    // endless one (/dev/zero) is refused once it has given this much, not held in memory.
+    static constexpr std::size_t LongestLine = 64 * 1024;
+
+    // The next line without its line feed, or one byte more than LongestLine when it is longer;
+    // false at the end of the input.
+    static bool NextLine(std::istream& in, std::string& line) {
+        WipeString(line);
+        line.reserve(256);
+        bool any = false;
+        for (int ch = in.get(); ch != std::char_traits<char>::eof(); ch = in.get()) {
+            any = true;
+            if (ch == '\n') {
+                return true;
+            }
+            // A rated text may be a password: a buffer outgrown is wiped as it goes.
+            if (line.size() == line.capacity()) {
+                ReserveWiping(line, 2 * line.capacity());
+            }
+            line += static_cast<char>(ch);
+            if (line.size() > LongestLine) {
+                return true;
+            }
+        }
+        return any;
+    }
+
     // Score, level and crack time as the window shows them; a prompt or an empty line scores 0,
     // as its bar does.
     void Rate(const std::string& utf8, TCliContext& context, int& code) {

@@ -132,8 +132,8 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Rate passwords: score, strength level and crack time, tab-separated, one line each; each weak one is warned of on standard error, by its number.",
      "Оценить пароли: баллы, надежность и время взлома через табуляцию, по строке на пароль; о каждом слабом предупреждение в стандартный поток ошибок, по его номеру."},
     {TExtraText::CliRateTextsHelp,
-     "The texts to rate; without them, each line of standard input.",
-     "Тексты для оценки; без них каждая строка стандартного ввода."},
+     "The texts to rate; without them, each line of standard input, of at most 64 KiB.",
+     "Тексты для оценки; без них каждая строка стандартного ввода, не длиннее 64 КиБ."},
     {TExtraText::FileNotSaved,
      "Cannot save the file %s: %s",
      "Не удаётся сохранить файл %s: %s"},
@@ -863,6 +863,9 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
     {TExtraText::CopyUnreadable,
      "it cannot be read as a vault in the strong format",
      "его нельзя прочитать как хранилище в формате strong"},
+    {TExtraText::CliRateLineTooLong,
+     "Line %s of standard input is longer than 64 KiB; it and the lines after it are not rated.",
+     "Строка %s стандартного ввода длиннее 64 КиБ; она и строки после неё не оценены."},
 }};
 // clang-format on
 

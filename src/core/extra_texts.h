@@ -295,6 +295,7 @@ enum class TExtraText {
     CopyOtherMaster,
     CopyDamaged,
     CopyUnreadable,
+    CliRateLineTooLong,  // %s = the line's number
     Count
 };
 

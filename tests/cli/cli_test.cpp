@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -889,3 +891,59 @@ TEST(Cli, StrongStreamsThroughPipesAndIntoFilesWrittenBeside) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real tool's `rate` with standard input from `input`: its exit code and standard error,
+// under a memory limit (not beside the sanitizers, whose allocator reserves far more) and
+// ended by an alarm should it never end.
+std::pair<int, std::string> RateFromFile(const char* input) {
+    std::string errName =
+        (std::filesystem::temp_directory_path() / "veltrane-rate-err-XXXXXX").string();
+    const int err = ::mkstemp(errName.data());
+    if (err < 0) {
+        return {-1, ""};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlimit limit{512u << 20, 512u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+#endif
+        ::alarm(120);
+        const int in = ::open(input, O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(::open("/dev/null", O_WRONLY), 1);
+        ::dup2(err, 2);
+        ::execl(VELTRANE_CLI_PROGRAM, VELTRANE_CLI_PROGRAM, "rate", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::ifstream read(errName);
+    std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    ::close(err);
+    ::unlink(errName.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status), text};
+}
+
+}  // namespace
+
+// An endless line, or one longer than any password, ends rate with an error that names it,
+// never with exit 0 nor by taking all the memory there is.
+TEST(Cli, RateBoundsItsLines) {
+    const auto [code, err] = RateFromFile("/dev/zero");
+    EXPECT_EQ(code, CliExitFailure);
+    EXPECT_EQ(err,
+              "veltrane-cli: Line 1 of standard input is longer than 64 KiB; it and the lines "
+              "after it are not rated.\n");
+    std::string lines = "first\n" + std::string(64 * 1024, 'a') + "\n";
+    const TRun longest = RunWithInput({"rate"}, lines);
+    EXPECT_EQ(longest.Code, CliExitOk) << longest.Err;
+    EXPECT_EQ(Lines(longest.Out).size(), 2u);
+    const TRun longer =
+        RunWithInput({"rate"}, lines + "b" + std::string(64 * 1024, 'a') + "\nlast\n");
+    EXPECT_EQ(longer.Code, CliExitFailure);
+    EXPECT_EQ(Lines(longer.Out).size(), 2u);
+    EXPECT_NE(longer.Err.find("Line 3 of standard input"), std::string::npos) << longer.Err;
+}
