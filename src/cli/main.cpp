@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <array>
 #include <csignal>
 #include <iostream>
 #include <new>
-#include <optional>
-#include <streambuf>
 
 #include "cli/cli.h"
 #include "cli/cli_support.h"
+#include "cli/wiped_input.h"
 #include "core/errors.h"
 #include "core/language.h"
 #include "core/secret_text.h"
@@ -20,36 +18,6 @@
 #include "platform/version_block.h"
 
 namespace {
-
-// Standard input through a buffer of the tool's own, wiped at every refill and at the end: the
-// master password and a record's password pass through it, and the library's buffer of std::cin
-// would keep a copy of them until the program ends.
-class TWipedInput : public std::streambuf {
-public:
-    TWipedInput() = default;
-    ~TWipedInput() override { WipeMemory(Buffer_.data(), Buffer_.size()); }
-    TWipedInput(const TWipedInput&) = delete;
-    TWipedInput& operator=(const TWipedInput&) = delete;
-
-protected:
-    int_type underflow() override {
-        WipeMemory(Buffer_.data(), Buffer_.size());
-        const std::optional<std::size_t> got = ReadStandardInput(Buffer_.data(), Buffer_.size());
-        // A failed read is no end of the data: the stream turns bad, which a reader can tell.
-        if (!got) {
-            throw std::ios_base::failure("standard input");
-        }
-        if (*got == 0) {
-            setg(Buffer_.data(), Buffer_.data(), Buffer_.data());
-            return traits_type::eof();
-        }
-        setg(Buffer_.data(), Buffer_.data(), Buffer_.data() + *got);
-        return traits_type::to_int_type(Buffer_[0]);
-    }
-
-private:
-    std::array<char, 16384> Buffer_{};
-};
 
 // Standard input, when a person types on it.
 class TStandardTerminal : public TTerminal {
@@ -86,7 +54,7 @@ int main(int argc, char* argv[]) {
         return CliExitFailure;
     }
     TStandardTerminal terminal;
-    TWipedInput input;
+    TWipedInput input(ReadStandardInput);
     std::istream in(&input);
     try {
         return RunCli(std::vector<std::string>(argv + 1, argv + argc), in, std::cout, std::cerr,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/password_input.h"
+#include "cli/wiped_input.h"
 
 #include <array>
 
@@ -133,6 +134,8 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
                (confirm && !NextLine(context.In, second, language))) {
         NoPassword(language);
     }
+    // The line is taken: what is left of it in the input's buffer goes.
+    WipeReadInput(context.In);
     DropCarriageReturn(first);
     if (confirm) {
         DropCarriageReturn(second);

@@ -180,8 +180,8 @@ public:
         }
         // Everything the command reads from its user comes before the lock, so a prompt or a
         // slow pipe never holds the vault.
-        const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped, context,
-                                                TExtraText::CliMasterPasswordPrompt);
+        TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::UseAsTyped, context,
+                                          TExtraText::CliMasterPasswordPrompt);
         std::vector<TEntry> added;
         std::vector<std::string> where;
         std::string shown;
@@ -232,6 +232,11 @@ public:
         if (!InCodePageForUse([&] { return session.LoadAndSignIn(master); })) {
             ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
             return CliExitWrongPassword;
+        }
+        // Checked, and the session holds what it needs: the typed text goes now rather than
+        // while a list waits on its reader. Converting makes the new master from it.
+        if (Action_ != "convert") {
+            master.Clear();
         }
         if (Action_ == "list") {
             return List(session, context);
@@ -470,8 +475,7 @@ private:
     // A compatible vault's whole list straight from its deciphered text, as its records come:
     // the session's copy of every record, made to edit them, would cost a large vault four
     // times the memory and most of the time. Nothing when the vault is not compatible.
-    std::optional<int> ListCompatibleWhereItLies(const TSecretText& master,
-                                                 TCliContext& context) const {
+    std::optional<int> ListCompatibleWhereItLies(TSecretText& master, TCliContext& context) const {
         // The first bytes tell the format, so a strong vault is read only once, by the session;
         // a file that cannot be read is left to it too, and its message.
         const std::optional<std::string> start = ReadVaultStart(Path_, StrongMagicSize);
@@ -487,6 +491,7 @@ private:
             ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
             return CliExitWrongPassword;
         }
+        master.Clear();
         // Lines gather in the code page and are converted a piece at a time; an object needs
         // its texts in UTF-8 field by field.
         std::string piece;
@@ -540,15 +545,30 @@ private:
         return CliExitOk;
     }
 
+    // The CSV through one buffer that is wiped as it grows, in pieces as list writes them, so
+    // no reallocation leaves passwords behind and a large vault's file never sits in memory whole.
     int Export(const TVaultSession& session, TCliContext& context) const {
-        std::string text = std::string(CsvHeader) + "\r\n";
+        std::string text;
+        text.reserve(ListPiece + 1024);
+        const TScopeExit wipe([&text] { WipeString(text); });
+        AppendWiping(text, std::string(CsvHeader) + "\r\n");
         for (const TEntry& entry : session.Records()) {
-            const std::string name = CsvField(entry.Site);
-            text += name + ',' + name + ',' + CsvField(entry.Login) + ',' +
-                    CsvField(entry.Password) + ',' + CsvField(entry.Notes) + "\r\n";
+            std::string fields[] = {CsvField(entry.Site), CsvField(entry.Login),
+                                    CsvField(entry.Password), CsvField(entry.Notes)};
+            for (const std::string* field :
+                 {&fields[0], &fields[0], &fields[1], &fields[2], &fields[3]}) {
+                AppendWiping(text, *field);
+                AppendWiping(text, field == &fields[3] ? "\r\n" : ",");
+            }
+            for (std::string& field : fields) {
+                WipeString(field);
+            }
+            if (text.size() >= ListPiece) {
+                WriteOutput(context.Out, text, Language_);
+                WipeString(text);
+            }
         }
         WriteOutput(context.Out, text, Language_);
-        WipeString(text);
         return CliExitOk;
     }
 

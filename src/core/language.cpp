@@ -19,8 +19,7 @@ TLanguageChoice ChooseLanguage(TLanguage systemLanguage,
         }
     }
     if (auth != nullptr) {
-        choice.AutoSignInText =
-            std::make_shared<const TSecretText>(auth->substr(AuthPrefix.size()));
+        choice.AutoSignInText = std::make_shared<TSecretText>(auth->substr(AuthPrefix.size()));
     }
     return choice;
 }

@@ -22,9 +22,9 @@ inline TLanguage LanguageOf(TSystemLanguage system) {
 struct TLanguageChoice {
     TLanguage Language = TLanguage::English;
     // The rest of the last "/auth_" argument, in UTF-8 as given; empty without one. A secret
-    // from the command line to the sign-in, which converts it as the vault's format needs;
-    // shared, as the choice is copied with the services.
-    std::shared_ptr<const TSecretText> AutoSignInText = std::make_shared<const TSecretText>();
+    // from the command line to the sign-in, which converts it as the vault's format needs and
+    // then wipes it; shared, as the choice is copied with the services.
+    std::shared_ptr<TSecretText> AutoSignInText = std::make_shared<TSecretText>();
 };
 
 // The language by the system language and the switches "/eng" and "/rus" (exact, case-sensitive,

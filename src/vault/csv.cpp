@@ -54,14 +54,19 @@ std::string CsvField(std::string_view utf8) {
         !utf8.starts_with(ByteOrderMark)) {
         return std::string(utf8);
     }
-    std::string out = "\"";
+    // Room for the worst first: a field may be a password, and a buffer that grew by itself
+    // would leave copies of it behind.
+    std::string out;
+    out.reserve(2 * utf8.size() + 2);
+    out += '"';
     for (const char ch : utf8) {
         out += ch;
         if (ch == '"') {
             out += '"';
         }
     }
-    return out + '"';
+    out += '"';
+    return out;
 }
 
 std::optional<std::vector<TCsvRow>> ParseCsv(std::string_view text, int& openQuoteLine) {

@@ -18,10 +18,12 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/wiped_input.h"
 #include "core/settings.h"
 #include "crypto/strong.h"
 #include "strength/weak_password.h"
 #include "support/files.h"
+#include "support/memory_scan.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -689,6 +691,78 @@ TEST_F(VaultCliTest, NotesAndEarlierPasswords) {
     EXPECT_EQ(noNotes.Err,
               "veltrane-cli: The vault is in the compatible format, which keeps no "
               "notes; nothing is written.\n");
+}
+
+// Where a command's output waits for its reader, nothing is written; the first write runs
+// `waiting` instead, as the tool stands then.
+class TWaitingOutput : public std::streambuf {
+public:
+    explicit TWaitingOutput(std::function<void()> waiting) : Waiting_(std::move(waiting)) {}
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        Wait();
+        return count;
+    }
+    int_type overflow(int_type ch) override {
+        Wait();
+        return traits_type::not_eof(ch);
+    }
+
+private:
+    void Wait() {
+        if (Waiting_) {
+            Waiting_();
+            Waiting_ = nullptr;
+        }
+    }
+    std::function<void()> Waiting_;
+};
+
+// A list, show or export that waits on its reader holds no copy of the master password: not
+// the typed text, not the input's buffer it came through.
+TEST_F(VaultCliTest, AWaitingCommandHoldsNoMasterPassword) {
+    if (!MemoryScanApplies) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
+    }
+    const TMarker master(19);
+    {
+        TVaultSession writer(Vault, {DefaultSettings().RecordKey, DefaultSettings().FileKeyPhrase},
+                             TVaultFormat::Strong, {1, 8});
+        writer.Create(TSecretText(master.Plain()));
+        writer.Add({"site", "login", "password"});
+        ASSERT_EQ(writer.Save({}, 0).Outcome, TSaveOutcome::Saved);
+    }
+    for (const char* action : {"list", "show", "export"}) {
+        bool given = false;
+        TWipedInput source([&](char* data, std::size_t count) -> std::optional<std::size_t> {
+            std::string line = master.Plain();
+            if (given || line.size() + 1 > count) {
+                WipeString(line);
+                return 0;
+            }
+            given = true;
+            std::copy(line.begin(), line.end(), data);
+            data[line.size()] = '\n';
+            const std::size_t size = line.size() + 1;
+            WipeString(line);
+            return size;
+        });
+        std::istream in(&source);
+        std::optional<std::size_t> copies;
+        TWaitingOutput waiting([&] { copies = CopiesInMemory(master); });
+        std::ostream out(&waiting);
+        std::ostringstream err;
+        std::vector<std::string> arguments{"vault", action, "--vault", Vault};
+        if (std::string_view(action) == "show") {
+            arguments.insert(arguments.end(), {"--site", "site"});
+        } else if (std::string_view(action) == "export") {
+            arguments.push_back("--csv");
+        }
+        EXPECT_EQ(RunCli(arguments, in, out, err, TLanguage::English), CliExitOk) << err.str();
+        ASSERT_TRUE(copies) << action;
+        EXPECT_EQ(*copies, 0u) << action;
+    }
 }
 
 // The version 1 fixture and its upgrade merge both ways, twice each, without a record twice;

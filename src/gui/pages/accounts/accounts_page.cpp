@@ -285,6 +285,9 @@ void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
         choice.AutoSignInText->Empty()) {
         return;
     }
+    // Used once, at the start: the sign-in's work has its own copy, wiped when it goes, and
+    // none is left for the rest of the run.
+    const TScopeExit forget([&choice] { choice.AutoSignInText->Clear(); });
     std::function<TSignInCheck()> work;
     try {
         work = Vault_.PrepareSignIn(*choice.AutoSignInText);

@@ -400,6 +400,44 @@ private slots:
         scan("after the window");
     }
 
+    // A master password given on the command line (/auth_) signs in at the start and is then
+    // forgotten: after a lock no copy of it is left.
+    void aSignInFromTheCommandLineLeavesNothing() {
+        if (!MemoryScanApplies) {
+            QSKIP("the sanitizer's allocator keeps what is freed");
+        }
+        const TMarker master(19);
+        TTestServices test;
+        {
+            TVaultSession writer(test.VaultPath(), Keys, TVaultFormat::Strong, {1, 8});
+            writer.Create(TSecretText(master.Plain()));
+            writer.Add({"site", "login", "password"});
+            QCOMPARE(writer.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        // The argument as the program holds it, whose start wipes it (TProgramSteps).
+        std::vector<std::string> arguments(1);
+        arguments[0].reserve(64);
+        arguments[0] = "/auth_";
+        {
+            std::string plain = master.Plain();
+            arguments[0] += plain;
+            WipeString(plain);
+        }
+        Services services = test.Make(TLanguage::English, std::move(arguments));
+        for (std::string& argument : services.Arguments) {
+            WipeString(argument);
+        }
+        auto window = std::make_unique<TMainForm>(std::move(services));
+        TMainForm& form = *window;
+        form.show();
+        QVERIFY(form.Vault().SignedIn());
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        QVERIFY(!form.Vault().SignedIn());
+        QApplication::processEvents();
+        QCOMPARE(CopiesInMemory(master), std::size_t{0});
+        QCOMPARE(CopiesInMemory(master.Utf16()), std::size_t{0});
+    }
+
     // A compatible vault is said to protect nothing once a run, and converted when asked.
     void aCompatibleVaultIsNoticedOnce() {
         TLockedWindow window;
