@@ -109,6 +109,7 @@ void TProgramSteps::CreateMainWindow() {
     Form_ = std::make_unique<TMainForm>(Services_);
     if (auto* dialogs = dynamic_cast<TQtDialogs*>(Services_.Dialog.get())) {
         dialogs->SetOwner(Form_.get());
+        dialogs->SetLockKeys([form = Form_.get()] { form->RequestLock(); });
     }
     QObject::connect(Instance_.get(), &TSingleInstance::activationRequested, Form_.get(),
                      &TMainForm::ActivateFromOtherCopy);

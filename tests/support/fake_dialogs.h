@@ -30,12 +30,7 @@ public:
     TDialogAnswer Show(TDialogKind kind, const std::string& text,
                        const std::string& title) override {
         Shown.push_back({kind, text, title});
-        // What happens while the box is up, as events go on under a real one.
-        if (WhileUp) {
-            std::function<void()> now = std::move(WhileUp);
-            WhileUp = nullptr;
-            now();
-        }
+        const bool closed = Up();
         if (Queue_.empty()) {
             QTest::qFail(("unexpected box: " + text).c_str(), __FILE__, __LINE__);
             return kind == TDialogKind::Question  ? TDialogAnswer::No
@@ -47,8 +42,17 @@ public:
         if (next.Kind != kind) {
             QTest::qFail(("box of another kind: " + text).c_str(), __FILE__, __LINE__);
         }
+        if (closed) {
+            return kind == TDialogKind::Question  ? TDialogAnswer::No
+                   : kind == TDialogKind::Confirm ? TDialogAnswer::Cancel
+                                                  : TDialogAnswer::Ok;
+        }
         return next.Answer;
     }
+
+    // The boxes up now close as cancelled.
+    void CloseOpen() override { ++ClosedOpen; }
+    int ClosedOpen = 0;
 
     // The next open dialog gives this file, or a cancel when empty.
     void ExpectOpen(std::optional<std::string> path) { Opens_.push_back(std::move(path)); }
@@ -76,20 +80,24 @@ public:
         return next;
     }
 
-    void ShowReport(const TReport& report) override { Reports.push_back(report); }
+    void ShowReport(const TReport& report) override {
+        Reports.push_back(report);
+        Up();
+    }
 
     // The next notes box is left with this text, or cancelled when empty.
     void ExpectNotes(std::optional<std::string> answer) { Notes_.push_back(std::move(answer)); }
     std::optional<std::string> EditNotes(const std::string& title,
                                          const std::string& notes) override {
         NotesShown.push_back({title, notes});
+        const bool closed = Up();
         if (Notes_.empty()) {
             QTest::qFail("unexpected notes box", __FILE__, __LINE__);
             return std::nullopt;
         }
         std::optional<std::string> next = Notes_.front();
         Notes_.pop_front();
-        return next;
+        return closed ? std::nullopt : next;
     }
     // The history box copies these rows, in turn, while it is up.
     std::vector<std::size_t> CopyRows;
@@ -99,6 +107,7 @@ public:
             view.Copy(row);
         }
         CopyRows.clear();
+        Up();
     }
     std::vector<std::pair<std::string, std::string>> NotesShown;  // title, notes
     std::vector<TPasswordHistoryView> Histories;
@@ -117,6 +126,18 @@ public:
     std::vector<TReport> Reports;
 
 private:
+    // What happens while a box is up, as events go on under a real one; whether it was closed
+    // meanwhile.
+    bool Up() {
+        const int closed = ClosedOpen;
+        if (WhileUp) {
+            std::function<void()> now = std::move(WhileUp);
+            WhileUp = nullptr;
+            now();
+        }
+        return ClosedOpen != closed;
+    }
+
     struct TExpected {
         TDialogKind Kind;
         TDialogAnswer Answer;

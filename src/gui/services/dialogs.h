@@ -61,6 +61,10 @@ public:
                                                  const std::string& notes) = 0;
     virtual void ShowPasswordHistory(const TPasswordHistoryView& view) = 0;
 
+    // Closes every box open now as its Cancel (a question's No) would: a lock closes what
+    // shows the vault rather than wait behind it.
+    virtual void CloseOpen() = 0;
+
     bool Ask(const std::string& text, const std::string& title) {
         return Show(TDialogKind::Question, text, title) == TDialogAnswer::Yes;
     }

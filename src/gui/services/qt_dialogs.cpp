@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -77,6 +79,28 @@ void FitColumnsToHeaders(const QFileDialog& dialog) {
     }
 }
 
+// Ctrl+C on a table copies through the given copy rather than the view's own, which would put
+// the cell's text (a password's mark, when passwords are hidden) on the clipboard, around the
+// clipboard service.
+class TCopyKeys : public QObject {
+public:
+    TCopyKeys(QObject* parent, std::function<void()> copy)
+        : QObject(parent), Copy_(std::move(copy)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            Copy_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> Copy_;
+};
+
 // Runs the dialog; the chosen file as the system spells it and the chosen filter, or nothing.
 std::optional<std::pair<std::string, QString>> RunFileDialog(QFileDialog& dialog) {
     // Once shown, so the dialog's own restored column widths are in place first.
@@ -90,10 +114,39 @@ std::optional<std::pair<std::string, QString>> RunFileDialog(QFileDialog& dialog
 
 }  // namespace
 
+TQtDialogs::TOpenBox::TOpenBox(TQtDialogs& dialogs, QDialog& box) : Dialogs_(dialogs), Box_(&box) {
+    Dialogs_.Open_.emplace_back(&box);
+    if (Dialogs_.Lock_) {
+        auto* lock = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), &box);
+        lock->setContext(Qt::WindowShortcut);
+        QObject::connect(lock, &QShortcut::activated, &box, [&dialogs = Dialogs_] {
+            if (dialogs.Lock_) {
+                dialogs.Lock_();
+            }
+        });
+    }
+}
+
+TQtDialogs::TOpenBox::~TOpenBox() {
+    std::erase_if(Dialogs_.Open_,
+                  [this](const QPointer<QDialog>& open) { return open.isNull() || open == Box_; });
+}
+
+void TQtDialogs::CloseOpen() {
+    // The innermost first, so each one's event loop ends before the one it was opened from.
+    const std::vector<QPointer<QDialog>> open = Open_;
+    for (auto box = open.rbegin(); box != open.rend(); ++box) {
+        if (!box->isNull()) {
+            (*box)->reject();
+        }
+    }
+}
+
 std::optional<std::string> TQtDialogs::OpenFile(const std::string& filter) {
     QFileDialog dialog(Owner_.data(), QString(), QString(), QtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    const TOpenBox open(*this, dialog);
     const auto chosen = RunFileDialog(dialog);
     if (!chosen) {
         return std::nullopt;
@@ -108,6 +161,7 @@ std::optional<TSaveChoice> TQtDialogs::SaveFile(const std::string& filter) {
     dialog.setFileMode(QFileDialog::AnyFile);
     // The caller asks before a file is replaced: only it knows the name it will really write.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const TOpenBox open(*this, dialog);
     const auto chosen = RunFileDialog(dialog);
     if (!chosen) {
         return std::nullopt;
@@ -164,6 +218,7 @@ void TQtDialogs::ShowReport(const TReport& report) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     dialog.resize(560, 340);
+    const TOpenBox open(*this, dialog);
     dialog.exec();
 }
 
@@ -185,6 +240,7 @@ std::optional<std::string> TQtDialogs::EditNotes(const std::string& title,
     layout->addWidget(buttons);
     dialog.resize(460, 300);
     edit->setFocus();
+    const TOpenBox open(*this, dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -217,10 +273,12 @@ void TQtDialogs::ShowPasswordHistory(const TPasswordHistoryView& view) {
     };
     QObject::connect(copy, &QPushButton::clicked, &dialog, copyCurrent);
     QObject::connect(table, &QTreeWidget::itemActivated, &dialog, copyCurrent);
+    table->installEventFilter(new TCopyKeys(table, copyCurrent));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.resize(460, 300);
     table->setFocus();
+    const TOpenBox open(*this, dialog);
     dialog.exec();
 }
 
@@ -247,6 +305,7 @@ TDialogAnswer TQtDialogs::Show(TDialogKind kind, const std::string& text,
     QMessageBox box(icon, DisplayText(title), DisplayText(BoundedMessage(text, true)),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Owner_.data());
     box.setTextFormat(Qt::PlainText);
+    const TOpenBox open(*this, box);
     if (kind == TDialogKind::Confirm) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);

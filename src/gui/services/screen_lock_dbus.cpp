@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr const char* ScreenSaverInterface = "org.freedesktop.ScreenSaver";
+// The freedesktop interface, and the ones GNOME and Xfce signal on instead: the same
+// ActiveChanged(bool) each time.
+constexpr const char* ScreenSaverInterfaces[] = {"org.freedesktop.ScreenSaver",
+                                                 "org.gnome.ScreenSaver", "org.xfce.ScreenSaver"};
 constexpr const char* LoginService = "org.freedesktop.login1";
 constexpr const char* LoginSessionInterface = "org.freedesktop.login1.Session";
 constexpr const char* LoginManagerInterface = "org.freedesktop.login1.Manager";
@@ -53,10 +56,12 @@ bool TDbusScreenLockWatch::Watch(std::function<void()> locked) {
     // Lockers send it from paths of their own (/ScreenSaver, /org/freedesktop/ScreenSaver):
     // any path and sender counts.
     if (SessionBus_.isConnected()) {
-        watching = SessionBus_.connect(QString(), QString(), QLatin1String(ScreenSaverInterface),
-                                       QStringLiteral("ActiveChanged"), this,
-                                       SLOT(ScreenSaverChanged(QDBusMessage))) ||
-                   watching;
+        for (const char* interface : ScreenSaverInterfaces) {
+            watching = SessionBus_.connect(QString(), QString(), QLatin1String(interface),
+                                           QStringLiteral("ActiveChanged"), this,
+                                           SLOT(ScreenSaverChanged(QDBusMessage))) ||
+                       watching;
+        }
     }
     if (SystemBus_.isConnected()) {
         watching = SystemBus_.connect(QLatin1String(LoginService), SessionPath_,

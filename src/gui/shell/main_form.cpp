@@ -166,7 +166,7 @@ void TMainForm::BuildWindow() {
     auto* lock = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     lock->setObjectName(QStringLiteral("LockShortcut"));
     lock->setContext(Qt::WindowShortcut);
-    connect(lock, &QShortcut::activated, this, [this] { TabSheet4->RequestLock(); });
+    connect(lock, &QShortcut::activated, this, &TMainForm::RequestLock);
     IdleWatch_ = new TIdleWatch(Services_.NowMs, Services_.Later, this);
     connect(TabSheet4, &TAccountsPage::vaultOpened, this, [this] {
         IdleWatch_->Start(std::int64_t{Services_.Settings.LockAfterMinutes} * 60000,
@@ -245,6 +245,10 @@ void TMainForm::RunHandler(const std::function<void()>& handler) {
     } catch (...) {
         Services_.Dialog->Fail("?", title);
     }
+}
+
+void TMainForm::RequestLock() {
+    TabSheet4->RequestLock();
 }
 
 void TMainForm::ActivateFromOtherCopy() {

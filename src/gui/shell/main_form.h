@@ -38,6 +38,8 @@ public:
 
     // Another copy of the program asked for this window: show it and bring it to the front.
     void ActivateFromOtherCopy();
+    // Locks the vault as Ctrl+L does; for the keys of a box that is open over the window.
+    void RequestLock();
 
     // The flags the pages share; the window's own, handed to each page that needs them.
     TRunState& State() { return State_; }

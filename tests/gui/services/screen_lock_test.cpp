@@ -42,6 +42,16 @@ private slots:
         send(locker, QStringLiteral("/ScreenSaver"), "org.freedesktop.ScreenSaver", "ActiveChanged",
              {true});
         QTRY_COMPARE(locks, 2);
+        // GNOME's and Xfce's screen savers, which signal on interfaces of their own.
+        send(locker, QStringLiteral("/org/gnome/ScreenSaver"), "org.gnome.ScreenSaver",
+             "ActiveChanged", {false});
+        send(locker, QStringLiteral("/org/gnome/ScreenSaver"), "org.gnome.ScreenSaver",
+             "ActiveChanged", {true});
+        QTRY_COMPARE(locks, 3);
+        send(locker, QStringLiteral("/org/xfce/ScreenSaver"), "org.xfce.ScreenSaver",
+             "ActiveChanged", {true});
+        QTRY_COMPARE(locks, 4);
+        locks = 2;
         // logind: this session's Lock, and sleep coming (not the waking after it).
         send(logind, session, "org.freedesktop.login1.Session", "Lock", {});
         QTRY_COMPARE(locks, 3);

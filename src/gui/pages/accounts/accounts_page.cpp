@@ -550,11 +550,13 @@ void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
     const std::string& site = List_->Entry(row).Site;
     N5->setVisible(!site.empty());
     N4->setVisible(!site.empty());
+    ForgetSiteItem();
     if (!site.empty()) {
-        const std::string text = SiteMenuText(site);
+        std::string text = SiteMenuText(site);
         N5->setText(LiteralCaption(Message(TMessageId::OpenWebsite)) +
                     QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         N5->setData(QByteArray::fromStdString(text));
+        WipeString(text);
     }
     mnu_ProtectVault->setVisible(Vault_.Format() == TVaultFormat::Compatible);
     // Only the strong vault keeps notes and earlier passwords.
@@ -564,8 +566,25 @@ void TAccountsPage::VirtualStringTree1ContextPopup(const QPoint& position) {
 }
 
 void TAccountsPage::N5Click() {
-    const std::string text = N5->data().toByteArray().toStdString();
+    std::string text = N5->data().toByteArray().toStdString();
     Services_.OpenAddress(QString::fromStdString(SiteAddress(text)));
+    WipeString(text);
+}
+
+void TAccountsPage::ForgetSiteItem() {
+    // The item names the site it was opened on, in its caption and its data: wiped, so a lock
+    // leaves no site behind in the menu.
+    QString caption = N5->text();
+    QByteArray site = N5->data().toByteArray();
+    N5->setText(QString());
+    N5->setData(QVariant());
+    WipeSharedText(caption);
+    if (!site.isEmpty() && !site.isDetached()) {
+        site.clear();
+    }
+    if (!site.isEmpty()) {
+        WipeMemory(site.data(), static_cast<std::size_t>(site.size()));
+    }
 }
 
 void TAccountsPage::mnu_ProtectVaultClick() {
@@ -600,7 +619,10 @@ void TAccountsPage::NoticeCompatibleVault() {
 
 void TAccountsPage::RequestLock() {
     if (HandlersRunning_ > 0) {
+        // A box of the page may show the vault (its notes, a password history): it closes as
+        // cancelled, its handler ends, and the lock follows at once.
         LockWanted_ = true;
+        Services_.Dialog->CloseOpen();
         return;
     }
     RunHandler_([this] { Lock(); });
@@ -627,6 +649,7 @@ bool TAccountsPage::Lock() {
     }
     Label38->hide();
     Edit7Reveal->setChecked(false);
+    ForgetSiteItem();
     List_->Lock();
     Clipboard_.ClearIfFromVault();
     // The page's commands follow its view while it is in front.

@@ -78,8 +78,8 @@ public:
     bool SaveAtClose();
     // A key is being derived: the window does not close meanwhile.
     bool Busy() const { return Busy_; }
-    // Locks the signed-in vault: now, or once the page's handler that runs (a box it asks, a
-    // key it derives) has ended.
+    // Locks the signed-in vault: now, or once the page's handler that runs has ended; a box it
+    // has open is closed as cancelled first, and a key it derives is waited for.
     void RequestLock();
     // The page's captions in the chosen language (the tab's own text is the window's).
     void WriteCaptions(const TCaptionTexts& captions);
@@ -174,6 +174,8 @@ private:
     // clipboard of a text from the vault and shows the sign-in view. A save that fails throws
     // and one the user declines returns false; the vault stays open then.
     bool Lock();
+    // The "Open website" item's site goes, wiped.
+    void ForgetSiteItem();
     // A compatible vault protects nothing from whoever has its file: said once a run, at its
     // creation or sign-in, with the conversion offered.
     void NoticeCompatibleVault();

@@ -13,6 +13,7 @@
 #include "support/accounts.h"
 #include "support/controls.h"
 #include "support/files.h"
+#include "support/list_menu.h"
 #include "support/test_services.h"
 #include "vault/vault_file.h"
 
@@ -66,7 +67,7 @@ QStringList Column(TMainForm& form, int column) {
 }
 
 QPoint CellCentre(TMainForm& form, int row, int column) {
-    return List(form)->visualRect(List(form)->model()->index(row, column)).center();
+    return CellCentre(List(form), row, column);
 }
 
 // A left click on a cell: its row selected, its column focused.
@@ -77,14 +78,7 @@ void ClickCell(TMainForm& form, int row, int column) {
 // A right click at a place of the list, as the system delivers it: the press, then the menu
 // request. True when the list's menu opened.
 bool RightClick(TMainForm& form, QPoint at) {
-    QWidget* viewport = List(form)->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &request);
-    QMenu* menu = Control<QMenu>(form, "AdvPopupMenu2");
-    const bool opened = menu->isVisible();
-    menu->hide();
-    return opened;
+    return RightClickOpens(List(form), at, Control<QMenu>(form, "AdvPopupMenu2"));
 }
 
 int SelectedRow(TMainForm& form) {

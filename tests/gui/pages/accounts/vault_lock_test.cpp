@@ -17,6 +17,7 @@
 #include "support/accounts_page.h"
 #include "support/fake_screen_lock.h"
 #include "support/files.h"
+#include "support/list_menu.h"
 #include "support/memory_scan.h"
 #include "support/recording_taskbar.h"
 #include "support/test_services.h"
@@ -183,9 +184,9 @@ private slots:
                  (std::vector<std::string>{"site", "added"}));
     }
 
-    // A lock that comes while the page waits on a box of its own waits for the handler to end,
-    // and then saves what the handler did.
-    void aLockWaitsForThePagesHandler() {
+    // A lock that comes while the page waits on a box of its own closes the box as cancelled:
+    // the handler ends without doing what the box asked about, and the lock follows at once.
+    void aLockClosesThePagesBox() {
         TLockedWindow window;
         TMainForm& form = *window.Form;
         List(form)->setCurrentIndex(List(form)->model()->index(0, 0));
@@ -196,8 +197,9 @@ private slots:
         };
         Control<QAction>(form, "N3")->trigger();  // remove the record, when the box says so
         QVERIFY(window.Test.Dialog->AllShown());
+        QCOMPARE(window.Test.Dialog->ClosedOpen, 1);
         QTRY_VERIFY(window.Locked());
-        QCOMPARE(SitesOnDisk(window.Test.VaultPath(), "m"), std::vector<std::string>{});
+        QCOMPARE(SitesOnDisk(window.Test.VaultPath(), "m"), std::vector<std::string>{"site"});
     }
 
     // A list being made goes on through a lock, and ends whole.
@@ -376,6 +378,11 @@ private slots:
         form.repaint();
         QCOMPARE(Cell(form, 0, 0), QString::fromStdString(site.Plain()));
         QVERIFY(CopiesInMemory(site) > 0);  // the scan sees what is there
+        // The list's menu names the site in its "Open website" item.
+        QVERIFY(RightClickOpens(List(form), CellCentre(List(form), 0, 0),
+                                Control<QMenu>(form, "AdvPopupMenu2")));
+        QVERIFY(
+            Control<QAction>(form, "N5")->text().contains(QString::fromStdString(site.Plain())));
 
         const auto scan = [&](const char* when) {
             for (const auto& [name, marker] :

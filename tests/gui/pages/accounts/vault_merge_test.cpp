@@ -10,6 +10,7 @@
 #include "gui/pages/accounts/accounts_list_model.h"
 #include "gui/services/qt_text.h"
 #include "support/accounts_page.h"
+#include "support/fake_screen_lock.h"
 #include "support/test_services.h"
 
 namespace {
@@ -176,6 +177,66 @@ private slots:
         const std::unique_ptr<TVaultSession> after = Open(test.VaultPath());
         QCOMPARE(after->Records().front().Notes, std::string("recovery: 1234\nand 5678"));
         QCOMPARE(after->Records().front().History.size(), std::size_t{2});
+    }
+
+    // A lock by the screen or by idleness, while a box of the page shows the vault, closes the
+    // box as cancelled and locks at once: nothing of it waits on screen for the user.
+    void aLockClosesTheBoxesAndLocksAtOnce_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("trigger");
+        for (const char* box : {"notes", "history", "report"}) {
+            for (const char* trigger : {"screen", "idle"}) {
+                QTest::newRow((std::string(box) + ", " + trigger).c_str())
+                    << QString::fromLatin1(box) << QString::fromLatin1(trigger);
+            }
+        }
+    }
+
+    void aLockClosesTheBoxesAndLocksAtOnce() {
+        QFETCH(QString, box);
+        QFETCH(QString, trigger);
+        TTestServices test;
+        MakeVault(test.VaultPath(), {"a"});
+        {
+            std::unique_ptr<TVaultSession> other = Open(test.VaultPath());
+            other->Store(0, {"a", "login", "qwerty"});
+            QCOMPARE(other->Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        const auto screen = std::make_shared<TFakeScreenLock>();
+        const auto now = std::make_shared<std::int64_t>(1000);
+        Services services = test.Make();
+        services.NowMs = [now] { return *now; };
+        services.ScreenLock = screen;
+        services.Settings.LockAfterMinutes = 10;
+        TMainForm form(std::move(services));
+        SignIn(form);
+        QVERIFY(form.Vault().SignedIn());
+        List(form)->setCurrentIndex(List(form)->model()->index(0, 0));
+        test.Dialog->WhileUp = [&] {
+            if (trigger == QLatin1String("screen")) {
+                screen->Lock();
+            } else {
+                *now += 10 * 60000;
+                test.RunLater();
+            }
+        };
+        if (box == QLatin1String("notes")) {
+            test.Dialog->ExpectNotes(std::string("typed while the lock came"));
+            Control<QAction>(form, "mnu_Notes")->trigger();
+        } else if (box == QLatin1String("history")) {
+            Control<QAction>(form, "mnu_PasswordHistory")->trigger();
+            QCOMPARE(test.Dialog->Histories.size(), std::size_t{1});
+        } else {
+            Control<QAction>(form, "mnu_CheckPasswords")->trigger();
+            QCOMPARE(test.Dialog->Reports.size(), std::size_t{1});
+        }
+        QCOMPARE(test.Dialog->ClosedOpen, 1);
+        QApplication::processEvents();
+        QVERIFY(!form.Vault().SignedIn());
+        QCOMPARE(::Rows(form), 0);
+        // The box closed as cancelled: what it held was not taken.
+        const std::unique_ptr<TVaultSession> after = Open(test.VaultPath());
+        QCOMPARE(after->Records().front().Notes, std::string());
     }
 };
 
