@@ -301,13 +301,13 @@ void TVaultSession::Create(TVaultMaster master) {
     Sealed_.reset();
     SignedIn_ = true;
     // Made in this run: saved now, and again at closing when it changes.
-    Changed_ = true;
+    MarkChanged();
 }
 
 void TVaultSession::ChangeMaster(TVaultMaster master) {
     Format_ = master.Format();
     Master_ = std::move(master);
-    Changed_ = true;
+    MarkChanged();
 }
 
 TSecretText TVaultSession::CompatibleMaster() const {
@@ -340,18 +340,18 @@ void TVaultSession::Add(TEntry entry) {
         entry.Changed.SetAll(entry.Created);
     }
     AppendRecordTo(Records_, std::move(entry));
-    Changed_ = true;
+    MarkChanged();
 }
 
 void TVaultSession::Store(std::size_t row, TEntry entry) {
     if (ChangeRecord(Records_.at(row), entry, Now())) {
-        Changed_ = true;
+        MarkChanged();
     }
 }
 
 void TVaultSession::SetNotes(std::size_t row, std::string notes) {
     if (ChangeNotes(Records_.at(row), notes, Now())) {
-        Changed_ = true;
+        MarkChanged();
     }
 }
 
@@ -372,7 +372,7 @@ std::size_t TVaultSession::RemoveWhere(const std::function<bool(const TEntry&)>&
         return true;
     });
     if (removed > 0) {
-        Changed_ = true;
+        MarkChanged();
     }
     return removed;
 }
@@ -386,7 +386,9 @@ TMergeReport TVaultSession::MergeFrom(const TVaultRecords& theirs) {
         Removals_.swap(ours.Removals);
     });
     TMergeReport report = MergeRecords(ours, theirs);
-    Changed_ = Changed_ || report.Differs;
+    if (report.Differs) {
+        MarkChanged();
+    }
     return report;
 }
 
@@ -504,6 +506,9 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
         return {TSaveOutcome::Failed,
                 VeltraneError(TTextId::Message(TMessageId::EncryptionFailed))};
     }
+    // What changes while the save runs (a long one lets events through) is not in the file:
+    // it stays to be saved.
+    const std::uint64_t edits = Edits_;
     try {
         // One writer at a time: the lock is held from the check to the rename.
         TWriterLock lock;
@@ -528,7 +533,7 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
     } catch (const VeltraneError& error) {
         return {TSaveOutcome::Failed, error};
     }
-    Changed_ = false;
+    Changed_ = Edits_ != edits;
     DamagedLine_.reset();
     Stamp_ = StampOf(Path_);
     return {TSaveOutcome::Saved, std::nullopt};

@@ -7,6 +7,7 @@
 // both work through it, and only show what it tells them.
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -217,6 +218,10 @@ private:
     void RemoveLeftoverSaves();
     std::string Encode(const TCipherProgress& progress) const;
     TVaultTime Now() const { return Clock_(); }
+    void MarkChanged() {
+        Changed_ = true;
+        ++Edits_;
+    }
     // OpenCopy with this run's key only, and nothing for a copy that cannot be read or is
     // damaged: what a merge the user did not ask for by name may take.
     std::optional<TVaultRecords> CopyToMerge(const std::string& path) const;
@@ -237,6 +242,7 @@ private:
     std::vector<TRemoval> Removals_;
     std::function<TVaultTime()> Clock_ = WallClockNow;
     bool Changed_ = false;
+    std::uint64_t Edits_ = 0;  // changes made this run, to tell those a save did not write
     std::optional<std::size_t> DamagedLine_;
     std::optional<TFileStamp> Stamp_;  // the file as this run last read or wrote it
     TWriterLock Lock_;

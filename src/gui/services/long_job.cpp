@@ -2,9 +2,10 @@
 #include "gui/services/long_job.h"
 
 #include <QApplication>
+#include <QEventLoop>
 
-#include <chrono>
-#include <future>
+#include <exception>
+#include <thread>
 
 TLongJob::TLongJob(const Services& services, std::function<void(bool)> setBusy, const bool* cancel)
     : Services_(services), SetBusy_(std::move(setBusy)), Cancel_(cancel) {}
@@ -44,10 +45,22 @@ bool TLongJob::Step(bool last, const std::function<void()>& show) {
 
 void TLongJob::RunOffThread(const std::function<void()>& work) {
     Start();
-    std::future<void> done = std::async(std::launch::async, work);
-    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-        Step(false);
-    }
+    // The window's events go on in a loop of their own, which the work ends when it is done:
+    // nothing wakes the thread meanwhile but the events themselves.
+    QEventLoop loop;
+    std::exception_ptr error;
+    std::thread worker([&work, &error, &loop] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
     Finish();
-    done.get();
+    if (error) {
+        std::rethrow_exception(error);
+    }
 }

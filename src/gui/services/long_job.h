@@ -30,8 +30,8 @@ public:
     // through. True when the user has asked to cancel.
     bool Step(bool last, const std::function<void()>& show = {});
     // Slow work with no window or shared state (a key's derivation) on a thread of its own,
-    // in the busy state, while the window's events go through at every time slice; the busy
-    // state ends when it does, and what it threw is thrown here.
+    // in the busy state, while the window's events go through as they come; the busy state
+    // ends when it does, and what it threw is thrown here.
     void RunOffThread(const std::function<void()>& work);
 
 private:

@@ -203,10 +203,13 @@ TSaveResult TAccountsPage::SaveAsking(bool changedOnly, bool closing) {
     // What other copies brought, when the file changed elsewhere, until the save is done.
     TMergeReport merged;
     while (true) {
-        TLongJob job(Services_, [](bool) {});
+        // Busy while it writes, as during a sign-in: a long save lets events through, and an
+        // edit taken then would not be in the file.
+        TLongJob job(Services_, [this](bool busy) { SetBusy(busy); });
         job.Start();
         const TSaveResult result = changedOnly ? Vault_.SaveAtClose(consent, 0, Progress(job))
                                                : Vault_.Save(consent, 0, Progress(job));
+        job.Finish();
         const auto ask = [this](const std::string& question) {
             return Services_.Dialog->Ask(question, ProgramTitle);
         };
@@ -633,7 +636,9 @@ bool TAccountsPage::Lock() {
         return false;
     }
     VirtualStringTree1->AcceptEdit();
-    if (Vault_.Changed()) {
+    // Again while anything is left to save: a change that came while the save ran is not in
+    // the file yet.
+    while (Vault_.Changed()) {
         const TSaveResult result = SaveAsking(true);
         if (result.Outcome == TSaveOutcome::Failed) {
             throw *result.Error;
@@ -746,16 +751,23 @@ void TAccountsPage::MergeConflictCopies() {
     if (merged.Paths.empty()) {
         return;
     }
-    // Until the result is saved, the copies stay: the next sign-in merges them again.
-    const TSaveResult result = SaveAsking(false);
-    if (result.Outcome == TSaveOutcome::Failed) {
-        throw *result.Error;
-    }
-    if (result.Outcome != TSaveOutcome::Saved) {
-        return;
+    // Until the result is saved, the copies stay: the next sign-in merges them again. Copies
+    // that bring nothing are held whole by the vault already: they go without a write, so two
+    // machines that settle a conflict at once make no new one.
+    if (merged.Report.Differs) {
+        const TSaveResult result = SaveAsking(true);
+        if (result.Outcome == TSaveOutcome::Failed) {
+            throw *result.Error;
+        }
+        if (result.Outcome != TSaveOutcome::Saved &&
+            result.Outcome != TSaveOutcome::NothingToSave) {
+            return;
+        }
     }
     TVaultSession::RemoveMergedCopies(merged.Paths);
-    TellMerged(TExtraText::VaultCopiesMerged, merged.Report);
+    if (!merged.Report.Empty()) {
+        TellMerged(TExtraText::VaultCopiesMerged, merged.Report);
+    }
 }
 
 void TAccountsPage::TellMerged(TExtraText heading, const TMergeReport& report) {

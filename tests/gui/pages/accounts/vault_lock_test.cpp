@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -146,6 +147,33 @@ private slots:
         QVERIFY(window.Locked());
         QCOMPARE(SitesOnDisk(window.Test.VaultPath(), "m"),
                  (std::vector<std::string>{"edited", "added"}));
+    }
+
+    // A long save lets events through, but the page takes no edit meanwhile (busy, as during a
+    // sign-in), and a change that still comes then stays to be saved: the lock saves it too.
+    void aSaveTakesNoEditAndLosesNone() {
+        std::vector<TCompatibleRecord> records;
+        for (int i = 0; i < 3000; ++i) {
+            records.push_back({"site" + std::to_string(i), "login", "password"});
+        }
+        TTestServices test;
+        SaveVaultFile(test.VaultPath(), {TSecretText(std::string("m")), records}, Keys);
+        TMainForm form(test.Make());
+        OpenAccounts(form, test);
+        QAbstractItemModel* model = List(form)->model();
+        QVERIFY(model->setData(model->index(0, 0), QStringLiteral("first"), Qt::EditRole));
+        bool enabled = true;
+        QTimer::singleShot(0, &form, [&] {
+            enabled = List(form)->isEnabled();
+            QVERIFY(model->setData(model->index(1, 0), QStringLiteral("during"), Qt::EditRole));
+        });
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        QVERIFY(!form.Vault().SignedIn());
+        QVERIFY(!enabled);
+        const std::vector<std::string> sites = SitesOnDisk(test.VaultPath(), "m");
+        QCOMPARE(sites.size(), records.size());
+        QCOMPARE(sites[0], std::string("first"));
+        QCOMPARE(sites[1], std::string("during"));
     }
 
     // A save that fails, or one the user lets be, keeps the vault open with its changes.
