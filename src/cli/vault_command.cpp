@@ -403,6 +403,10 @@ private:
         if (result.Outcome == TSaveOutcome::Failed) {
             throw *result.Error;
         }
+        // The lock file was replaced underneath and another writer holds the new one.
+        if (result.Outcome == TSaveOutcome::InUse) {
+            throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
+        }
     }
 
     void NotEmpty(const TSecretText& master) const {

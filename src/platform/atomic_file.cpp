@@ -384,29 +384,73 @@ TWriterLock::~TWriterLock() {
     }
 }
 
+namespace {
+
+// Whether the lock file's path names the file `fd` is open on: a lock file that was removed or
+// replaced (a user deleting a leftover, a sync program bringing another machine's) locks nothing
+// that the next writer sees.
+bool NamesLockedFile(int fd, const std::string& lockPath) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(lockPath.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 bool TWriterLock::Acquire(const std::string& path, int waitMs, TFileProblem* problem) {
-    const std::string lockPath = ResolvedPath(path) + ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return Fail(problem, TFileFailure::CannotOpen, errno);
-    }
+    return AcquireAt(ResolvedPath(path) + ".lock", waitMs, problem);
+}
+
+bool TWriterLock::AcquireAt(const std::string& lockPath, int waitMs, TFileProblem* problem) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        if (error == EINTR) {
+    while (true) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return Fail(problem, TFileFailure::CannotOpen, errno);
+        }
+        int error = 0;
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            error = errno;
+            if (error != EINTR) {
+                break;
+            }
+            error = 0;
+        }
+        if (error == 0 && NamesLockedFile(fd, lockPath)) {
+            if (Fd_ >= 0) {
+                ::close(Fd_);
+            }
+            Fd_ = fd;
+            LockPath_ = lockPath;
+            return true;
+        }
+        ::close(fd);
+        // Locked, but the file was replaced meanwhile: the new one is tried at once.
+        if (error == 0) {
             continue;
         }
         if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
             return Fail(problem,
                         error == EWOULDBLOCK ? TFileFailure::Locked : TFileFailure::CannotOpen,
                         error == EWOULDBLOCK ? 0 : error);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (Fd_ >= 0) {
-        ::close(Fd_);
+}
+
+bool TWriterLock::StillHeld() {
+    if (Fd_ < 0) {
+        return false;
     }
-    Fd_ = fd;
-    return true;
+    if (NamesLockedFile(Fd_, LockPath_)) {
+        return true;
+    }
+    // Replaced underneath: held again only if the file there now is free.
+    const std::string lockPath = LockPath_;
+    const int old = Fd_;
+    Fd_ = -1;
+    const bool held = AcquireAt(lockPath, 0, nullptr);
+    ::close(old);
+    return held;
 }

@@ -78,7 +78,14 @@ public:
     // another holder still has it then (Locked), or the lock file cannot be made (a folder that
     // cannot be written). A bounded wait keeps a window responsive and a script from hanging.
     bool Acquire(const std::string& path, int waitMs, TFileProblem* problem = nullptr);
+    // Whether the lock still excludes the other writers, checked before a write commits: true
+    // while the lock file's path names the file this lock holds; when the file there was
+    // replaced, the new one is locked if nobody holds it, and false if somebody does.
+    bool StillHeld();
 
 private:
+    bool AcquireAt(const std::string& lockPath, int waitMs, TFileProblem* problem);
+
     int Fd_ = -1;
+    std::string LockPath_;
 };

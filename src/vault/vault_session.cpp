@@ -529,7 +529,13 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
             }
             BackUpVaultFile(Path_);
         }
-        WriteVaultBytes(Path_, Encode(progress));
+        const std::string bytes = Encode(progress);
+        // A lock file replaced since it was taken (a sync program's, a user's deletion) may
+        // now be another writer's: never written over then.
+        if (!(HoldsLock_ ? Lock_ : lock).StillHeld()) {
+            return {TSaveOutcome::InUse, std::nullopt};
+        }
+        WriteVaultBytes(Path_, bytes);
     } catch (const VeltraneError& error) {
         return {TSaveOutcome::Failed, error};
     }

@@ -114,4 +114,30 @@ TEST_F(AtomicFileTest, OneWriterAtATime) {
     ::close(other);
 }
 
+// A lock file removed or replaced under its holder: a second writer takes the new one, and the
+// holder learns before it writes that it no longer excludes anybody; a replacement nobody holds
+// is taken over.
+TEST_F(AtomicFileTest, AReplacedLockFileFoolsNobody) {
+    const std::string path = Dir + "/vault";
+    const std::string lockPath = path + ".lock";
+    TWriterLock holder;
+    ASSERT_TRUE(holder.Acquire(path, 0));
+    EXPECT_TRUE(holder.StillHeld());
+    ASSERT_EQ(::unlink(lockPath.c_str()), 0);
+    {
+        TWriterLock second;
+        ASSERT_TRUE(second.Acquire(path, 0));
+        EXPECT_FALSE(holder.StillHeld());
+    }
+    EXPECT_FALSE(holder.StillHeld());  // lost is lost
+    // A sync program's file renamed over a held one, which nobody holds.
+    TWriterLock again;
+    ASSERT_TRUE(again.Acquire(path, 0));
+    std::ofstream(Dir + "/incoming") << "other machine";
+    ASSERT_EQ(::rename((Dir + "/incoming").c_str(), lockPath.c_str()), 0);
+    EXPECT_TRUE(again.StillHeld());
+    TWriterLock third;
+    EXPECT_FALSE(third.Acquire(path, 0));
+}
+
 }  // namespace

@@ -248,6 +248,22 @@ TEST_F(VaultSessionTest, AHeldLockOrAFailedWriteLeavesTheChangeToSave) {
     std::filesystem::remove(Path);
     EXPECT_EQ(session.SaveAtClose({}, 0).Outcome, TSaveOutcome::Saved);
     EXPECT_EQ(OnDisk(), (std::vector<TCompatibleRecord>{{"s", "l", "p"}}));
+
+    // The lock file removed under a holder, and a second writer takes the new one: the
+    // holder's save does not write over the second's.
+    ASSERT_TRUE(session.HoldLock(0));
+    session.Add({"mine", "l", "p"});
+    std::filesystem::remove(Path + ".lock");
+    {
+        TVaultSession second(Path, Keys);
+        ASSERT_TRUE(second.HoldLock(0));
+        second.Load();
+        second.Add({"theirs", "l", "p"});
+        EXPECT_EQ(second.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        EXPECT_EQ(session.Save({true, false}, 0).Outcome, TSaveOutcome::InUse);
+    }
+    EXPECT_EQ(OnDisk(), (std::vector<TCompatibleRecord>{{"s", "l", "p"}, {"theirs", "l", "p"}}));
+    EXPECT_TRUE(session.Changed());
 }
 
 }  // namespace
