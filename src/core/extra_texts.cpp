@@ -866,6 +866,11 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
     {TExtraText::CliRateLineTooLong,
      "Line %s of standard input is longer than 64 KiB; it and the lines after it are not rated.",
      "Строка %s стандартного ввода длиннее 64 КиБ; она и строки после неё не оценены."},
+    {TExtraText::CopiesLeftAloneHeading,
+     "These files beside the vault are named like copies a sync program leaves, but were not merged:",
+     "Эти файлы рядом с хранилищем названы как копии, которые оставляет программа синхронизации, но не объединены:"},
+    {TExtraText::CopyFileColumn, "File", "Файл"},
+    {TExtraText::CopyWhyColumn, "Why", "Почему"},
 }};
 // clang-format on
 

@@ -296,6 +296,9 @@ enum class TExtraText {
     CopyDamaged,
     CopyUnreadable,
     CliRateLineTooLong,  // %s = the line's number
+    CopiesLeftAloneHeading,
+    CopyFileColumn,
+    CopyWhyColumn,
     Count
 };
 

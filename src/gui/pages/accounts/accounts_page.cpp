@@ -748,6 +748,7 @@ void TAccountsPage::mnu_PasswordHistoryClick() {
 
 void TAccountsPage::MergeConflictCopies() {
     const TVaultSession::TCopiesMerged merged = List_->MergeConflictCopies();
+    TellCopiesLeftAlone(merged.LeftAlone);
     if (merged.Paths.empty()) {
         return;
     }
@@ -770,6 +771,25 @@ void TAccountsPage::MergeConflictCopies() {
     }
 }
 
+void TAccountsPage::TellCopiesLeftAlone(
+    const std::vector<std::pair<std::string, TExtraText>>& copies) {
+    const TLanguage language = MessageLanguage();
+    const auto text = [language](TExtraText id) { return Cp1251ToUtf8(ExtraText(id, language)); };
+    TReport shown{Cp1251ToUtf8(ProgramTitle),
+                  text(TExtraText::CopiesLeftAloneHeading),
+                  {text(TExtraText::CopyFileColumn), text(TExtraText::CopyWhyColumn)},
+                  {}};
+    for (const auto& [path, why] : copies) {
+        // Once a run: a copy left alone stays so until the user deals with it.
+        if (CopiesTold_.insert(path).second) {
+            shown.Rows.push_back({path, text(why)});
+        }
+    }
+    if (!shown.Rows.empty()) {
+        Services_.Dialog->ShowReport(shown);
+    }
+}
+
 void TAccountsPage::TellMerged(TExtraText heading, const TMergeReport& report) {
     const TLanguage language = MessageLanguage();
     const auto text = [language](TExtraText id) { return Cp1251ToUtf8(ExtraText(id, language)); };
@@ -781,7 +801,8 @@ void TAccountsPage::TellMerged(TExtraText heading, const TMergeReport& report) {
                   {}};
     for (const auto& [word, names] : {std::pair{TExtraText::MergeAddedWord, &report.Added},
                                       std::pair{TExtraText::MergeChangedWord, &report.Changed},
-                                      std::pair{TExtraText::MergeRemovedWord, &report.Removed}}) {
+                                      std::pair{TExtraText::MergeRemovedWord, &report.Removed},
+                                      std::pair{TExtraText::MergeRestoredWord, &report.Restored}}) {
         for (const TRecordName& name : *names) {
             shown.Rows.push_back({text(word), name.Site, name.Login});
         }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ private:
     // removed, and told of.
     void MergeConflictCopies();
     // What another copy brought, in a report under `heading`.
+    // The copies a sync program seemed to leave that were not merged, and why; each once a run.
+    void TellCopiesLeftAlone(const std::vector<std::pair<std::string, TExtraText>>& copies);
     void TellMerged(TExtraText heading, const TMergeReport& report);
     // The conversion of a compatible vault to the strong format, with its save.
     void ProtectVault();
@@ -250,8 +253,9 @@ private:
     // panel that is up stays in front of the list or the editor beneath it.
     TView View_ = TView::List;
     bool Busy_ = false;
-    bool SearchOpen_ = false;         // the search box is open
-    int HandlersRunning_ = 0;         // the page's handlers on the stack, a box's wait included
-    bool LockWanted_ = false;         // a lock asked for while one of them ran
-    bool CompatibleNoticed_ = false;  // the compatible format's notice has been given
+    bool SearchOpen_ = false;           // the search box is open
+    int HandlersRunning_ = 0;           // the page's handlers on the stack, a box's wait included
+    std::set<std::string> CopiesTold_;  // copies left alone that the user was told of
+    bool LockWanted_ = false;           // a lock asked for while one of them ran
+    bool CompatibleNoticed_ = false;    // the compatible format's notice has been given
 };

@@ -5,12 +5,16 @@
 #include <QClipboard>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "gui/pages/accounts/accounts_list_model.h"
 #include "gui/services/qt_text.h"
 #include "support/accounts_page.h"
 #include "support/fake_screen_lock.h"
+#include "support/files.h"
 #include "support/test_services.h"
 
 namespace {
@@ -134,6 +138,127 @@ private slots:
         QVERIFY(!std::filesystem::exists(dropbox));
         QVERIFY(std::filesystem::exists(unrelated));  // not a sync program's name
         QCOMPARE(::Rows(form), 2);
+    }
+
+    // Only real copies are merged: a copy under another master password, a damaged one, a
+    // link to a vault elsewhere, a pipe and a folder so named are left where they are, and the
+    // sign-in says which and why, once a run.
+    void copiesThatAreNotMergedAreToldOf() {
+        TTestServices test;
+        MakeVault(test.VaultPath(), {"a"});
+        const std::filesystem::path folder = std::filesystem::path(test.VaultPath()).parent_path();
+        const auto copy = [&folder](const char* tag) {
+            return (folder / ("veltra.sync-conflict-20270102-101500-" + std::string(tag) + ".vtk"))
+                .string();
+        };
+        const std::string other = copy("A1");
+        const std::string damaged = copy("B2");
+        const std::string link = copy("C3");
+        const std::string pipe = copy("D4");
+        const std::string directory = copy("E5");
+        const std::string good = copy("F6");
+        {
+            TVaultSession session(other, Keys, TVaultFormat::Strong, QuickLimits);
+            session.Create(TSecretText(std::string("another")));
+            session.Add({"theirs", "login", "t1"});
+            QCOMPARE(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        std::filesystem::copy_file(test.VaultPath(), damaged);
+        {
+            std::fstream bytes(damaged, std::ios::in | std::ios::out | std::ios::binary);
+            bytes.seekp(100);
+            bytes.put('\x5a');
+        }
+        QTemporaryDir elsewhere;
+        const std::string outside = elsewhere.filePath(QStringLiteral("v.vtk")).toStdString();
+        std::filesystem::copy_file(test.VaultPath(), outside);
+        {
+            std::unique_ptr<TVaultSession> session = Open(outside);
+            session->Add({"outside", "login", "o1"});
+            QCOMPARE(session->Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        std::filesystem::create_symlink(outside, link);
+        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+        std::filesystem::create_directory(directory);
+        std::filesystem::copy_file(test.VaultPath(), good);
+        {
+            std::unique_ptr<TVaultSession> session = Open(good);
+            session->Add({"good", "login", "g1"});
+            QCOMPARE(session->Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+
+        TMainForm form(test.Make());
+        SignIn(form);
+        QVERIFY(form.Vault().SignedIn());
+        QCOMPARE(test.Dialog->Reports.size(), std::size_t{2});
+        const TReport& left = test.Dialog->Reports.front();
+        QCOMPARE(left.Heading,
+                 Cp1251ToUtf8(ExtraText(TExtraText::CopiesLeftAloneHeading, TLanguage::English)));
+        const auto why = [](TExtraText id) {
+            return Cp1251ToUtf8(ExtraText(id, TLanguage::English));
+        };
+        QCOMPARE(Rows(left), (std::vector<std::vector<std::string>>{
+                                 {other, why(TExtraText::CopyOtherMaster)},
+                                 {damaged, why(TExtraText::CopyDamaged)},
+                                 {link, why(TExtraText::CopyIsLink)},
+                                 {pipe, why(TExtraText::CopyNotAFile)},
+                                 {directory, why(TExtraText::CopyNotAFile)}}));
+        QCOMPARE(Rows(test.Dialog->Reports.back()),
+                 (std::vector<std::vector<std::string>>{{"added", "good", "login"}}));
+        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"a", "good"}));
+        QVERIFY(!std::filesystem::exists(good));
+        for (const std::string& kept : {other, damaged, pipe, directory}) {
+            QVERIFY(std::filesystem::exists(std::filesystem::symlink_status(kept)));
+        }
+        QVERIFY(std::filesystem::is_symlink(link));
+        QCOMPARE(SitesOnDisk(outside), (std::vector<std::string>{"a", "outside"}));
+        // Told once a run: the next sign-in says nothing of them again.
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        SignIn(form);
+        QVERIFY(form.Vault().SignedIn());
+        QCOMPARE(test.Dialog->Reports.size(), std::size_t{2});
+    }
+
+    // Two machines that merge the same conflict copy at once each save alike; when the sync
+    // program then keeps one machine's vault and makes the other's a conflict copy, that copy
+    // brings nothing: it goes, nothing is written, and nothing is said. The conflict settles.
+    void twoSignInsAtOnceSettle() {
+        TTestServices here;
+        TTestServices there;
+        MakeVault(here.VaultPath(), {"a"});
+        const std::string name = "veltra.sync-conflict-20270102-101500-ABCDEF.vtk";
+        const auto beside = [&name](const TTestServices& test) {
+            return (std::filesystem::path(test.VaultPath()).parent_path() / name).string();
+        };
+        std::filesystem::copy_file(here.VaultPath(), beside(here));
+        {
+            std::unique_ptr<TVaultSession> other = Open(beside(here));
+            other->Add({"b", "login", "b1"});
+            QCOMPARE(other->Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        std::filesystem::copy_file(here.VaultPath(), there.VaultPath());
+        std::filesystem::copy_file(beside(here), beside(there));
+        TMainForm first(here.Make());
+        TMainForm second(there.Make());
+        SignIn(first);
+        SignIn(second);
+        QCOMPARE(here.Dialog->Reports.size(), std::size_t{1});
+        QCOMPARE(there.Dialog->Reports.size(), std::size_t{1});
+        QCOMPARE(SitesOnDisk(here.VaultPath()), SitesOnDisk(there.VaultPath()));
+
+        std::filesystem::copy_file(there.VaultPath(), beside(here));
+        const std::string before = ReadFile(here.VaultPath());
+        struct stat was {};
+        QCOMPARE(::stat(here.VaultPath().c_str(), &was), 0);
+        Control<QAction>(first, "mnu_Lock")->trigger();
+        SignIn(first);
+        QVERIFY(first.Vault().SignedIn());
+        QVERIFY(!std::filesystem::exists(beside(here)));
+        QCOMPARE(here.Dialog->Reports.size(), std::size_t{1});
+        struct stat is {};
+        QCOMPARE(::stat(here.VaultPath().c_str(), &is), 0);
+        QCOMPARE(is.st_ino, was.st_ino);
+        QCOMPARE(ReadFile(here.VaultPath()), before);
     }
 
     // The list's menu shows and edits a record's notes, and lists its earlier passwords hidden
