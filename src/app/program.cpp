@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 
@@ -24,6 +25,7 @@
 #include "gui/services/qt_language.h"
 #include "gui/services/screen_lock_dbus.h"
 #include "gui/services/taskbar_progress_dbus.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/paths.h"
@@ -63,6 +65,13 @@ void TProgramSteps::SelectLanguage() {
     if (Services_.VaultPath.empty()) {
         Services_.VaultPath = ChooseVaultPath(Services_.Settings.VaultPath, ExecutableDirectory(),
                                               UserDataDirectory());
+    }
+    // One note per vault this machine opens, named by the vault's place.
+    if (const std::string state = UserStateDirectory(); !state.empty()) {
+        const QByteArray place =
+            QCryptographicHash::hash(QByteArray::fromStdString(ResolvedPath(Services_.VaultPath)),
+                                     QCryptographicHash::Sha256);
+        Services_.LastSavePath = state + "last-save-" + place.toHex().left(16).toStdString();
     }
 }
 

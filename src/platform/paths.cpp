@@ -43,26 +43,31 @@ std::vector<std::string> SystemConfigDirectories() {
     return folders;
 }
 
-std::string UserConfigDirectory() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+// XDG_<kind>_HOME/veltrane, or the home's folder for it, as freedesktop's rules have it.
+std::string UserDirectory(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/') {
         return std::string(xdg) + "/veltrane/";
     }
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/veltrane/";
+        return std::string(home) + underHome;
     }
     return {};
 }
 
+}  // namespace
+
+std::string UserConfigDirectory() {
+    return UserDirectory("XDG_CONFIG_HOME", "/.config/veltrane/");
+}
+
 std::string UserDataDirectory() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::string(xdg) + "/veltrane/";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/veltrane/";
-    }
-    return {};
+    return UserDirectory("XDG_DATA_HOME", "/.local/share/veltrane/");
+}
+
+std::string UserStateDirectory() {
+    return UserDirectory("XDG_STATE_HOME", "/.local/state/veltrane/");
 }

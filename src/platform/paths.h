@@ -27,3 +27,8 @@ std::string UserConfigDirectory();
 // The user's data folder for this program (XDG_DATA_HOME/veltrane or ~/.local/share/veltrane),
 // with a trailing separator; empty when no home is known.
 std::string UserDataDirectory();
+
+// The user's state folder for this program (XDG_STATE_HOME/veltrane or
+// ~/.local/state/veltrane): what belongs to this machine and is never synced with the data,
+// with a trailing separator; empty when no home is known.
+std::string UserStateDirectory();

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vault/vault_session.h"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +19,28 @@ namespace {
 VeltraneError NoMemoryToOpen() {
     return VeltraneError(TText{TTextId::Message(TMessageId::DecryptionFailed), {}},
                          TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
+}
+
+// A file's bytes as 64 hexadecimal digits (BLAKE2b): which file a save wrote, told apart
+// from another without keeping it. Nothing when it cannot be read.
+std::optional<std::string> FileDigest(const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = ReadVaultBytes(path);
+    } catch (const VeltraneError&) {
+        return std::nullopt;
+    }
+    std::array<unsigned char, 32> digest{};
+    crypto_generichash(digest.data(), digest.size(),
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                       0);
+    std::string hex;
+    for (const unsigned char byte : digest) {
+        static constexpr char Digits[] = "0123456789abcdef";
+        hex += Digits[byte >> 4];
+        hex += Digits[byte & 15];
+    }
+    return hex;
 }
 
 }  // namespace
@@ -427,6 +452,27 @@ TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
     if (!SignedIn_ || Format_ != TVaultFormat::Strong || Master_.Empty()) {
         return merged;
     }
+    // This machine's last save, when the sync program kept the other machine's file as the
+    // vault: the changes are told against the copy that holds it.
+    const std::optional<std::string> mine =
+        LastSavePath_.empty() ? std::nullopt : ReadVaultStart(LastSavePath_, 64);
+    const bool mineIsACopy = mine && mine->size() == 64 && FileDigest(Path_) != mine;
+    TVaultRecords before;
+    std::optional<TVaultRecords> baseline;
+    std::vector<TVaultRecords> others;
+    const TScopeExit wipe([&] {
+        WipeEntries(before.Records);
+        if (baseline) {
+            WipeEntries(baseline->Records);
+        }
+        for (TVaultRecords& other : others) {
+            WipeEntries(other.Records);
+        }
+    });
+    if (mineIsACopy) {
+        before.Records = Records_;
+        before.Removals = Removals_;
+    }
     for (const TConflictCopy& copy : ConflictCopies(Path_)) {
         if (copy.LeftAlone) {
             merged.LeftAlone.emplace_back(copy.Path, *copy.LeftAlone);
@@ -449,10 +495,40 @@ TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
             continue;
         }
         merged.Report.Include(MergeFrom(*records));
-        WipeEntries(records->Records);
         merged.Paths.push_back(copy.Path);
+        if (!mineIsACopy) {
+            WipeEntries(records->Records);
+        } else if (!baseline && FileDigest(copy.Path) == mine) {
+            baseline = std::move(records);
+        } else {
+            others.push_back(std::move(*records));
+        }
+    }
+    if (baseline) {
+        // The same merge seen from this machine's copy: what the vault and the other copies
+        // brought to it.
+        TMergeReport report;
+        report.Include(MergeRecords(*baseline, before));
+        for (const TVaultRecords& other : others) {
+            report.Include(MergeRecords(*baseline, other));
+        }
+        report.Differs = merged.Report.Differs;
+        merged.Report = std::move(report);
     }
     return merged;
+}
+
+void TVaultSession::NoteLastSave() const {
+    if (LastSavePath_.empty() || Master_.Format() != TVaultFormat::Strong) {
+        return;
+    }
+    // A note that cannot be written only loses the better report of a later conflict.
+    if (const std::optional<std::string> digest = FileDigest(Path_)) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(LastSavePath_).parent_path(),
+                                            error);
+        ReplaceFileAtomically(LastSavePath_, *digest);
+    }
 }
 
 void TVaultSession::RemoveMergedCopies(const std::vector<std::string>& paths) {
@@ -536,6 +612,7 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
             return {TSaveOutcome::InUse, std::nullopt};
         }
         WriteVaultBytes(Path_, bytes);
+        NoteLastSave();
     } catch (const VeltraneError& error) {
         return {TSaveOutcome::Failed, error};
     }

@@ -153,6 +153,11 @@ public:
     const std::vector<TEntry>& Records() const { return Records_; }
     // The strong vault's removals not yet forgotten.
     const std::vector<TRemoval>& Removals() const { return Removals_; }
+    // Where this machine notes which file its last save wrote (the file's digest), outside the
+    // synced folder, so that a sign-in that finds conflict copies tells what the other machine
+    // changed whichever file the sync program kept as the vault; empty, as for the tool:
+    // nowhere, and the vault file is the one the changes are told against.
+    void KeepLastSaveIn(std::string path) { LastSavePath_ = std::move(path); }
     // The clock that stamps changes; the wall clock unless a test sets its own.
     void SetClock(std::function<TVaultTime()> clock) { Clock_ = std::move(clock); }
     // Whether this vault's format can store a record; for a strong vault any text can.
@@ -195,7 +200,9 @@ public:
     // The conflict copies beside a signed-in strong vault (ConflictCopies) merged into the
     // records: the ones this vault's key opens, for removing once the result is saved, and the
     // ones left alone, with why (CopyNotAFile, CopyIsLink, CopyTooLarge, CopyOtherMaster,
-    // CopyDamaged, CopyUnreadable).
+    // CopyDamaged, CopyUnreadable). The report tells what changed against the records this
+    // machine last saved: the vault's, or a copy's when the sync program made this machine's
+    // file the copy (KeepLastSaveIn).
     struct TCopiesMerged {
         TMergeReport Report;
         std::vector<std::string> Paths;
@@ -225,6 +232,8 @@ private:
     // OpenCopy with this run's key only, and nothing for a copy that cannot be read or is
     // damaged: what a merge the user did not ask for by name may take.
     std::optional<TVaultRecords> CopyToMerge(const std::string& path) const;
+    // Which file the save just wrote, where KeepLastSaveIn says.
+    void NoteLastSave() const;
     // Before a strong vault is sealed: every record has an identity, and old removals go.
     void PrepareStrongSave();
 
@@ -245,6 +254,7 @@ private:
     std::uint64_t Edits_ = 0;  // changes made this run, to tell those a save did not write
     std::optional<std::size_t> DamagedLine_;
     std::optional<TFileStamp> Stamp_;  // the file as this run last read or wrote it
+    std::string LastSavePath_;
     TWriterLock Lock_;
     bool HoldsLock_ = false;
 };

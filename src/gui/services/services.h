@@ -37,6 +37,9 @@ struct Services {
     std::string ExecutablePath = ::ExecutablePath();
     // The vault file (ChooseVaultPath); the program picks it once the settings are read.
     std::string VaultPath;
+    // Where this machine notes which vault file it saved last (TVaultSession::KeepLastSaveIn):
+    // in the user's state folder, never beside the vault; empty for nowhere.
+    std::string LastSavePath;
     std::shared_ptr<TaskbarProgress> Taskbar = std::make_shared<TNoTaskbarProgress>();
     // When the desktop's screen locks or the machine sleeps.
     std::shared_ptr<TScreenLockWatch> ScreenLock = std::make_shared<TNoScreenLockWatch>();

@@ -82,6 +82,7 @@ void TMainForm::BuildWindow() {
         Services_.VaultPath,
         TVaultKeys{Services_.Settings.RecordKey, Services_.Settings.FileKeyPhrase},
         Services_.Settings.CompatibleVaults ? TVaultFormat::Compatible : TVaultFormat::Strong);
+    Vault_->KeepLastSaveIn(Services_.LastSavePath);
     Bar_ = std::make_unique<TButtonBar>(this);
     ResultStrip = new TResultStrip(this, Services_, State_, *Vault_, *Clipboard, Runner());
     TabSheet1 = new TGeneratorPage(Services_, State_, Runner(), *ResultStrip, *this);

@@ -261,6 +261,45 @@ private slots:
         QCOMPARE(ReadFile(here.VaultPath()), before);
     }
 
+    // The sync program kept the other machine's file as the vault and made this machine's last
+    // save the conflict copy: the notice still tells what the other machine did (a record added,
+    // one removed), not this machine's own edits.
+    void theNoticeTellsTheOtherMachinesChangesWhicheverFileWasKept() {
+        TTestServices test;
+        MakeVault(test.VaultPath(), {"a", "b"});
+        const std::string start = ReadFile(test.VaultPath());
+        const std::string note =
+            test.Folder.filePath(QStringLiteral("state/last-save")).toStdString();
+        const std::string copy = (std::filesystem::path(test.VaultPath()).parent_path() /
+                                  "veltra.sync-conflict-20270102-101500-ABCDEF.vtk")
+                                     .string();
+        Services services = test.Make();
+        services.LastSavePath = note;
+        TMainForm form(std::move(services));
+        SignIn(form);
+        QTest::qSleep(2);
+        AddRecord(form, QStringLiteral("mine"));
+        Control<QAction>(form, "mnu_Lock")->trigger();
+        QVERIFY(std::filesystem::exists(note));
+        // The other machine, from the same start: a record of its own, and "a" removed.
+        std::filesystem::rename(test.VaultPath(), copy);
+        {
+            std::ofstream(test.VaultPath(), std::ios::binary) << start;
+            std::unique_ptr<TVaultSession> other = Open(test.VaultPath());
+            other->Add({"theirs", "login", "t1"});
+            other->Remove(0);
+            QCOMPARE(other->Save({}, 0).Outcome, TSaveOutcome::Saved);
+        }
+        SignIn(form);
+        QVERIFY(form.Vault().SignedIn());
+        QCOMPARE(test.Dialog->Reports.size(), std::size_t{1});
+        QCOMPARE(Rows(test.Dialog->Reports.front()),
+                 (std::vector<std::vector<std::string>>{{"added", "theirs", "login"},
+                                                        {"removed", "a", "login"}}));
+        QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"b", "mine", "theirs"}));
+        QVERIFY(!std::filesystem::exists(copy));
+    }
+
     // The list's menu shows and edits a record's notes, and lists its earlier passwords hidden
     // as the list hides them, each copied through the clipboard.
     void notesAndEarlierPasswordsFromTheMenu() {
