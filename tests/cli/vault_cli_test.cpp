@@ -904,8 +904,49 @@ TEST_F(VaultCliTest, MergesAnotherCopy) {
     EXPECT_EQ(wrong.Err, "veltrane-cli: " + copy +
                              " does not open with that master password; nothing is written.\n");
     EXPECT_EQ(ReadFile(Vault), before);
+    // Its master password has no line: said so, not how the input ended.
+    const TRun unasked = Run({"merge", copy}, "m\n");
+    EXPECT_EQ(unasked.Code, CliExitFailure);
+    EXPECT_EQ(unasked.Err, "veltrane-cli: " + copy +
+                               " opens with another master password: give it on the line after "
+                               "the vault's; nothing is written.\n");
     EXPECT_EQ(Run({"merge", copy}, "m\nother\n").Code, CliExitOk);
     const TRun missing = Run({"merge", Dir + "/none.vtk"}, "m\n");
     EXPECT_EQ(missing.Code, CliExitFailure);
     EXPECT_EQ(ReadFile(Vault).size(), before.size());
+    // An empty vault of another master password is called what it is.
+    const std::string empty = Dir + "/empty.vtk";
+    ASSERT_EQ(RunOn(empty, {"create"}, "e\ne\n").Code, CliExitOk);
+    EXPECT_EQ(Run({"merge", empty}, "m\ne\n").Err,
+              "The other copy holds no accounts; nothing to merge.\n");
+}
+
+// merge without OTHER takes the copies a sync program left beside the vault, removes the ones
+// it merged once saved, and names the ones it leaves alone.
+TEST_F(VaultCliTest, MergesTheCopiesBesideTheVault) {
+    Run({"create"}, "m\nm\n");
+    Run({"add", "--site", "mail", "--login", "ann"}, "m\np1\n");
+    EXPECT_EQ(Run({"merge"}, "m\n").Err,
+              "No copies a sync program left lie beside " + Vault + "; nothing to merge.\n");
+    const std::string good = Dir + "/veltra.sync-conflict-20270102-101500-AAAAAA.vtk";
+    const std::string other = Dir + "/veltra (conflicted copy 2027-01-02).vtk";
+    const std::string folder = Dir + "/veltra.sync-conflict-20270102-101500-BBBBBB.vtk";
+    std::filesystem::copy_file(Vault, good);
+    RunOn(good, {"add", "--site", "shop", "--login", "cy"}, "m\np2\n");
+    RunOn(other, {"create"}, "o\no\n");
+    std::filesystem::create_directory(folder);
+    const TRun dry = Run({"merge", "--dry-run"}, "m\n");
+    EXPECT_EQ(dry.Out, "added\tshop\tcy\n");
+    EXPECT_TRUE(std::filesystem::exists(good));
+    const TRun merged = Run({"merge"}, "m\n");
+    EXPECT_EQ(merged.Code, CliExitOk);
+    EXPECT_EQ(merged.Out, "added\tshop\tcy\n");
+    EXPECT_EQ(merged.Err,
+              other +
+                  " is left as it is: it opens with another master password; merge it with vault "
+                  "merge.\n" +
+                  folder + " is left as it is: it is not a regular file.\n");
+    EXPECT_FALSE(std::filesystem::exists(good));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(Run({"list"}, "m\n").Out, "mail\tann\tp1\nshop\tcy\tp2\n");
 }
