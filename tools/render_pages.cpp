@@ -304,8 +304,17 @@ int main(int argc, char* argv[]) {
                     vaultFolder.filePath(QStringLiteral("veltra.vtk")).toStdString();
                 if (vault == 1) {
                     SaveSampleVault(services.VaultPath);
-                } else if (vault == 2) {
+                } else if (vault >= 2) {
                     SaveStrongSampleVault(services.VaultPath);
+                }
+                if (vault == 3) {
+                    // Files named like a sync program's copies that the sign-in leaves alone.
+                    QDir(vaultFolder.path())
+                        .mkdir(QStringLiteral("veltra.sync-conflict-20270102-101500-K2TQ7PA.vtk"));
+                    SaveStrongSampleVault(
+                        vaultFolder
+                            .filePath(QStringLiteral("veltra (conflicted copy 2027-01-02).vtk"))
+                            .toStdString());
                 }
                 TMainForm form(std::move(services));
                 form.show();
@@ -448,6 +457,17 @@ int main(int argc, char* argv[]) {
                     },
                     StrongVault);
             }
+            // The sign-in's notice of the copies it left alone (the second under another salt,
+            // which the key signed in with does not open).
+            render(
+                QStringLiteral("accounts_copies_left_alone"),
+                [&](TMainForm& form) {
+                    UseQtLanguage(language);
+                    SaveModalWhenUp(ok, QStringLiteral("%1/%2_accounts_copies_left_alone_box.png")
+                                            .arg(folder, lang));
+                    signIn(form);
+                },
+                3);
             render(QStringLiteral("about"), [](TMainForm& form) { ShowPage(form, "TabSheet3"); });
             // The same reached by the keyboard: the first link has the focus, and shows it.
             render(QStringLiteral("about_keyboard"), [](TMainForm& form) {

@@ -941,11 +941,8 @@ TEST_F(VaultCliTest, MergesTheCopiesBesideTheVault) {
     const TRun merged = Run({"merge"}, "m\n");
     EXPECT_EQ(merged.Code, CliExitOk);
     EXPECT_EQ(merged.Out, "added\tshop\tcy\n");
-    EXPECT_EQ(merged.Err,
-              other +
-                  " is left as it is: it opens with another master password; merge it with vault "
-                  "merge.\n" +
-                  folder + " is left as it is: it is not a regular file.\n");
+    EXPECT_EQ(merged.Err, other + " is left as it is: it opens with another master password.\n" +
+                              folder + " is left as it is: it is not a regular file.\n");
     EXPECT_FALSE(std::filesystem::exists(good));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_EQ(Run({"list"}, "m\n").Out, "mail\tann\tp1\nshop\tcy\tp2\n");

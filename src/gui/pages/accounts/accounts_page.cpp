@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "core/errors.h"
 #include "core/scope_exit.h"
 #include "core/text_encoding.h"
@@ -781,8 +783,9 @@ void TAccountsPage::TellCopiesLeftAlone(
                   {}};
     for (const auto& [path, why] : copies) {
         // Once a run: a copy left alone stays so until the user deals with it.
+        // The vault's own folder: the name says which.
         if (CopiesTold_.insert(path).second) {
-            shown.Rows.push_back({path, text(why)});
+            shown.Rows.push_back({std::filesystem::path(path).filename().string(), text(why)});
         }
     }
     if (!shown.Rows.empty()) {

@@ -197,12 +197,15 @@ private slots:
         const auto why = [](TExtraText id) {
             return Cp1251ToUtf8(ExtraText(id, TLanguage::English));
         };
+        const auto named = [](const std::string& path) {
+            return std::filesystem::path(path).filename().string();
+        };
         QCOMPARE(Rows(left), (std::vector<std::vector<std::string>>{
-                                 {other, why(TExtraText::CopyOtherMaster)},
-                                 {damaged, why(TExtraText::CopyDamaged)},
-                                 {link, why(TExtraText::CopyIsLink)},
-                                 {pipe, why(TExtraText::CopyNotAFile)},
-                                 {directory, why(TExtraText::CopyNotAFile)}}));
+                                 {named(other), why(TExtraText::CopyOtherMaster)},
+                                 {named(damaged), why(TExtraText::CopyDamaged)},
+                                 {named(link), why(TExtraText::CopyIsLink)},
+                                 {named(pipe), why(TExtraText::CopyNotAFile)},
+                                 {named(directory), why(TExtraText::CopyNotAFile)}}));
         QCOMPARE(Rows(test.Dialog->Reports.back()),
                  (std::vector<std::vector<std::string>>{{"added", "good", "login"}}));
         QCOMPARE(SitesOnDisk(test.VaultPath()), (std::vector<std::string>{"a", "good"}));
