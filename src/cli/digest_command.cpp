@@ -62,13 +62,7 @@ public:
             return Refuse(context, {TFileFailure::TooLarge, {}});
         }
         const auto bytes = DigestBytes(stream.Finish());
-        static constexpr char Hex[] = "0123456789abcdef";
-        std::string line;
-        for (const std::uint8_t b : bytes) {
-            line += Hex[b >> 4];
-            line += Hex[b & 15];
-        }
-        WriteOutput(context.Out, line + '\n', context.Language);
+        WriteOutput(context.Out, HexText(bytes.data(), bytes.size()) + '\n', context.Language);
         return CliExitOk;
     }
 

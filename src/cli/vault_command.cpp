@@ -716,7 +716,7 @@ private:
                 AddListField(text, entry.Login);
                 if (sameLogin && HasId(entry)) {
                     text += '\t' + UtcTimeText(entry.Changed.Last()) + '\t' +
-                            IdHex(entry.Id).substr(0, 8);
+                            HexText(entry.Id).substr(0, 8);
                 }
                 text += '\n';
             }
@@ -726,20 +726,10 @@ private:
         return found.front();
     }
 
-    static std::string IdHex(const TRecordId& id) {
-        std::string hex;
-        for (const std::uint8_t byte : id) {
-            static constexpr char Digits[] = "0123456789abcdef";
-            hex += Digits[byte >> 4];
-            hex += Digits[byte & 15];
-        }
-        return hex;
-    }
-
     // Whether the identity's hexadecimal digits start with `prefix`, in either case; an empty
     // prefix names nothing.
     static bool IdStartsWith(const TRecordId& id, std::string_view prefix) {
-        const std::string hex = IdHex(id);
+        const std::string hex = HexText(id);
         if (prefix.empty() || prefix.size() > hex.size()) {
             return false;
         }

@@ -230,3 +230,14 @@ std::string DescribeCharacter(char32_t character) {
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(character));
     return buffer;
 }
+
+std::string HexText(const unsigned char* bytes, std::size_t size) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        hex += Digits[bytes[i] >> 4];
+        hex += Digits[bytes[i] & 15];
+    }
+    return hex;
+}

@@ -5,6 +5,7 @@
 // crosses into Unicode (window, terminal, files of other programs) and back.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,13 @@
 // The Unicode character of one code page byte. Byte 0x98, which the code page leaves undefined,
 // stands for U+0098 so that every byte string survives a round trip through Unicode unchanged.
 char32_t Cp1251ToUnicode(unsigned char byte);
+
+// Bytes as lowercase hexadecimal digits, two a byte: digests and identities as people read them.
+std::string HexText(const unsigned char* bytes, std::size_t size);
+template <std::size_t Size>
+std::string HexText(const std::array<unsigned char, Size>& bytes) {
+    return HexText(bytes.data(), Size);
+}
 
 // The code page byte of a Unicode character, or nothing when the code page cannot hold it.
 std::optional<unsigned char> UnicodeToCp1251(char32_t character);

@@ -34,13 +34,7 @@ std::optional<std::string> FileDigest(const std::string& path) {
     crypto_generichash(digest.data(), digest.size(),
                        reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
                        0);
-    std::string hex;
-    for (const unsigned char byte : digest) {
-        static constexpr char Digits[] = "0123456789abcdef";
-        hex += Digits[byte >> 4];
-        hex += Digits[byte & 15];
-    }
-    return hex;
+    return HexText(digest);
 }
 
 }  // namespace

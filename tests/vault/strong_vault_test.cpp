@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/settings_defaults.h"
+#include "core/text_encoding.h"
 #include "crypto/strong_stream.h"
 #include "support/documented_reader.h"
 #include "support/files.h"
@@ -369,16 +370,6 @@ TEST_F(StrongVaultTest, LineBreaksSurviveConvertingBothWays) {
     EXPECT_EQ(Visible(session.Records()), records);
 }
 
-std::string IdText(const TRecordId& id) {
-    std::string hex;
-    for (const std::uint8_t b : id) {
-        static constexpr char Digits[] = "0123456789abcdef";
-        hex += Digits[b >> 4];
-        hex += Digits[b & 15];
-    }
-    return hex;
-}
-
 // The fixed vault in the tests' data opens, through the program and through the document.
 TEST(StrongVaultFixture, OpensAsDocumented) {
     const std::string path = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";
@@ -388,8 +379,8 @@ TEST(StrongVaultFixture, OpensAsDocumented) {
     ASSERT_TRUE(documented);
     EXPECT_EQ(Visible(*documented), FixtureRecords);
     // The identities docs/formats.md gives as the known answer, the same at every read.
-    EXPECT_EQ(IdText((*documented)[0].Id), "98ed5cbb41b54f44af7291cf6ee2c302");
-    EXPECT_EQ(IdText((*documented)[1].Id), "c91ed8d4c9c21f0d311859faf94abc1a");
+    EXPECT_EQ(HexText((*documented)[0].Id), "98ed5cbb41b54f44af7291cf6ee2c302");
+    EXPECT_EQ(HexText((*documented)[1].Id), "c91ed8d4c9c21f0d311859faf94abc1a");
     for (int read = 0; read < 2; ++read) {
         TVaultSession session(path, Keys);
         session.Load();
@@ -532,13 +523,7 @@ TEST(StrongFixtures, DeriveTheDocumentedKeys) {
         const std::optional<std::array<unsigned char, 32>> key =
             DocumentedKey(ReadFile(std::string(VELTRANE_TEST_DATA) + "/" + c.Name), c.Password);
         ASSERT_TRUE(key) << c.Name;
-        std::string hex;
-        for (const unsigned char b : *key) {
-            static constexpr char Digits[] = "0123456789abcdef";
-            hex += Digits[b >> 4];
-            hex += Digits[b & 15];
-        }
-        EXPECT_EQ(hex, c.Key) << c.Name;
+        EXPECT_EQ(HexText(*key), c.Key) << c.Name;
     }
 }
 
