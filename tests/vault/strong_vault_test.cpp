@@ -390,7 +390,7 @@ TEST(StrongVaultFixture, OpensAsDocumented) {
 }
 
 // The version 2 fixture: what docs/formats.md lists of it, through the program and through the
-// document alike; its next save writes it as it was, bar the nonce.
+// document alike; its next save writes version 3, each text keeping its own time.
 TEST(StrongVaultFixture, VersionTwoOpensAsDocumented) {
     const std::string path = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v2.vtk";
     const std::string bytes = ReadFile(path);
@@ -442,6 +442,38 @@ TEST(StrongVaultFixture, VersionTwoOpensAsDocumented) {
     EXPECT_EQ(again->Removals, documented->Removals);
     std::filesystem::remove(copy);
     std::filesystem::remove(copy + ".lock");
+}
+
+// The version 3 fixture: what docs/formats.md lists of it, through the program and through the
+// document alike, each text with its own change time.
+TEST(StrongVaultFixture, VersionThreeOpensAsDocumented) {
+    const std::string path = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v3.vtk";
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.substr(16, 9), std::string("\x03\x03\0\0\0\0\0\x02\0", 9));
+    const std::optional<TDocumentedVault> documented = ReadVaultAsDocumented(bytes, FixtureMaster);
+    ASSERT_TRUE(documented);
+    TEntry mail{"https://почта.example",
+                "иван@example",
+                "пароль 漢字 😀",
+                "коды: 1234\n5678",
+                {{"первый", 1799104963812}}};
+    mail.Created = 1799104963620;
+    mail.Changed = {1799104963620, 1799104963620, 1799104963812, 1799104964002};
+    TEntry odd{"a+node+b", "line\r\nbreak", ""};
+    odd.Created = 1799104964181;
+    odd.Changed.SetAll(1799104964181);
+    ASSERT_EQ(documented->Records.size(), 2u);
+    EXPECT_EQ(HexText(documented->Records[0].Id), "c0b3873a601b205feba7c7c62d9af3cf");
+    EXPECT_EQ(HexText(documented->Records[1].Id), "8f65d76107e6c7ea82f6676fea3b6464");
+    mail.Id = documented->Records[0].Id;
+    odd.Id = documented->Records[1].Id;
+    EXPECT_EQ(documented->Records, (std::vector<TEntry>{mail, odd}));
+    ASSERT_EQ(documented->Removals.size(), 1u);
+    EXPECT_EQ(documented->Removals[0].RemovedAt, 1799104964549);
+    TVaultSession session(path, Keys);
+    ASSERT_TRUE(session.LoadAndSignIn(TSecretText(std::string(FixtureMaster))));
+    EXPECT_EQ(session.Records(), documented->Records);
+    EXPECT_EQ(session.Removals(), documented->Removals);
 }
 
 // A version 1 vault's records have the same identities on every machine, so its upgrades
@@ -518,6 +550,8 @@ TEST(StrongFixtures, DeriveTheDocumentedKeys) {
          "aa5ebc22296d2a257df9649022cbdc499a9a37ef8de2883ebfd1526de7278064"},
         {"strong_vault_v2.vtk", FixtureMaster,
          "0e25f4529c6af489edba3799c89c5913601b64a3528ed60cd4dae2e10941890c"},
+        {"strong_vault_v3.vtk", FixtureMaster,
+         "251c861cc8276941345108427a045ee0b56af219fba1742dd83b0b9bd34085b8"},
     };
     for (const auto& c : cases) {
         const std::optional<std::array<unsigned char, 32>> key =
