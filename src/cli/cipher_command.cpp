@@ -237,9 +237,8 @@ private:
             case TFileFailure::StrongDamaged: {
                 // Unlike a file job's, what came before the damage may have been written.
                 const std::string said =
-                    toOutput
-                        ? Utf8Text(TExtraText::StreamStrongDamaged, language)
-                        : Utf8Format(TExtraText::StreamStrongDamagedFile, language, {*Output_});
+                    toOutput ? Utf8Text(TExtraText::StreamStrongDamaged, language)
+                             : Utf8Text(TExtraText::StreamStrongDamagedFile, language, {*Output_});
                 ReportError(context.Err, fromInput ? said : File_ + ": " + said);
                 return CliExitDamaged;
             }

@@ -12,8 +12,8 @@ std::string Utf8Text(TExtraText id, TLanguage language) {
 }
 
 std::string Utf8Text(TExtraText id, TLanguage language,
-                     std::initializer_list<std::string_view> args) {
-    return Cp1251ToUtf8(FormatText(ExtraText(id, language), args));
+                     std::initializer_list<std::string_view> utf8Args) {
+    return FormatText(Utf8Text(id, language), utf8Args);
 }
 
 std::string Utf8Text(TMessageId id, TLanguage language) {
@@ -30,11 +30,6 @@ void ReportError(std::ostream& err, std::string_view utf8) {
 
 void ReportError(std::ostream& err, const VeltraneError& error, TLanguage language) {
     ReportError(err, Cp1251ToUtf8(error.Text(language)));
-}
-
-std::string Utf8Format(TExtraText id, TLanguage language,
-                       std::initializer_list<std::string_view> utf8Args) {
-    return FormatText(Utf8Text(id, language), utf8Args);
 }
 
 std::string CodePageOption(const std::string& option, const std::string& utf8, TLanguage language) {

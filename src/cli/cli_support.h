@@ -92,10 +92,12 @@ public:
     virtual int Run(TCliContext& context) = 0;
 };
 
-// An added text, or a message table entry, in UTF-8 for the terminal.
+// An added text, or a message table entry, in UTF-8 for the terminal. Its arguments are UTF-8
+// too (a file's name as the user gave it, the system's reason, a number): the one way any
+// outside text enters the tool's messages, so none is taken for code page text.
 std::string Utf8Text(TExtraText id, TLanguage language);
 std::string Utf8Text(TExtraText id, TLanguage language,
-                     std::initializer_list<std::string_view> args);
+                     std::initializer_list<std::string_view> utf8Args);
 std::string Utf8Text(TMessageId id, TLanguage language);
 
 // Writes an error to standard error as every error of the tool reads: "veltrane-cli: ", then
@@ -103,9 +105,6 @@ std::string Utf8Text(TMessageId id, TLanguage language);
 void ReportError(std::ostream& err, std::string_view utf8);
 // An error of core in the language, written the same way.
 void ReportError(std::ostream& err, const VeltraneError& error, TLanguage language);
-// An added text formatted with UTF-8 arguments (a file's name as the user gave it).
-std::string Utf8Format(TExtraText id, TLanguage language,
-                       std::initializer_list<std::string_view> utf8Args);
 
 // Outside text that becomes a generator's input must fit the code page whole.
 std::string CodePageOption(const std::string& option, const std::string& utf8, TLanguage language);

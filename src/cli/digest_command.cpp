@@ -73,7 +73,7 @@ private:
                 ? problem.SystemReason
                 : Cp1251ToUtf8(FileProblemText(problem).In(context.Language));
         ReportError(context.Err,
-                    Utf8Format(TExtraText::FileUnreadable, context.Language, {File_, reason}));
+                    Utf8Text(TExtraText::FileUnreadable, context.Language, {File_, reason}));
         return CliExitFailure;
     }
 

@@ -55,6 +55,8 @@ public:
                 Rate(text, context, code);
             }
         }
+        // A rating that could not be written is no success.
+        CheckOutput(context.Out, context.Language);
         return code;
     }
 
@@ -137,8 +139,8 @@ private:
         // as the output never shows it.
         const std::string warning = WeaknessWarning(weakness, std::nullopt, context.Language);
         if (!warning.empty()) {
-            context.Err << Utf8Format(TExtraText::CliWeakTextWarning, context.Language,
-                                      {std::to_string(number), Cp1251ToUtf8(warning)})
+            context.Err << Utf8Text(TExtraText::CliWeakTextWarning, context.Language,
+                                    {std::to_string(number), Cp1251ToUtf8(warning)})
                         << '\n';
         }
     }

@@ -447,7 +447,7 @@ private:
             throw TWorkFailure{Utf8Text(TExtraText::VaultInUse, Language_)};
         }
         if (session.FileExists()) {
-            throw TWorkFailure{Utf8Format(TExtraText::CliVaultExists, Language_, {Path_})};
+            throw TWorkFailure{Utf8Text(TExtraText::CliVaultExists, Language_, {Path_})};
         }
         session.Create(InCodePageForUse(
             [&] { return TVaultMaster::Make(master, session.NewFormat(), session.Limits()); }));
@@ -695,7 +695,7 @@ private:
                 return !IdStartsWith(session.Records()[row].Id, *IdText_);
             });
             if (found.empty()) {
-                throw TWorkFailure{Utf8Format(TExtraText::CliVaultNoSuchId, Language_, {*IdText_})};
+                throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchId, Language_, {*IdText_})};
             }
         }
         if (found.empty()) {
@@ -786,7 +786,7 @@ private:
         }
         const TEntry& entry = session.Records()[*record];
         if (entry.History.empty()) {
-            context.Err << Utf8Format(TExtraText::CliNoHistory, Language_, {entry.Site}) << '\n';
+            context.Err << Utf8Text(TExtraText::CliNoHistory, Language_, {entry.Site}) << '\n';
             return CliExitOk;
         }
         std::string text;
@@ -836,8 +836,7 @@ private:
             } catch (const TUsageError&) {
                 // No line for it: the copy's need is what the user has to learn, not how the
                 // input ended.
-                throw TWorkFailure{
-                    Utf8Format(TExtraText::CliCopyNeedsItsMaster, Language_, {name})};
+                throw TWorkFailure{Utf8Text(TExtraText::CliCopyNeedsItsMaster, Language_, {name})};
             }
             if (std::optional<TVaultRecords> opened = session.OpenCopy(name, &otherMaster)) {
                 OtherHasOwnMaster_ = true;
@@ -846,7 +845,7 @@ private:
         } catch (const VeltraneError& error) {
             throw TWorkFailure{name + ": " + Cp1251ToUtf8(error.Text(Language_))};
         }
-        throw TWorkFailure{Utf8Format(TExtraText::CliCopyDoesNotOpen, Language_, {name})};
+        throw TWorkFailure{Utf8Text(TExtraText::CliCopyDoesNotOpen, Language_, {name})};
     }
 
     // What the other copy brought, a line each: "added", "changed", "removed" or "restored",
@@ -884,12 +883,12 @@ private:
         }
         TellMerged(merged.Report, context);
         for (const auto& [path, why] : merged.LeftAlone) {
-            context.Err << Utf8Format(TExtraText::CliCopyLeftAlone, Language_,
-                                      {path, Utf8Text(why, Language_)})
+            context.Err << Utf8Text(TExtraText::CliCopyLeftAlone, Language_,
+                                    {path, Utf8Text(why, Language_)})
                         << '\n';
         }
         if (merged.Paths.empty() && merged.LeftAlone.empty()) {
-            Tell(context, Utf8Format(TExtraText::CliMergeNoCopies, Language_, {Path_}));
+            Tell(context, Utf8Text(TExtraText::CliMergeNoCopies, Language_, {Path_}));
         } else if (merged.Report.Empty() && !merged.Paths.empty()) {
             Tell(context, Utf8Text(TExtraText::CliMergeNothing, Language_));
         }
@@ -918,8 +917,8 @@ private:
     void RefuseLosingExtras(const TVaultSession& session) const {
         for (const TEntry& entry : session.Records()) {
             if (!entry.Notes.empty() || !entry.History.empty()) {
-                throw TWorkFailure{Utf8Format(TExtraText::ConvertLosesExtras, Language_,
-                                              {entry.Site, entry.Login})};
+                throw TWorkFailure{
+                    Utf8Text(TExtraText::ConvertLosesExtras, Language_, {entry.Site, entry.Login})};
             }
         }
     }
@@ -932,10 +931,10 @@ private:
         }
         std::string list;
         for (const auto& [field, count] : NotKept_) {
-            list += (list.empty() ? "" : ", ") + Utf8Format(TExtraText::ImportFieldCount, Language_,
-                                                            {field, std::to_string(count)});
+            list += (list.empty() ? "" : ", ") + Utf8Text(TExtraText::ImportFieldCount, Language_,
+                                                          {field, std::to_string(count)});
         }
-        context.Err << Utf8Format(TExtraText::ImportNotKept, Language_, {list}) << '\n';
+        context.Err << Utf8Text(TExtraText::ImportNotKept, Language_, {list}) << '\n';
     }
 
     // A count is for the person at the terminal: standard output carries only data.
@@ -968,7 +967,7 @@ private:
             return static_cast<std::size_t>(in.gcount());
         };
         const auto tooLarge = [&] {
-            return TWorkFailure{Utf8Format(TExtraText::CliCsvTooLarge, Language_, {name})};
+            return TWorkFailure{Utf8Text(TExtraText::CliCsvTooLarge, Language_, {name})};
         };
         const std::optional<std::uint64_t> size = fromInput ? std::nullopt : file.RegularFileSize();
         if (size && *size > CsvLargest) {
@@ -1010,8 +1009,8 @@ private:
                 }
             }
             if (text.size() - lineStart > CsvLongestLine) {
-                throw TWorkFailure{Utf8Format(TExtraText::CliCsvLineTooLong, Language_,
-                                              {name, std::to_string(line)})};
+                throw TWorkFailure{Utf8Text(TExtraText::CliCsvLineTooLong, Language_,
+                                            {name, std::to_string(line)})};
             }
         }
         read = true;
@@ -1035,9 +1034,9 @@ private:
             }
         });
         if (!parsed) {
-            throw TWorkFailure{Utf8Format(TExtraText::CliCsvBadRow, Language_,
-                                          {*CsvFileName_, std::to_string(openQuoteLine),
-                                           Utf8Text(TExtraText::CliCsvOpenQuote, Language_)})};
+            throw TWorkFailure{Utf8Text(TExtraText::CliCsvBadRow, Language_,
+                                        {*CsvFileName_, std::to_string(openQuoteLine),
+                                         Utf8Text(TExtraText::CliCsvOpenQuote, Language_)})};
         }
         std::vector<TCsvRow>& rows = *parsed;
         std::vector<TEntry> added;
@@ -1050,15 +1049,15 @@ private:
             // A row of data is never quoted: it may hold a password.
             const std::optional<std::string> names = HeaderNames(header);
             throw TWorkFailure{
-                names ? Utf8Format(TExtraText::CliCsvUnknownHeader, Language_,
-                                   {*CsvFileName_, *names})
-                      : Utf8Format(TExtraText::CliCsvNoHeader, Language_, {*CsvFileName_})};
+                names
+                    ? Utf8Text(TExtraText::CliCsvUnknownHeader, Language_, {*CsvFileName_, *names})
+                    : Utf8Text(TExtraText::CliCsvNoHeader, Language_, {*CsvFileName_})};
         }
         std::vector<std::size_t> unkept(columns->Unkept.size());
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const TCsvRow& row = rows[r];
-            const std::string line = Utf8Format(TExtraText::CliCsvBadRow, Language_,
-                                                {*CsvFileName_, std::to_string(row.Line), ""});
+            const std::string line = Utf8Text(TExtraText::CliCsvBadRow, Language_,
+                                              {*CsvFileName_, std::to_string(row.Line), ""});
             if (row.Fields.size() != header.size()) {
                 throw TWorkFailure{line + Utf8Text(TExtraText::CliCsvColumns, Language_)};
             }
