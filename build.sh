@@ -37,12 +37,18 @@ install_missing() {
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
-    [ ${#missing[@]} -eq 0 ] && return
-    echo "Installing: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+    # The suite runs under a Russian locale too, as a Russian-speaking user's machine has it.
+    if ! locale -a 2> /dev/null | grep -qix 'ru_RU.utf8'; then
+        echo "Making the locale ru_RU.UTF-8"
+        "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+    fi
 }
 
 # build FOLDER [CMAKE OPTIONS...]
@@ -124,7 +130,7 @@ case "${1:-}" in
         build-release/src/cli/veltrane-cli generate -n 3 -L 16 > /dev/null
         QT_QPA_PLATFORM=offscreen build-release/src/app/veltrane --version
         # Debian 12's C start files carry no control-flow marks, so no program linked here can.
-        hardening-check --nocfprotection build-release/src/app/veltrane \
+        LC_ALL=C.UTF-8 hardening-check --nocfprotection build-release/src/app/veltrane \
             build-release/src/cli/veltrane-cli
         ;;
     check-format)

@@ -5,6 +5,8 @@
 # Debian package has tests/package_test.sh.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
+# hardening-check and file read the tools' English output, whatever the user's locale.
+export LC_ALL=C.UTF-8
 build=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

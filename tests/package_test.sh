@@ -5,6 +5,8 @@
 # it needs, and that lintian, pedantic tags too, finds nothing in the .changes.
 #   package_test.sh
 set -euo pipefail
+# hardening-check and file read the tools' English output, whatever the user's locale.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
@@ -188,6 +189,13 @@ void SaveModalWhenUp(bool& ok, const QString& path) {
 // Qt's own question box and save dialog in the run's language, each drawn once it is up.
 bool SaveQtDialogs(TLanguage language, const QString& folder, const QString& lang) {
     UseQtLanguage(language);
+    // The folders below have fixed names, which the pictures show: a second renderer at the same
+    // time (another run of the suite) waits for this one rather than empty them under it.
+    QLockFile busy(QDir::temp().filePath(QStringLiteral("veltrane-render.lock")));
+    busy.setStaleLockTime(0);
+    if (!busy.lock()) {
+        return false;
+    }
     // An empty folder of a fixed name, so the dialog's picture does not depend on the machine.
     const QString empty = QDir::temp().filePath(QStringLiteral("veltrane-render-dialog"));
     QDir(empty).removeRecursively();

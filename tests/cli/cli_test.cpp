@@ -915,7 +915,8 @@ std::pair<int, std::string> RateFromFile(const char* input) {
         ::dup2(in, 0);
         ::dup2(::open("/dev/null", O_WRONLY), 1);
         ::dup2(err, 2);
-        ::execl(VELTRANE_CLI_PROGRAM, VELTRANE_CLI_PROGRAM, "rate", static_cast<char*>(nullptr));
+        ::execl(VELTRANE_CLI_PROGRAM, VELTRANE_CLI_PROGRAM, "--lang", "en", "rate",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;

@@ -9,6 +9,8 @@
 #   file_job_test.sh PATH_TO_VELTRANE_CLI [TRIALS]
 set -euo pipefail
 cli=$1
+# The messages checked below are the tool's English ones, whatever the user's locale.
+export LC_ALL=C.UTF-8
 trials=${2:-25}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -6,6 +6,8 @@
 #   vault_user_test.sh PATH_TO_VELTRANE_CLI
 set -euo pipefail
 cli=$1
+# The messages checked below are the tool's English ones, whatever the user's locale.
+export LC_ALL=C.UTF-8
 dir=$(mktemp -d)
 trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$dir"' EXIT
 vault=$dir/veltra.vtk
