@@ -34,6 +34,12 @@ int main(int argc, char* argv[]) {
         std::fputs(help.c_str(), stdout);
         return 0;
     }
+    if (!DisplayAvailable()) {
+        const std::string missing =
+            Cp1251ToUtf8(ExtraText(TExtraText::ProgramNoDisplay, LanguageOf(SystemLanguage())));
+        std::fputs(missing.c_str(), stderr);
+        return 1;
+    }
     KeepLargeHeap();
     // The application object exists from the start, as the read-only warning needs it; it
     // opens no window by itself.

@@ -871,6 +871,13 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "Эти файлы рядом с хранилищем названы как копии, которые оставляет программа синхронизации, но не объединены:"},
     {TExtraText::CopyFileColumn, "File", "Файл"},
     {TExtraText::CopyWhyColumn, "Why", "Почему"},
+    {TExtraText::ProgramNoDisplay,
+     "veltrane: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+     "Start it in a desktop session, or on a virtual display: xvfb-run veltrane\n"
+     "(veltrane-cli works without one).\n",
+     "veltrane: нет дисплея, на котором показать окно (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).\n"
+     "Запустите его в сеансе рабочего стола или на виртуальном дисплее: xvfb-run veltrane\n"
+     "(veltrane-cli работает и без него).\n"},
 }};
 // clang-format on
 

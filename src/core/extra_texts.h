@@ -299,6 +299,7 @@ enum class TExtraText {
     CopiesLeftAloneHeading,
     CopyFileColumn,
     CopyWhyColumn,
+    ProgramNoDisplay,
     Count
 };
 

@@ -90,6 +90,30 @@ private slots:
         QFile::remove(folder + QStringLiteral("/veltrane.ini"));
     }
 
+    // With no display to show the window on, the program says what is missing and how to run
+    // it, in the system's language, rather than let the toolkit abort.
+    void noDisplaySaysWhatIsMissing() {
+        for (const auto& [lang, words] :
+             {std::pair{"C.UTF-8", "no display to show the window on"},
+              std::pair{"ru_RU.UTF-8", "нет дисплея, на котором показать окно"}}) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL",
+                                     "LC_MESSAGES", "LANGUAGE"}) {
+                environment.remove(QString::fromLatin1(name));
+            }
+            environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.start(QStringLiteral(VELTRANE_PROGRAM), QStringList{});
+            QVERIFY(program.waitForFinished(20000));
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 1);
+            const QString said = QString::fromUtf8(program.readAllStandardError());
+            QVERIFY2(said.contains(QString::fromUtf8(words)), qPrintable(said));
+            QVERIFY(said.contains(QStringLiteral("xvfb-run veltrane")));
+        }
+    }
+
     void theSignInSecretLeavesTheCommandLineAndATermSignalClosesTheWindow() {
         QTemporaryDir home;
         const QString runtime = home.filePath(QStringLiteral("runtime"));
