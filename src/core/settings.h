@@ -26,8 +26,8 @@ struct TSettings {
     std::string FileKeyPhrase;
     // The vault file, as the system spells its path; empty: the usual place.
     std::string VaultPath;
-    // New vaults in the format the original program reads ([vault] format = compatible) rather
-    // than the strong one; a vault that exists keeps its own format.
+    // New vaults in the compatible format ([vault] format = compatible) rather than the strong
+    // one; a vault that exists keeps its own format.
     bool CompatibleVaults = false;
     // Seconds after a copy until the clipboard is cleared, if it still holds the copy; 0: never.
     int ClipboardClearSeconds = 30;

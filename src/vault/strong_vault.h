@@ -24,7 +24,7 @@ inline constexpr std::string_view StrongVaultMagic{"VELTRANE VAULT\n\0", StrongM
 inline constexpr std::uint8_t StrongVaultVersion = 3;
 
 enum class TVaultFormat {
-    Compatible,  // the original program's: public keys, the master password inside
+    Compatible,  // the compatible format: public keys, the master password inside
     Strong,
 };
 

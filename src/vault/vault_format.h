@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The compatible vault, the original program's format (the strong one is strong_vault.h): the
-// master password and the accounts in one file. The plain text is code page
+// The compatible vault, the format kept for vaults made elsewhere (the strong one is
+// strong_vault.h): the master password and the accounts in one file. The plain text is code page
 // 1251 lines, each ended by CR LF: the master password, then one line per record,
 // "site+node+login+node+password" scrambled with the record key. The whole text is enciphered
 // with the secure stream cipher under the digest of the file key phrase, length for length: no
@@ -156,7 +156,7 @@ struct TRecordCheck {
 };
 // Whether the format reads a record of code page 1251 texts back exactly as it is: the load's
 // own split of its line must give back its fields, and no byte of the scrambled line may be 0,
-// 10 or 13, which the original program takes for line ends. A byte that would be is named by
+// 10 or 13, which readers of the format take for line ends. A byte that would be is named by
 // its field and position.
 TRecordCheck CheckRecordLine(const TCompatibleRecord& entry, std::string_view recordKey);
 // The same, for the format's own writer: a byte that would end the line is LineBreakByte.

@@ -3,7 +3,7 @@
 # Runs every veltrane-cli example of the README as a user would type it: the lines of its sh
 # blocks, and the commands quoted in its text that have no placeholder (FILE, a|b, [option]).
 # Each runs in a home of its own with the files the examples name: a vault whose master
-# password is "master", ~/.pw, report.pdf, and old.doc, encrypted in the original program's
+# password is "master", ~/.pw, report.pdf, and old.doc, encrypted in the compatible
 # secure mode with "master". Standard input holds "master" and a new master password twice,
 # for the examples that ask. Each must end as the README says: 0, unless listed below.
 #   readme_examples_test.sh README.md PATH_TO_VELTRANE_CLI

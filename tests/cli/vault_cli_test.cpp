@@ -368,7 +368,7 @@ TEST_F(VaultCliTest, EachActionTakesItsOwnOptionsOnly) {
 }
 
 TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
-    // A vault in the compatible format, which has the original program's limits.
+    // A vault in the compatible format, with its limits.
     const TSettings settings = DefaultSettings();
     SaveVaultFile(Vault, "m", {{"s", "l", "p"}}, {settings.RecordKey, settings.FileKeyPhrase});
     std::ifstream before(Vault, std::ios::binary);

@@ -25,7 +25,7 @@ struct TTestServices {
     std::shared_ptr<std::vector<std::pair<int, std::function<void()>>>> Pending =
         std::make_shared<std::vector<std::pair<int, std::function<void()>>>>();
 
-    // New vaults in the original program's format ([vault] format = compatible).
+    // New vaults in the compatible format ([vault] format = compatible).
     bool CompatibleVaults = false;
 
     Services Make(TLanguage system = TLanguage::English, std::vector<std::string> arguments = {}) {

@@ -118,7 +118,7 @@ void TEncryptionPage::Button4Click(QObject* sender) {
                    : SecureOption->isChecked() ? TFileMode::Secure
                                                : TFileMode::Fast;
     // The password becomes the key: it must reach it whole, or nothing starts. Strong takes
-    // any character; the other modes, as the original program, only the code page's.
+    // any character; the other modes, as the compatible format has them, only the code page's.
     request.Password = [this](TFileMode mode) {
         return mode == TFileMode::Strong ? Utf8SecretFromQString(KeyEdit->text())
                                          : SecretFromQString(KeyEdit->text());

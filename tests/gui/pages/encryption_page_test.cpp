@@ -73,7 +73,7 @@ private slots:
         Form->show();
         Control<QTabWidget>(*Form, "PageControl1")
             ->setCurrentWidget(Control<QWidget>(*Form, "TabSheet2"));
-        // Strong is the default (main_form_test); most cases here are the original program's
+        // Strong is the default (main_form_test); most cases here are the compatible
         // modes, chosen as a user chooses them.
         Control<QRadioButton>(*Form, "SecureOption")->setChecked(true);
         Taskbar->States.clear();

@@ -139,7 +139,7 @@ private slots:
             if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n'))) {
                 continue;
             }
-            // On the light palette the level keeps the original program's red, orange and green,
+            // On the light palette the level keeps its classic red, orange and green,
             // which the light pictures keep byte for byte; the level's words say it as well.
             if (!dark && widget->objectName() == QLatin1String("Label3")) {
                 continue;

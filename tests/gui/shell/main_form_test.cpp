@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(Control<QSpinBox>(form, "SpinEdit4")->singleStep(), 15);
         QVERIFY(!Control<QSpinBox>(form, "SpinEdit4")->isEnabled());
         QVERIFY(!Control<QLineEdit>(form, "Edit2")->isEnabled());
-        // Strong, not the original program's default: its modes take a wrong password silently.
+        // Strong, not the compatible modes: they take a wrong password silently.
         QVERIFY(Control<QRadioButton>(form, "StrongOption")->isChecked());
         QVERIFY(Control<QTimer>(form, "Timer2")->isActive());
         QVERIFY(!Control<QTimer>(form, "tmr_Animate")->isActive());  // at rest until busy

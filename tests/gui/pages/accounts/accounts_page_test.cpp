@@ -32,7 +32,7 @@ class AccountsPageTest : public QObject {
 private slots:
     void createAddCloseAndSignInAgain() {
         TTestServices test;
-        // The original program's format, byte for byte.
+        // The compatible format, byte for byte.
         test.CompatibleVaults = true;
         {
             TMainForm form(test.Make());
