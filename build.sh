@@ -8,6 +8,8 @@
 #   ./build.sh package            the Debian packages, built by dpkg-buildpackage from debian/ in a
 #                                 copy of the tree, in build/package/ (apt install
 #                                 ./build/package/veltrane_*.deb)
+#   ./build.sh source-package     the Debian source package (.dsc, the upstream tarball and
+#                                 debian/) in build/source/, for dpkg-source -x and a rebuild
 #   ./build.sh test-sanitized     the same in build-sanitize/, under AddressSanitizer and
 #                                 UndefinedBehaviorSanitizer
 #   ./build.sh test-core-scalar   the Qt-free core and its tests alone in build-core-scalar/,
@@ -81,7 +83,8 @@ fuzz_smoke() {
 # so that the packages land in FOLDER beside it and the tree itself stays clean. The packages'
 # times are those of the newest changelog entry (dpkg-buildpackage's SOURCE_DATE_EPOCH), so the
 # same tree builds the same bytes.
-build_package() {
+# copy_tree FOLDER: the tree as a checkout holds it, in FOLDER/veltrane-UPSTREAM; prints that.
+copy_tree() {
     local out=$1 version tree
     version=$(dpkg-parsechangelog -l debian/changelog -S Version)
     tree=$out/veltrane-${version%-*}
@@ -92,7 +95,27 @@ build_package() {
     else
         tar --exclude='./build*' -cf - . | tar -xf - -C "$tree"
     fi
+    echo "$tree"
+}
+
+build_package() {
+    local tree
+    tree=$(copy_tree "$1")
     (cd "$tree" && dpkg-buildpackage -us -uc -b)
+}
+
+# The source package: the upstream tarball is the tree without debian/, made the same way every
+# time (names sorted, the changelog's time, no owners), and debian/ goes beside it, as Debian's
+# quilt format has it.
+build_source_package() {
+    local out=$1 tree name epoch
+    tree=$(copy_tree "$out")
+    name=$(basename "$tree")
+    epoch=$(dpkg-parsechangelog -l debian/changelog -S Timestamp)
+    tar -C "$out" --exclude="$name/debian" --sort=name --mtime="@$epoch" --owner=0 --group=0 \
+        --numeric-owner --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
+        -cf - "$name" | xz -9 > "$out/${name/-/_}.orig.tar.xz"
+    (cd "$tree" && dpkg-buildpackage -us -uc -S)
 }
 
 case "${1:-}" in
@@ -111,6 +134,10 @@ case "${1:-}" in
     package)
         install_missing
         build_package build/package
+        ;;
+    source-package)
+        install_missing
+        build_source_package build/source
         ;;
     test-fuzz)
         install_missing
@@ -152,7 +179,7 @@ case "${1:-}" in
         run_tests build-core-scalar
         ;;
     *)
-        echo "usage: $0 run|test|package|test-fuzz|test-sanitized|test-core-scalar|test-release|check-format" >&2
+        echo "usage: $0 run|test|package|source-package|test-fuzz|test-sanitized|test-core-scalar|test-release|check-format" >&2
         exit 2
         ;;
 esac

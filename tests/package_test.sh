@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages twice as a packager would (./build.sh package: dpkg-buildpackage
 # from debian/), and checks that the two builds are the same bytes, that the package names what
-# it needs, and that lintian, pedantic tags too, finds nothing in the .changes.
+# it needs, and that lintian, pedantic tags too, finds nothing in the .changes; then the source
+# package (./build.sh source-package) the same way, unpacked and built again.
 #   package_test.sh
 set -euo pipefail
 # hardening-check and file read the tools' English output, whatever the user's locale.
@@ -69,3 +70,32 @@ changes=$(ls "$dir"/first/*.changes)
 lintian --fail-on error,warning,info,pedantic --info --pedantic "$changes" > "$dir/lintian" 2>&1 ||
     { cat "$dir/lintian" >&2; fail "lintian found problems in the packages"; }
 echo "packaged twice, the same bytes: $(cd "$dir/first" && ls ./*.deb | xargs -n1 basename | tr '\n' ' ')"
+
+# The source package: the same bytes twice, lintian-clean, and what dpkg-source unpacks is the
+# tree and builds the packages.
+for round in first second; do
+    ./build.sh source-package > "$dir/source-$round.log" 2>&1 ||
+        { tail -50 "$dir/source-$round.log" >&2; fail "the source package build failed"; }
+    mkdir "$dir/source-$round"
+    cp build/source/*.dsc build/source/*.tar.xz build/source/*_source.changes \
+        build/source/*_source.buildinfo "$dir/source-$round/"
+done
+for file in "$dir"/source-first/*.tar.xz "$dir"/source-first/*.dsc; do
+    cmp -s "$file" "$dir/source-second/$(basename "$file")" ||
+        fail "two source packages of the same tree differ: $(basename "$file")"
+done
+lintian --fail-on error,warning,info,pedantic --info --pedantic \
+    "$(ls "$dir"/source-first/*_source.changes)" > "$dir/source-lintian" 2>&1 ||
+    { cat "$dir/source-lintian" >&2; fail "lintian found problems in the source package"; }
+(cd "$dir" && dpkg-source -x source-first/*.dsc unpacked > /dev/null 2>&1) ||
+    fail "dpkg-source cannot unpack the source package"
+diff -r -x .pc -x files build/source/veltrane-* "$dir/unpacked" > "$dir/source-diff" ||
+    { cat "$dir/source-diff" >&2; fail "the source package does not unpack to the tree"; }
+(cd "$dir/unpacked" && dpkg-buildpackage -us -uc -b > "$dir/unpacked.log" 2>&1) ||
+    { tail -50 "$dir/unpacked.log" >&2; fail "the unpacked source package does not build"; }
+# Debian's flags reach each compile line once.
+if grep -E -- '-D_FORTIFY_SOURCE=2 .*-D_FORTIFY_SOURCE=2|-fstack-protector-strong .*-fstack-protector-strong' \
+    "$dir/unpacked.log" > /dev/null; then
+    fail "a compile line names Debian's hardening flags twice"
+fi
+echo "the source package unpacks to the tree and builds"
