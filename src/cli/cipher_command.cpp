@@ -41,18 +41,24 @@ private:
     TFile& File_;
 };
 
-// Standard output: a failure is found by CheckOutput afterwards.
+// Standard output: a failure is reported by CheckOutput afterwards, with the system's reason
+// as the failed write gave it (the work after it may set errno anew).
 class TOutputSink final : public TByteSink {
 public:
     explicit TOutputSink(std::ostream& out) : Out_(out) {}
     bool Write(const std::uint8_t* data, std::size_t count) override {
         errno = 0;
         Out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(count));
+        if (!Out_) {
+            Error_ = errno;
+        }
         return static_cast<bool>(Out_);
     }
+    int Error() const { return Error_; }
 
 private:
     std::ostream& Out_;
+    int Error_ = 0;
 };
 
 // A new version of the output file, which takes its place only once it is whole.
@@ -230,6 +236,7 @@ private:
                 return Refused(File_, inputFile.Problem(), context);
             case TFileFailure::WriteFailed:
                 if (toOutput) {
+                    errno = standardOutput.Error();
                     CheckOutput(context.Out, language);  // throws with the reason
                     return CliExitFailure;
                 }
@@ -256,8 +263,11 @@ private:
         return Refused(File_, problem, context);
     }
     static int Refused(const std::string& name, const TFileProblem& problem, TCliContext& context) {
-        ReportError(context.Err,
-                    name + ": " + Cp1251ToUtf8(FileProblemText(problem).In(context.Language)));
+        // The tool's way past this refusal is an option the window has no need of.
+        const std::string why = problem.Kind == TFileFailure::AlreadyStrong
+                                    ? Utf8Text(TExtraText::CliAlreadyStrongForce, context.Language)
+                                    : Cp1251ToUtf8(FileProblemText(problem).In(context.Language));
+        ReportError(context.Err, name + ": " + why);
         return ExitFor(problem.Kind);
     }
     static int ExitFor(TFileFailure kind) {

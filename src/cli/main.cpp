@@ -42,6 +42,9 @@ int main(int argc, char* argv[]) {
     // A closed pipe is seen as a failed write, so the program ends quietly through its own
     // path rather than by the signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) makes a write fail with "File too large", reported as any
+    // failed write is, rather than kill the tool without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const TLanguage system = LanguageOf(SystemLanguage());
     TSettings settings;

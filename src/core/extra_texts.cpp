@@ -878,6 +878,9 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
      "veltrane: нет дисплея, на котором показать окно (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).\n"
      "Запустите его в сеансе рабочего стола или на виртуальном дисплее: xvfb-run veltrane\n"
      "(veltrane-cli работает и без него).\n"},
+    {TExtraText::CliAlreadyStrongForce,
+     "The file is already encrypted in the Strong mode; --force encrypts it once more (it then needs decrypting twice).",
+     "Файл уже зашифрован в режиме «Криптостойко»; --force зашифрует его ещё раз (тогда его придётся расшифровывать дважды)."},
 }};
 // clang-format on
 

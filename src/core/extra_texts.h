@@ -300,6 +300,7 @@ enum class TExtraText {
     CopyFileColumn,
     CopyWhyColumn,
     ProgramNoDisplay,
+    CliAlreadyStrongForce,
     Count
 };
 

@@ -23,6 +23,7 @@
 #include "crypto/strong.h"
 #include "crypto/strong_stream.h"
 #include "generate/charsets.h"
+#include "support/run_folder.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ TEST(Cli, ModeMistakes) {
 }
 
 TEST(Cli, FilePasswords) {
-    const std::string path = ::testing::TempDir() + "veltrane-cli-check.txt";
+    const std::string path = RunFolder() + "veltrane-cli-check.txt";
     std::ofstream(path, std::ios::binary) << "123456789";
     const TRun run = RunTool({"file-password", path, "/nonexistent/file", path});
     EXPECT_EQ(run.Code, CliExitFailure);
@@ -324,10 +325,10 @@ TEST(Cli, FilePasswords) {
               "MzQyMTc%MDI#Mg\nMzQyMTc%MDI#Mg\n");
     std::remove(path.c_str());
     // A pipe with no writer, an endless device and a folder are refused at once.
-    const std::string fifo = ::testing::TempDir() + "veltrane-cli-fifo";
+    const std::string fifo = RunFolder() + "veltrane-cli-fifo";
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& other : {fifo, std::string("/dev/zero"), ::testing::TempDir()}) {
+    for (const std::string& other : {fifo, std::string("/dev/zero"), RunFolder()}) {
         const TRun refused = RunTool({"file-password", other});
         EXPECT_EQ(refused.Code, CliExitFailure) << other;
         EXPECT_EQ(refused.Err,
@@ -397,7 +398,7 @@ TEST(Cli, DetailedRatingAndExactEntropy) {
 }
 
 TEST(Cli, DigestAndFileCipher) {
-    const std::string path = ::testing::TempDir() + "veltrane-cli-cipher.bin";
+    const std::string path = RunFolder() + "veltrane-cli-cipher.bin";
     std::ofstream(path, std::ios::binary) << "hello";
     // The empty input's digest is the start words, each little-endian.
     std::istringstream none;
@@ -412,7 +413,7 @@ TEST(Cli, DigestAndFileCipher) {
     EXPECT_EQ(RunCli({"digest", "-"}, hello, fromInput, err, TLanguage::English), CliExitOk);
     const TRun fromFile = RunTool({"digest", path});
     EXPECT_EQ(fromFile.Out, fromInput.str());
-    const std::string huge = ::testing::TempDir() + "veltrane-cli-huge.bin";
+    const std::string huge = RunFolder() + "veltrane-cli-huge.bin";
     std::ofstream(huge, std::ios::binary).flush();
     ASSERT_EQ(::truncate(huge.c_str(), 0x100000000LL), 0);
     EXPECT_EQ(RunTool({"digest", huge}).Err, "veltrane-cli: Cannot read the file " + huge +
@@ -467,7 +468,8 @@ TEST(Cli, DigestAndFileCipher) {
     const auto again = cipher("encrypt", "пароль\n", {"--strong"});
     EXPECT_EQ(again, std::pair(CliExitFailure,
                                "veltrane-cli: " + path +
-                                   ": The file is already encrypted in the Strong mode.\n"));
+                                   ": The file is already encrypted in the Strong mode; --force "
+                                   "encrypts it once more (it then needs decrypting twice).\n"));
     const auto old = cipher("decrypt", "пароль\n", {"--secure"});
     EXPECT_EQ(old, std::pair(CliExitFailure,
                              "veltrane-cli: " + path +
@@ -504,7 +506,7 @@ TEST(Cli, DigestAndFileCipher) {
 }
 
 TEST(Cli, ParsingAloneRunsNothing) {
-    const std::string path = ::testing::TempDir() + "veltrane-parse-only.bin";
+    const std::string path = RunFolder() + "veltrane-parse-only.bin";
     std::ofstream(path, std::ios::binary) << "plain";
     std::ostringstream out;
     std::ostringstream err;
@@ -531,7 +533,7 @@ TEST(Cli, AFailedWriteIsReportedNotCrashed) {
 namespace {
 
 std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + name;
+    return RunFolder() + name;
 }
 
 TEST(Cli, EveryRefusedFileSaysItsRealReason) {
@@ -636,7 +638,7 @@ TEST(Cli, PasswordsComeFromOneLineAndNeverFromNothing) {
         std::vector<std::string> Options;
         std::string Input;
     };
-    const std::string folder = ::testing::TempDir();
+    const std::string folder = RunFolder();
     const Case refused[] = {
         {{}, ""},
         {{"--password-file", passwordFile}, "typed\n"},  // an empty file

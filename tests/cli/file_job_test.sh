@@ -100,19 +100,29 @@ kill_trials --secure "$trials"
 kill_trials --strong $(((trials + 1) / 2))
 
 # Writing fails half way (past 2 MiB a file-size limit refuses every write); the file stays as it
-# was. Too little space is the small file system above: this is a write error mid-job.
+# was. Too little space is the small file system above: this is a write error mid-job. The limit's
+# signal, which would kill the tool without a word, is the tool's to ignore; a stream into a file
+# is told the same way.
 head -c $((4 << 20)) /dev/urandom > "$work/data"
 cp "$work/data" "$dir/before"
 set +e
 message=$( (
     ulimit -f 2048
-    trap '' XFSZ
     exec "$cli" encrypt --secure "$work/data" --password-file "$dir/password"
 ) 2>&1)
 code=$?
+streamed=$( (
+    ulimit -f 2048
+    exec "$cli" encrypt - --password-file "$dir/password" < "$work/data" > "$work/streamed"
+) 2>&1)
+streamedCode=$?
 set -e
 if [[ $code != 1 || $message != "veltrane-cli: $work/data: Writing the file failed: File too large" ]]; then
     echo "a full disk gave code $code: $message" >&2
+    exit 1
+fi
+if [[ $streamedCode != 1 || $streamed != "veltrane-cli: Cannot write the output: File too large" ]]; then
+    echo "a stream past the file-size limit gave code $streamedCode: $streamed" >&2
     exit 1
 fi
 cmp "$work/data" "$dir/before"

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/run_folder.h"
+
 namespace {
 
 using TLines = std::vector<std::string>;
@@ -100,7 +102,7 @@ TEST(VersionBlock, DamagedAndMissingBlocks) {
 }
 
 TEST(VersionBlock, FilesWithoutABlock) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = RunFolder();
     const std::string text = (folder / "veltrane-version-text").string();
     std::ofstream(text) << "not a program";
     // An ELF header whose section table lies far beyond the file.
