@@ -280,6 +280,37 @@ std::string CommandNames(CLI::App& app) {
     return names;
 }
 
+// A command with actions (vault): the first word after it that is neither an option nor an
+// option's value must name one, or the user learns which there are, rather than CLI11's
+// "arguments were not expected" with the words reversed, or the command's help with exit 0.
+void CheckActionWord(CLI::App& command, const std::vector<std::string>& words, std::size_t from,
+                     TLanguage language) {
+    if (command.get_subcommands([](CLI::App*) { return true; }).empty()) {
+        return;
+    }
+    for (std::size_t i = from; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--") {
+            return;
+        }
+        if (!word.empty() && word[0] == '-') {
+            // An option of the command that takes a value, given apart, takes the next word.
+            const CLI::Option* option = command.get_option_no_throw(word);
+            if (option != nullptr && option->get_expected_min() > 0) {
+                ++i;
+            }
+            continue;
+        }
+        const std::vector<CLI::App*> named = command.get_subcommands(
+            [&word](CLI::App* action) { return action->get_name() == word; });
+        if (named.empty()) {
+            throw TUsageError{Utf8Text(TExtraText::CliNotAnAction, language,
+                                       {word, command.get_name(), CommandNames(command)})};
+        }
+        return;
+    }
+}
+
 // CLI11's message for a mistake in the arguments, in the tool's language where it has the words.
 std::string ParseMistake(const CLI::ParseError& error, CLI::App& app, TLanguage language) {
     const std::string message = OneLine(error.what());
@@ -411,6 +442,7 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
                     throw TUsageError{
                         Utf8Text(TExtraText::CliNotACommand, language, {word, CommandNames(app)})};
                 }
+                CheckActionWord(*named.front(), split, i + 1, language);
                 break;
             }
         }

@@ -60,10 +60,11 @@ public:
         };
         for (int i = 0; i < Options_.Count(); ++i) {
             const TGenerationOutcome outcome = GenerateOne(request);
-            // An item with no result is an empty line; every other stop ends the command.
+            // An item with no result is an empty line; every other stop ends the command, and
+            // comes of the options given (no set, too few words): a usage error, exit 2.
             if (outcome.Stop != TGenerationStop::None &&
                 outcome.Stop != TGenerationStop::NoMemorableResult) {
-                throw TWorkFailure{Utf8Text(*StopMessage(outcome.Stop), language)};
+                throw TUsageError{Utf8Text(*StopMessage(outcome.Stop), language)};
             }
             if (Json_) {
                 TJsonLine json;

@@ -438,6 +438,10 @@ private:
     }
 
     int Create(TVaultSession& session, TCliContext& context) {
+        // Said before a master password is asked for, or called weak: there is nothing to make.
+        if (session.FileExists()) {
+            throw TWorkFailure{Utf8Text(TExtraText::CliVaultExists, Language_, {Path_})};
+        }
         const TSecretText master = ReadPassword(std::nullopt, TPasswordPurpose::NewMasterAsTyped,
                                                 context, TExtraText::CliMasterPasswordPrompt,
                                                 TExtraText::CliMasterPasswordRepeatPrompt);
@@ -611,8 +615,9 @@ private:
         std::string password;
         if (Generate_) {
             const TGenerationOutcome outcome = GenerateOne(Generation_.Request(Language_));
+            // As generate says it: the options given make no password, a usage error.
             if (outcome.Stop != TGenerationStop::None) {
-                throw TWorkFailure{Utf8Text(
+                throw TUsageError{Utf8Text(
                     StopMessage(outcome.Stop).value_or(TMessageId::EnterMoreWords), Language_)};
             }
             password = Cp1251ToUtf8(outcome.Text);
@@ -642,7 +647,7 @@ private:
         }
         // A script that removes what is not there has a wrong idea of the vault.
         if (removed == 0) {
-            throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchRecord, Language_)};
+            throw TWorkFailure{NoSuchRecord()};
         }
         Save(session);
         Tell(context, Utf8Text(TExtraText::CliVaultRemoved, Language_, {std::to_string(removed)}));
@@ -699,7 +704,7 @@ private:
             }
         }
         if (found.empty()) {
-            throw TWorkFailure{Utf8Text(TExtraText::CliVaultNoSuchRecord, Language_)};
+            throw TWorkFailure{NoSuchRecord()};
         }
         if (found.size() > 1) {
             const bool sameLogin = std::all_of(found.begin(), found.end(), [&](std::size_t row) {
@@ -775,6 +780,13 @@ private:
         }
         Save(session);
         return CliExitOk;
+    }
+
+    // What a command that names no record there says: of the site, or of the site and login.
+    std::string NoSuchRecord() const {
+        return Utf8Text(
+            LoginText_ ? TExtraText::CliVaultNoSuchRecord : TExtraText::CliVaultNoSuchSite,
+            Language_);
     }
 
     // A record's earlier passwords, newest first: when each was replaced (UTC, ISO 8601) and

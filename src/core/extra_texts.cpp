@@ -881,6 +881,12 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
     {TExtraText::CliAlreadyStrongForce,
      "The file is already encrypted in the Strong mode; --force encrypts it once more (it then needs decrypting twice).",
      "Файл уже зашифрован в режиме «Криптостойко»; --force зашифрует его ещё раз (тогда его придётся расшифровывать дважды)."},
+    {TExtraText::CliNotAnAction,
+     "%s is not an action of %s; the actions: %s",
+     "%s — не действие команды %s; действия: %s"},
+    {TExtraText::CliVaultNoSuchSite,
+     "No record has this site.",
+     "Нет записи с этим сайтом."},
 }};
 // clang-format on
 

@@ -301,6 +301,8 @@ enum class TExtraText {
     CopyWhyColumn,
     ProgramNoDisplay,
     CliAlreadyStrongForce,
+    CliNotAnAction,  // %s = the word, %s = the command, %s = its actions
+    CliVaultNoSuchSite,
     Count
 };
 

@@ -200,13 +200,15 @@ TEST(Cli, CommandsAndTheParsersWordsInTheUsersLanguage) {
               "veltrane-cli: The following argument was not expected: --bogus\n");
 }
 
-TEST(Cli, EmptyPoolIsAFailureInTheChosenLanguage) {
+// No characters to draw from comes of the options given: a wrong value, exit 2, as the manual
+// page says.
+TEST(Cli, EmptyPoolIsAUsageErrorInTheChosenLanguage) {
     const TRun en = RunTool({"generate", "--sets", "none"});
-    EXPECT_EQ(en.Code, CliExitFailure);
+    EXPECT_EQ(en.Code, CliExitUsage);
     EXPECT_EQ(en.Out, "");
     EXPECT_EQ(en.Err, "veltrane-cli: Select the characters you want to use!\n");
     const TRun ru = RunTool({"generate", "--sets=none", "--other="}, TLanguage::English);
-    EXPECT_EQ(ru.Code, CliExitFailure);
+    EXPECT_EQ(ru.Code, CliExitUsage);
     EXPECT_EQ(RunTool({"--lang", "ru", "generate", "--sets", "none"}).Err,
               "veltrane-cli: Выберите символы, которые вы хотите использовать!\n");
     EXPECT_EQ(RunTool({"generate", "--sets", "none", "--lang=ru"}).Err,
@@ -277,7 +279,7 @@ TEST(Cli, EveryModeAndItsInputs) {
         "Entropy: 0.0 bits (exact)\n"
         "Warning: the generator's settings give only 0.0 bits, so the password is weak.\n");
     const TRun empty = RunTool({"generate", "--sets", "digits", "--exclude", "98743"});
-    EXPECT_EQ(empty.Code, CliExitFailure);
+    EXPECT_EQ(empty.Code, CliExitUsage);
     EXPECT_EQ(empty.Err, "veltrane-cli: Select the characters you want to use!\n");
     EXPECT_EQ(RunTool({"generate", "--mode", "memorable", "--exclude", "x"}).Code, CliExitUsage);
 }
@@ -300,9 +302,9 @@ TEST(Cli, ModeMistakes) {
     }
     EXPECT_EQ(RunTool({"generate", "--mode", "login", "--mask", "x"}).Err,
               "veltrane-cli: --mask does not apply to the login mode\n");
-    // The memorable mode's own messages, as the window shows them.
+    // The memorable mode's own messages, as the window shows them, for words the options gave.
     const TRun empty = RunTool({"generate", "--mode", "memorable", "--words", ""});
-    EXPECT_EQ(empty.Code, CliExitFailure);
+    EXPECT_EQ(empty.Code, CliExitUsage);
     EXPECT_EQ(empty.Err, "veltrane-cli: Type the words to generate\n");
     EXPECT_EQ(RunTool({"generate", "--mode", "memorable", "--words", "abc"}).Err,
               "veltrane-cli: Enter more words to generate\n");

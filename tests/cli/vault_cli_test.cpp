@@ -122,6 +122,21 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     EXPECT_EQ(none.Code, CliExitFailure);
     EXPECT_EQ(none.Out, "");
     EXPECT_EQ(none.Err, "veltrane-cli: No record has this site and login.\n");
+    EXPECT_EQ(Run({"show", "--site", "nowhere"}, "мастер\n").Err,
+              "veltrane-cli: No record has this site.\n");
+    // An action the command does not have is named, and so are the ones it has.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"search", "example"}, {"search", "--help"}}) {
+        const TRun wrong = Run(words, "");
+        EXPECT_EQ(wrong.Code, CliExitUsage);
+        EXPECT_TRUE(wrong.Err.starts_with(
+            "veltrane-cli: search is not an action of vault; the actions: create, list, "))
+            << wrong.Err;
+    }
+    // A vault that exists is said to before a weak master password is called weak.
+    const TRun again = Run({"create"}, "1\n1\n");
+    EXPECT_EQ(again.Code, CliExitFailure);
+    EXPECT_EQ(again.Err, "veltrane-cli: A vault already exists: " + Vault + "\n");
     const TRun quiet = Run({"remove", "-q", "--site", "quiet"}, "мастер\n");
     EXPECT_EQ(quiet.Code, CliExitOk);
     EXPECT_EQ(quiet.Out + quiet.Err, "");
