@@ -80,8 +80,8 @@ public:
                 of.Require(option);
             }
         };
-        const auto quiet = [&](TCliOptions& of) {
-            of.Flag("-q,--quiet", Quiet_, help(TExtraText::CliVaultQuietHelp));
+        const auto quiet = [&](TCliOptions& of, TExtraText text) {
+            of.Flag("-q,--quiet", Quiet_, help(text));
         };
         const auto csv = [&](TCliOptions& of) {
             of.Require(of.Flag("--csv", Csv_, help(TExtraText::CliVaultCsvHelp)));
@@ -91,10 +91,10 @@ public:
         TCliOptions& list = action("list", TExtraText::CliVaultListHelp);
         list.Flag("--no-passwords", NoPasswords_, help(TExtraText::CliVaultNoPasswordsHelp));
         list.OptionalText("--search", Search_, help(TExtraText::CliVaultSearchHelp));
-        const auto json = [&](TCliOptions& of) {
-            of.Flag("--json", Json_, help(TExtraText::CliVaultJsonHelp));
+        const auto json = [&](TCliOptions& of, TExtraText text) {
+            of.Flag("--json", Json_, help(text));
         };
-        json(list);
+        json(list, TExtraText::CliVaultJsonHelp);
         const auto id = [&](TCliOptions& of) {
             of.OptionalText("--id", IdText_, help(TExtraText::CliVaultIdHelp));
         };
@@ -102,7 +102,7 @@ public:
         site(show);
         login(show, false);
         id(show);
-        json(show);
+        json(show, TExtraText::CliShowJsonHelp);
         TCliOptions& add = action("add", TExtraText::CliVaultAddHelp);
         site(add);
         login(add, true);
@@ -117,7 +117,7 @@ public:
         site(edit);
         login(edit, false);
         id(edit);
-        edit.OptionalText("--notes", NotesText_, help(TExtraText::CliNotesHelp));
+        edit.OptionalText("--notes", NotesText_, help(TExtraText::CliEditNotesHelp));
         edit.OptionalText("--new-site", NewSite_, help(TExtraText::CliVaultNewSiteHelp));
         edit.OptionalText("--new-login", NewLogin_, help(TExtraText::CliVaultNewLoginHelp));
         edit.Flag("--password", NewPassword_, help(TExtraText::CliVaultEditPasswordHelp));
@@ -125,7 +125,7 @@ public:
         site(remove);
         login(remove, false);
         id(remove);
-        quiet(remove);
+        quiet(remove, TExtraText::CliVaultRemoveQuietHelp);
         csv(action("export", TExtraText::CliVaultExportHelp));
         TCliOptions& import = action("import", TExtraText::CliVaultImportHelp);
         csv(import);
@@ -133,7 +133,7 @@ public:
             import.OptionalText("csv-file", CsvFileName_, help(TExtraText::CliVaultCsvFileHelp));
         import.NamesFile(file);
         import.Require(file);
-        quiet(import);
+        quiet(import, TExtraText::CliVaultQuietHelp);
         TCliOptions& convert = action("convert", TExtraText::CliVaultConvertHelp);
         convert.Require(
             convert.Choice("--to", Format_, Formats, help(TExtraText::CliVaultFormatHelp)));
@@ -142,13 +142,13 @@ public:
         site(history);
         login(history, false);
         id(history);
-        json(history);
+        json(history, TExtraText::CliHistoryJsonHelp);
         TCliOptions& merge = action("merge", TExtraText::CliMergeHelp);
         merge.NamesFile(
             merge.OptionalText("other", OtherFile_, help(TExtraText::CliMergeOtherHelp)));
         merge.Flag("--dry-run", DryRun_, help(TExtraText::CliMergeDryRunHelp));
         action("passwd", TExtraText::CliVaultPasswdHelp);
-        json(action("check", TExtraText::CliVaultCheckHelp));
+        json(action("check", TExtraText::CliVaultCheckHelp), TExtraText::CliCheckJsonHelp);
     }
 
     int Run(TCliContext& context) override {

@@ -303,6 +303,11 @@ enum class TExtraText {
     CliAlreadyStrongForce,
     CliNotAnAction,  // %s = the word, %s = the command, %s = its actions
     CliVaultNoSuchSite,
+    CliVaultRemoveQuietHelp,
+    CliShowJsonHelp,
+    CliCheckJsonHelp,
+    CliHistoryJsonHelp,
+    CliEditNotesHelp,
     Count
 };
 
