@@ -153,7 +153,7 @@ public:
                 return CliExitFailure;
             case TFileVerdict::StrongNeedsCopy:
                 ReportError(context.Err, why());
-                say(TExtraText::StrongNeedsCopy);
+                say(StrongCopyAdvice(outcome.Problem));
                 return CliExitFailure;
             case TFileVerdict::NeedsMode:
                 ReportError(

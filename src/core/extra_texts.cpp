@@ -902,6 +902,9 @@ constexpr std::array<TExtraEntry, static_cast<std::size_t>(TExtraText::Count)> E
     {TExtraText::CliEditNotesHelp,
      "The record's new notes; empty takes them away.",
      "Новые заметки к записи; пустые убирают их."},
+    {TExtraText::StrongNeedsWritableFolder,
+     "Strong encryption never changes a file in place, as its result is longer and is checked piece by piece: copy the file to a folder you can write, and encrypt the copy.",
+     "Криптостойкое шифрование никогда не меняет файл на месте: результат длиннее и проверяется по частям. Скопируйте файл в папку, в которую вы можете писать, и зашифруйте копию."},
 }};
 // clang-format on
 

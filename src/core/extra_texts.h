@@ -308,6 +308,7 @@ enum class TExtraText {
     CliCheckJsonHelp,
     CliHistoryJsonHelp,
     CliEditNotesHelp,
+    StrongNeedsWritableFolder,
     Count
 };
 

@@ -39,3 +39,8 @@ TFileOutcome RunFileRequest(const TFileRequest& request) {
     }
     return outcome;
 }
+
+TExtraText StrongCopyAdvice(const TFileProblem& problem) {
+    return problem.Kind == TFileFailure::NoCopyFolder ? TExtraText::StrongNeedsWritableFolder
+                                                      : TExtraText::StrongNeedsCopy;
+}

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/extra_texts.h"
 #include "core/secret_text.h"
 #include "crypto/file_job.h"
 #include "crypto/strong_format.h"
@@ -50,3 +51,7 @@ struct TFileOutcome {
 };
 
 TFileOutcome RunFileRequest(const TFileRequest& request);
+
+// What to do when Strong finds no room for its copy: copy the file to a folder the user can
+// write, when this one refused the copy, or make room, when there was too little.
+TExtraText StrongCopyAdvice(const TFileProblem& problem);

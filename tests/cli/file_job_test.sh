@@ -127,12 +127,12 @@ if [[ $streamedCode != 1 || $streamed != "veltrane-cli: Cannot write the output:
 fi
 cmp "$work/data" "$dir/before"
 
-# no_copy_cases FOLDER [RUNNER...]: in a folder where no copy fits beside the file, the old modes
-# work in place only when asked, and Strong says what to do instead; the file is untouched until
-# then.
+# no_copy_cases FOLDER ADVICE [RUNNER...]: in a folder where no copy fits beside the file, the old
+# modes work in place only when asked, and Strong says what to do instead (ADVICE); the file is
+# untouched until then.
 no_copy_cases() {
-    local folder=$1
-    shift
+    local folder=$1 advice=$2
+    shift 2
     local code
     head -c $((5 << 20)) "$dir/original" > "$folder/data"
     cp "$folder/data" "$dir/before"
@@ -144,7 +144,7 @@ no_copy_cases() {
         [[ $code == 1 ]] || fail "$mode without room for a copy: code $code, $(cat "$dir/said")"
         cmp -s "$folder/data" "$dir/before" || fail "$mode without room for a copy changed the file"
     done
-    grep -q "make room beside the file" "$dir/said" || fail "Strong said: $(cat "$dir/said")"
+    grep -q "$advice" "$dir/said" || fail "Strong said: $(cat "$dir/said")"
     "$@" "$cli" encrypt --secure --in-place "$folder/data" --password-file "$folder/password" \
         2> /dev/null || fail "--in-place without room for a copy failed"
     "$@" "$cli" decrypt --secure "$folder/data" --password-file "$folder/password" --in-place \
@@ -166,13 +166,14 @@ if [[ $(id -u) == 0 ]]; then
     touch "$closed/folder/data"
     chown nobody "$closed/folder/data" "$closed/folder/password"
     chmod 555 "$closed/folder"
-    no_copy_cases "$closed/folder" setpriv --reuid=nobody --regid=nogroup --clear-groups --
+    no_copy_cases "$closed/folder" "copy the file to a folder you can write" \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups --
     cli=$cli_as_root
 else
     # The file is there before the folder closes, as in the root branch.
     touch "$closed/folder/data"
     chmod 555 "$closed/folder"
-    no_copy_cases "$closed/folder"
+    no_copy_cases "$closed/folder" "copy the file to a folder you can write"
 fi
 chmod 755 "$closed/folder"
 echo "a folder that takes no new file: in place only when asked"
@@ -184,7 +185,7 @@ mkdir "$space"
 export -f no_copy_cases fail
 export cli dir
 small_disk='set -e; mount -t tmpfs -o size=8m tmpfs "$0" && cp "$dir/password" "$0/password" &&
-    no_copy_cases "$0"'
+    no_copy_cases "$0" "make room beside the file"'
 if unshare -m --propagation private bash -c "$small_disk" "$space" 2> /dev/null ||
     unshare -rm --propagation private bash -c "$small_disk" "$space"; then
     echo "too little space for a copy: in place only when asked"

@@ -149,7 +149,7 @@ void TEncryptionPage::Button4Click(QObject* sender) {
 
     if (outcome.Verdict == TFileVerdict::StrongNeedsCopy) {
         // What to do instead, then why no copy could be made.
-        throw VeltraneError(TText{TTextId::Extra(TExtraText::StrongNeedsCopy), {}},
+        throw VeltraneError(TText{TTextId::Extra(StrongCopyAdvice(outcome.Problem)), {}},
                             FileProblemText(outcome.Problem));
     }
     if (outcome.Verdict != TFileVerdict::Done) {
