@@ -471,6 +471,9 @@ int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std
     } catch (const TWorkFailure& error) {
         ReportError(err, error.Line);
         return CliExitFailure;
+    } catch (const TCodedFailure& error) {
+        ReportError(err, error.Line);
+        return error.Code;
     } catch (const TVaultHeaderError& error) {
         // As a Strong file's: a damaged header cannot be told from a wrong password.
         ReportError(err, error, language);

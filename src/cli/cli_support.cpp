@@ -28,6 +28,10 @@ void ReportError(std::ostream& err, std::string_view utf8) {
     err << BoundedMessage(std::string(Prefix) + std::string(utf8), false) << '\n';
 }
 
+std::string CauseOf(const VeltraneError& error, TLanguage language) {
+    return Cp1251ToUtf8(error.Cause() ? error.Cause()->In(language) : error.Text(language));
+}
+
 void ReportError(std::ostream& err, const VeltraneError& error, TLanguage language) {
     ReportError(err, Cp1251ToUtf8(error.Text(language)));
 }

@@ -35,6 +35,17 @@ struct TWorkFailure {
     std::string Line;  // UTF-8
 };
 
+// A failure with an exit code of its own (a wrong password, damage), the message as it stands.
+struct TCodedFailure {
+    std::string Line;  // UTF-8
+    int Code;
+};
+
+// What a core error says of a file, for a line that names the file first: its cause where it
+// has one (the message before it, "Error decrypting file!", is the window's heading), else the
+// message; UTF-8.
+std::string CauseOf(const VeltraneError& error, TLanguage language);
+
 struct TCliContext {
     std::istream& In;
     std::ostream& Out;

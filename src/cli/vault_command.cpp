@@ -151,7 +151,21 @@ public:
         json(action("check", TExtraText::CliVaultCheckHelp), TExtraText::CliCheckJsonHelp);
     }
 
+    // Every error of the vault's file says which file, then what is wrong with it.
     int Run(TCliContext& context) override {
+        try {
+            return RunAction(context);
+        } catch (const TVaultHeaderError& error) {
+            throw TCodedFailure{Path_ + ": " + CauseOf(error, Language_), CliExitWrongPassword};
+        } catch (const TVaultDamagedError& error) {
+            throw TCodedFailure{Path_ + ": " + CauseOf(error, Language_), CliExitDamaged};
+        } catch (const VeltraneError& error) {
+            throw TWorkFailure{Path_ + ": " + CauseOf(error, Language_)};
+        }
+    }
+
+private:
+    int RunAction(TCliContext& context) {
         Language_ = context.Language;
         Path_ = VaultFile_ ? *VaultFile_
                            : ChooseVaultPath(context.Settings.VaultPath, ExecutableDirectory(),
@@ -230,7 +244,8 @@ public:
             }
         }
         if (!InCodePageForUse([&] { return session.LoadAndSignIn(master); })) {
-            ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
+            ReportError(context.Err,
+                        Path_ + ": " + Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
             return CliExitWrongPassword;
         }
         // Checked, and the session holds what it needs: the typed text goes now rather than
@@ -256,7 +271,8 @@ public:
         if (const std::optional<std::size_t> line = session.DamagedLine()) {
             // What can still be recovered by hand is never written over by a script.
             ReportError(context.Err,
-                        Utf8Text(TExtraText::VaultDamaged, Language_, {std::to_string(*line)}));
+                        Path_ + ": " +
+                            Utf8Text(TExtraText::VaultDamaged, Language_, {std::to_string(*line)}));
             return CliExitDamaged;
         }
         if (Action_ == "remove") {
@@ -496,7 +512,8 @@ private:
             std::move(bytes), {context.Settings.RecordKey, context.Settings.FileKeyPhrase});
         if (!InCodePageForUse(
                 [&] { return CompatibleMasterOpens(vault.MasterPassword(), master); })) {
-            ReportError(context.Err, Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
+            ReportError(context.Err,
+                        Path_ + ": " + Utf8Text(TExtraText::CliVaultWrongPassword, Language_));
             return CliExitWrongPassword;
         }
         master.Clear();

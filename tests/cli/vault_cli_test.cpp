@@ -391,7 +391,7 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
 
     const TRun wrong = Run({"list"}, "M\n");
     EXPECT_EQ(wrong.Code, CliExitWrongPassword);
-    EXPECT_EQ(wrong.Err, "veltrane-cli: Wrong master password.\n");
+    EXPECT_EQ(wrong.Err, "veltrane-cli: " + Vault + ": Wrong master password.\n");
     EXPECT_EQ(wrong.Out, "");
     EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "M\np\n").Code, CliExitWrongPassword);
     // A record the format cannot carry is exit 1 whichever field holds the text, whether it
@@ -777,6 +777,41 @@ TEST_F(VaultCliTest, AWaitingCommandHoldsNoMasterPassword) {
         EXPECT_EQ(RunCli(arguments, in, out, err, TLanguage::English), CliExitOk) << err.str();
         ASSERT_TRUE(copies) << action;
         EXPECT_EQ(*copies, 0u) << action;
+    }
+}
+
+// Every refused vault names its file, then what is wrong with it as the system or the format
+// says it, in the tool's language, with the exit code of its kind.
+TEST_F(VaultCliTest, EveryRefusedVaultNamesItsFile) {
+    std::filesystem::create_directory(Dir + "/folder");
+    Write("empty.vtk", "");
+    Write("cut.vtk", std::string("VELTRANE VAULT\n\0\x03", 17));
+    const std::string good = Dir + "/good.vtk";
+    ASSERT_EQ(RunOn(good, {"create"}, "m\nm\n").Code, CliExitOk);
+    const struct {
+        std::string Vault;
+        int Code;
+        const char* English;
+        const char* Russian;
+    } cases[] = {
+        {Dir + "/folder", CliExitFailure, "Not a regular file.", "Это не обычный файл."},
+        {Dir + "/empty.vtk", CliExitFailure, "The file is empty.", "Файл пуст."},
+        {Dir + "/cut.vtk", CliExitWrongPassword, "", ""},
+        {good, CliExitWrongPassword, "Wrong master password.", "Неверный мастер-пароль."},
+    };
+    for (const auto& c : cases) {
+        for (const TLanguage language : {TLanguage::English, TLanguage::Russian}) {
+            std::istringstream in("wrong\n");
+            std::ostringstream out;
+            std::ostringstream err;
+            const int code = RunCli({"vault", "list", "--vault", c.Vault}, in, out, err, language);
+            EXPECT_EQ(code, c.Code) << c.Vault;
+            const std::string said = err.str();
+            EXPECT_TRUE(said.starts_with("veltrane-cli: " + c.Vault + ": ")) << said;
+            EXPECT_NE(said.find(language == TLanguage::English ? c.English : c.Russian),
+                      std::string::npos)
+                << said;
+        }
     }
 }
 
