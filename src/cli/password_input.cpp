@@ -114,7 +114,8 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
     } else if (passwordFile) {
         TFile file;
         if (!file.OpenStream(*passwordFile)) {
-            throw TUsageError{"--password-file: " +
+            // The option and the file as the user named it: which of the tool's files failed.
+            throw TUsageError{"--password-file " + *passwordFile + ": " +
                               Cp1251ToUtf8(FileProblemText(file.Problem()).In(language))};
         }
         TFileLines lines(file, language);

@@ -118,7 +118,7 @@ printf 'pw\n' | "$cli" decrypt --secure "$dir/data" --password-file /dev/stdin
 "$cli" encrypt --secure "$dir/data" --password-file <(sleep 0.5 && printf 'pw\n')
 "$cli" decrypt --secure "$dir/data" --password-file <(printf 'pw\n')
 [[ $(cat "$dir/data") == "secret data" ]] || fail "the pipes did not give the password"
-expect 2 "--password-file: it is a folder" \
+expect 2 "--password-file $dir: it is a folder" \
     "$cli" decrypt --secure "$dir/data" --password-file "$dir"
 expect 2 "The password line is longer than 64 KiB." \
     timeout 10 "$cli" decrypt --secure "$dir/data" --password-file /dev/zero
