@@ -57,8 +57,11 @@ failed=0
 while IFS= read -r example; do
     rm -rf "$work/run" && cp -a "$stage" "$work/run" && mkdir -m 700 "$work/run/run"
     set +e
-    in_stage "$work/run" "printf 'master\nnew master\nnew master\n' | { $example; }" \
-        > "$work/out" 2> "$work/err"
+    # The input is offered, not forced: an example that ends without reading it (--version)
+    # must not fail by the feeder's SIGPIPE, which pipefail would report.
+    in_stage "$work/run" \
+        "{ trap '' PIPE; printf 'master\nnew master\nnew master\n' 2> /dev/null || true; } |
+        { $example; }" > "$work/out" 2> "$work/err"
     got=$?
     set -e
     expected=${status[$example]:-0}
