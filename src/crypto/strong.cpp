@@ -149,7 +149,9 @@ public:
         if (!Header_) {
             return why;
         }
-        return start.size() < StartSize() ? TFileFailure::StrongDamaged : TFileFailure::None;
+        // The proof cut short cannot be checked: it is as damaged a header, which a wrong
+        // password cannot be told from.
+        return start.size() < StartSize() ? TFileFailure::StrongWrongPassword : TFileFailure::None;
     }
     std::optional<std::size_t> Transform(std::uint8_t* in, std::size_t count, std::uint64_t,
                                          bool last, std::uint8_t* out, TFileFailure& why) override {

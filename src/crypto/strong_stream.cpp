@@ -110,8 +110,10 @@ TStrongOpenResult StrongOpenText(std::string_view sealed, const TStrongHeader& h
                                  const TStrongKey& key, std::string& plain) {
     TStrongOpener opener(key, header);
     TStrongHeaderBytes headerBytes{};
+    // A proof cut short is checked by no key: damage there reads as a wrong key, as any damage
+    // in the first 86 bytes does.
     if (sealed.size() < StrongHeaderSize + StrongTagSize) {
-        return TStrongOpenResult::Damaged;
+        return TStrongOpenResult::WrongKey;
     }
     std::memcpy(headerBytes.data(), sealed.data(), headerBytes.size());
     const auto* in = reinterpret_cast<const std::uint8_t*>(sealed.data()) + StrongHeaderSize;

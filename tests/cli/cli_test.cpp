@@ -538,6 +538,25 @@ std::string TempPath(const std::string& name) {
     return RunFolder() + name;
 }
 
+// One rule for a Strong file cut short: under 16 bytes it is no Strong file (exit 1); up to 85,
+// within the header and its proof, it reads as a wrong password (3); from 86 it is damage (4).
+TEST(Cli, ACutStrongFileFollowsOneRule) {
+    const std::string path = TempPath("veltrane-cut");
+    const std::string password = TempPath("veltrane-cut-password");
+    std::ofstream(password) << "k\n";
+    std::ofstream(path) << "hello";
+    ASSERT_EQ(RunTool({"encrypt", path, "--password-file", password}).Code, CliExitOk);
+    std::ifstream in(path, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    for (std::size_t length = 0; length <= 87; ++length) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+        const int expected = length < 16   ? CliExitFailure
+                             : length < 86 ? CliExitWrongPassword
+                                           : CliExitDamaged;
+        EXPECT_EQ(RunTool({"decrypt", path, "--password-file", password}).Code, expected) << length;
+    }
+}
+
 TEST(Cli, EveryRefusedFileSaysItsRealReason) {
     const std::string dir = TempPath("veltrane-refusals");
     std::filesystem::remove_all(dir);

@@ -2,6 +2,7 @@
 #include "crypto/cipher.h"
 #include "crypto/file_request.h"
 #include "crypto/strong.h"
+#include "crypto/strong_stream.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -574,8 +575,12 @@ TEST_F(CipherFileTest, StrongFindsEveryDamageAndChangesNothing) {
          TFileFailure::StrongDamaged},
         {"chunks swapped", swapped, "secret", TFileFailure::StrongDamaged},
         {"a byte more", longer, "secret", TFileFailure::StrongDamaged},
+        // No proof to check the header with: as a damaged header, a wrong password.
         {"only the header", without(StrongHeaderSize, good.size() - StrongHeaderSize), "secret",
-         TFileFailure::StrongDamaged},
+         TFileFailure::StrongWrongPassword},
+        {"the header and its proof",
+         without(StrongHeaderSize + StrongTagSize, good.size() - StrongHeaderSize - StrongTagSize),
+         "secret", TFileFailure::StrongDamaged},
         {"not Strong", plain, "secret", TFileFailure::NotStrong},
     };
     for (const TCase& c : cases) {

@@ -268,7 +268,8 @@ TEST_F(StrongVaultTest, DamageIsRefusedAndNeverWrittenOver) {
         {"records", flip(90), true},
         {"last tag", flip(whole.size() - 1), true},
         {"cut by one", whole.substr(0, whole.size() - 1), true},
-        {"cut to the header", whole.substr(0, 69), true},
+        // Cut within the proof: nothing checks the header, which reads as a wrong password.
+        {"cut to the header", whole.substr(0, 69), false},
         {"added to", whole + "x", true},
         {"a chunk added", whole + whole.substr(86), true},
         // Sealed right, but with data no save writes.
@@ -306,6 +307,28 @@ TEST_F(StrongVaultTest, DamageIsRefusedAndNeverWrittenOver) {
         session.Add({"s", "l", "p"});
         EXPECT_EQ(session.SaveAtClose({true, true}, 0).Outcome, TSaveOutcome::Failed);
         EXPECT_EQ(ReadFile(Path), c.Bytes);
+    }
+}
+
+// One rule for a vault cut short, at every length of its first 86 bytes and just past them: a
+// wrong master password or a damaged header (exit 3) up to 85 bytes, damage (exit 4) from 86.
+TEST_F(StrongVaultTest, ACutInTheFirst86BytesReadsAsAWrongPassword) {
+    const std::string whole = Make();
+    for (std::size_t length = 16; length <= 87; ++length) {
+        SCOPED_TRACE(length);
+        WriteFile(Path, whole.substr(0, length));
+        TVaultSession session(Path, Keys);
+        bool header = false;
+        bool damaged = false;
+        try {
+            EXPECT_FALSE(session.LoadAndSignIn(TSecretText(std::string("master"))));
+        } catch (const TVaultHeaderError&) {
+            header = true;
+        } catch (const TVaultDamagedError&) {
+            damaged = true;
+        }
+        EXPECT_EQ(damaged, length >= 86);
+        EXPECT_EQ(header, length < 69);
     }
 }
 
