@@ -212,9 +212,9 @@ TMergeReport MergeRecords(TVaultRecords& ours, const TVaultRecords& theirs) {
         const auto found = removed.find(entry.Id);
         return found != removed.end() && found->second >= entry.Changed.Last();
     };
-    std::map<TRecordId, TVaultTime> ourRemovals;
+    std::set<TRecordId> ourRemovals;
     for (const TRemoval& removal : ours.Removals) {
-        ourRemovals[removal.Id] = std::max(ourRemovals[removal.Id], removal.RemovedAt);
+        ourRemovals.insert(removal.Id);
     }
     std::map<TRecordId, std::size_t> theirPlace;
     for (std::size_t i = 0; i < theirRecords.size(); ++i) {

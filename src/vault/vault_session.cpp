@@ -21,20 +21,23 @@ VeltraneError NoMemoryToOpen() {
                          TText{TTextId::Extra(TExtraText::FileStrongNoMemory), {}});
 }
 
-// A file's bytes as 64 hexadecimal digits (BLAKE2b): which file a save wrote, told apart
-// from another without keeping it. Nothing when it cannot be read.
-std::optional<std::string> FileDigest(const std::string& path) {
-    std::string bytes;
-    try {
-        bytes = ReadVaultBytes(path);
-    } catch (const VeltraneError&) {
-        return std::nullopt;
-    }
+// A vault file's bytes as 64 hexadecimal digits (BLAKE2b): which file a save wrote, told
+// apart from another without keeping it.
+std::string BytesDigest(std::string_view bytes) {
     std::array<unsigned char, 32> digest{};
     crypto_generichash(digest.data(), digest.size(),
                        reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
                        0);
     return HexText(digest);
+}
+
+// The same of a file on disk; nothing when it cannot be read.
+std::optional<std::string> FileDigest(const std::string& path) {
+    try {
+        return BytesDigest(ReadVaultBytes(path));
+    } catch (const VeltraneError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -512,17 +515,14 @@ TVaultSession::TCopiesMerged TVaultSession::MergeConflictCopies() {
     return merged;
 }
 
-void TVaultSession::NoteLastSave() const {
+void TVaultSession::NoteLastSave(std::string_view written) const {
     if (LastSavePath_.empty() || Master_.Format() != TVaultFormat::Strong) {
         return;
     }
     // A note that cannot be written only loses the better report of a later conflict.
-    if (const std::optional<std::string> digest = FileDigest(Path_)) {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(LastSavePath_).parent_path(),
-                                            error);
-        ReplaceFileAtomically(LastSavePath_, *digest);
-    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(LastSavePath_).parent_path(), error);
+    ReplaceFileAtomically(LastSavePath_, BytesDigest(written));
 }
 
 void TVaultSession::RemoveMergedCopies(const std::vector<std::string>& paths) {
@@ -606,7 +606,7 @@ TSaveResult TVaultSession::Save(const TSaveConsent& consent, int lockWaitMs,
             return {TSaveOutcome::InUse, std::nullopt};
         }
         WriteVaultBytes(Path_, bytes);
-        NoteLastSave();
+        NoteLastSave(bytes);
     } catch (const VeltraneError& error) {
         return {TSaveOutcome::Failed, error};
     }

@@ -232,8 +232,8 @@ private:
     // OpenCopy with this run's key only, and nothing for a copy that cannot be read or is
     // damaged: what a merge the user did not ask for by name may take.
     std::optional<TVaultRecords> CopyToMerge(const std::string& path) const;
-    // Which file the save just wrote, where KeepLastSaveIn says.
-    void NoteLastSave() const;
+    // Which file the save just wrote (its bytes), where KeepLastSaveIn says.
+    void NoteLastSave(std::string_view written) const;
     // Before a strong vault is sealed: every record has an identity, and old removals go.
     void PrepareStrongSave();
 
