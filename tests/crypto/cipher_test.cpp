@@ -404,6 +404,54 @@ TEST(Cipher, KnownAnswers) {
     }
 }
 
+// The page's digest table and the two fixture files, read by the page's own cipher and by the
+// program's, both ways.
+TEST(Cipher, CompatibleFixturesAsDocumented) {
+    const struct {
+        std::string Data;
+        Digest128 Words;
+    } digests[] = {
+        {"", {0x6A09E667u, 0xBB67AE85u, 0x3C6EF372u, 0xA54FF53Au}},
+        {"abc", {0xCB3E7C67u, 0x1B39B26Fu, 0xE9F61CD3u, 0x783FE4F0u}},
+        {std::string(64, '\0'), {0x5A81FF10u, 0x68BF71CFu, 0x958DFBB5u, 0x62483CC4u}},
+        {std::string(4, '\0'), {0x902E8545u, 0x399D4C26u, 0x12C963C6u, 0x149DA229u}},
+        {std::string("\xFE\0\0\0", 4), {0x4DF7C73Eu, 0xAF4561BCu, 0x5BA1F1F2u, 0x6C49C0D8u}},
+        {"\xEF\xE0\xF0\xEE\xEB\xFC", {0xFD8B9131u, 0x1B5DDFCFu, 0x29C61D7Cu, 0x6720B8CEu}},
+        {"rtb_pol_wany47", {0xA7DBE77Bu, 0x39AD7EC2u, 0xE12989E0u, 0xB7DC516Fu}},
+    };
+    for (const auto& c : digests) {
+        EXPECT_EQ(DocumentedDigest(c.Data), c.Words) << c.Data;
+        EXPECT_EQ(HashText(c.Data), c.Words) << c.Data;
+    }
+    std::string plain;
+    for (int n = 1; n <= 8; ++n) {
+        plain += "A file in the compatible format, line " + std::to_string(n) +
+                 " of 8: its key is the digest of \"пароль\".\n";
+    }
+    ASSERT_EQ(plain.size(), 696u);
+    const std::string password = "\xEF\xE0\xF0\xEE\xEB\xFC";  // "пароль" in the code page
+    const struct {
+        const char* Name;
+        unsigned Speed;
+        const char* Start;
+    } files[] = {
+        {"compatible_fast.bin", CipherFast, "0c5ee703a9f0f2309b5ea513e1e57436"},
+        {"compatible_secure.bin", CipherSecure, "0c9746139479732a6cd6363b7c58e0ae"},
+    };
+    for (const auto& c : files) {
+        std::ifstream in(std::string(VELTRANE_TEST_DATA) + "/" + c.Name, std::ios::binary);
+        const std::string file{std::istreambuf_iterator<char>(in), {}};
+        const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+        const bool fast = c.Speed == CipherFast;
+        EXPECT_EQ(Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 16)), c.Start);
+        EXPECT_EQ(DocumentedCompatible(file, password, fast, false), plain) << c.Name;
+        EXPECT_EQ(DocumentedCompatible(plain, password, fast, true), file) << c.Name;
+        const std::vector<std::uint8_t> text(plain.begin(), plain.end());
+        EXPECT_EQ(Transformed(bytes, HashText(password), CipherDecrypt | c.Speed), text) << c.Name;
+        EXPECT_EQ(Transformed(text, HashText(password), CipherEncrypt | c.Speed), bytes) << c.Name;
+    }
+}
+
 }  // namespace
 
 namespace {

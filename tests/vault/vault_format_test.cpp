@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "core/errors.h"
 #include "core/settings_defaults.h"
 #include "core/text_encoding.h"
 #include "crypto/digest.h"
+#include "support/documented_reader.h"
 
 namespace {
 
@@ -215,6 +218,55 @@ TEST(VaultFormat, ProgressAtEveryStepAndTheLastByte) {
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(points.back(), file.size());
     EXPECT_EQ(points.size(), file.size() / CipherProgressStep + 1);
+}
+
+// The fixture made with the default keys opens by the page alone, reads the same in the program,
+// and is what the program writes for its records; the page's examples of lines a save never
+// writes read alike in both.
+TEST(CompatibleVaultFixture, OpensAsDocumented) {
+    std::ifstream in(std::string(VELTRANE_TEST_DATA) + "/compatible_vault.dat", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(file.size(), 115u);
+    const std::vector<TCompatibleRecord> records = {
+        {"example.com", "alice", "s3cret+node+plus"},
+        {*Utf8ToCp1251("почта.рф"), *Utf8ToCp1251("борис"), *Utf8ToCp1251("пароль")},
+        {"empty password", "", ""},
+    };
+    const std::optional<TDocumentedCompatibleVault> documented = ReadCompatibleAsDocumented(file);
+    ASSERT_TRUE(documented);
+    EXPECT_EQ(documented->Master, "master");
+    ASSERT_EQ(documented->Records.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::array<std::string, 3> fields = {records[i].Site, records[i].Login,
+                                                   records[i].Password};
+        EXPECT_EQ(documented->Records[i], fields) << i;
+    }
+    const TVaultContent read = DecodeVault(file, Keys);
+    EXPECT_EQ(read.MasterPassword.View(), "master");
+    EXPECT_EQ(read.Entries, records);
+    EXPECT_EQ(EncodeVault(Vault("master", records), Keys), file);
+
+    const struct {
+        std::string Line;
+        std::array<std::string, 3> Fields;
+    } damaged[] = {
+        {"ab+node+cdefghijk", {"ab", "", "ijk"}},
+        {"abcdefghijklmnopq", {"", "", "mnopq"}},
+        {"abcdefghijkl", {"", "", ""}},
+        {"", {"", "", ""}},
+    };
+    for (const auto& c : damaged) {
+        const std::string bytes = FileOf("m\r\n" + Scrambled(c.Line) + "\r\n");
+        const std::optional<TDocumentedCompatibleVault> page = ReadCompatibleAsDocumented(bytes);
+        ASSERT_TRUE(page) << c.Line;
+        EXPECT_EQ(page->Records, (std::vector<std::array<std::string, 3>>{c.Fields})) << c.Line;
+        const std::vector<TCompatibleRecord> program = DecodeVault(bytes, Keys).Entries;
+        EXPECT_EQ(program,
+                  (std::vector<TCompatibleRecord>{{c.Fields[0], c.Fields[1], c.Fields[2]}}))
+            << c.Line;
+    }
+    EXPECT_FALSE(ReadCompatibleAsDocumented(FileOf("master")));
+    EXPECT_THROW(DecodeVault(FileOf("master"), Keys), TVaultDamagedError);
 }
 
 }  // namespace
