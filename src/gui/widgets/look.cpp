@@ -2,6 +2,7 @@
 #include "gui/widgets/look.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QStyleFactory>
 
@@ -12,10 +13,24 @@ namespace {
 // DejaVu Sans Condensed is this narrow against DejaVu Sans, in percent.
 constexpr int CondensedStretch = 87;
 
+// Puts the look's font back whenever something else sets the application's font.
+class TFontKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationFontChange &&
+            QApplication::font() != LookFont()) {
+            QApplication::setFont(LookFont());
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
-void SetUpApplicationLook(QApplication& app) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+QFont LookFont() {
     // Condensed, so the window's fixed places fit the texts of both languages. Where the
     // Condensed face is missing (fonts-dejavu-extra), the plain face is drawn as narrow.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
@@ -24,7 +39,13 @@ void SetUpApplicationLook(QApplication& app) {
         font.setStretch(CondensedStretch);
     }
     font.setPixelSize(11);
-    app.setFont(font);
+    return font;
+}
+
+void SetUpApplicationLook(QApplication& app) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setFont(LookFont());
+    app.installEventFilter(new TFontKeeper(&app));
 }
 
 QFont FixedPitchFont(int pixelSize) {

@@ -8,8 +8,11 @@
 
 class QApplication;
 
-// The program's fonts and style, the same on every machine (the set-up installs DejaVu).
+// The program's fonts and style, the same on every machine (the set-up installs DejaVu). The
+// font stays the program's own: a platform theme (qt6ct, a desktop's settings) that sets its
+// font once the program runs is overruled, as the window's fixed places fit only this one.
 void SetUpApplicationLook(QApplication& app);
+QFont LookFont();
 
 // The main window's style: the glass-style buttons and the pictured menus, light or dark as the
 // application's palette is.

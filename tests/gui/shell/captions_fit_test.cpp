@@ -72,6 +72,23 @@ private slots:
         const QStringList clipped = Clipped(*form);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     }
+
+    // A platform theme (qt6ct, a desktop's settings) that sets its own larger font once the
+    // window is up: the window stays as it was drawn, pixel for pixel.
+    void aDesktopFontChangesNothing_data() { AddLanguageViewRows(); }
+
+    void aDesktopFontChangesNothing() {
+        QFETCH(TLanguage, language);
+        QFETCH(QString, view);
+        TTestServices test;
+        const std::unique_ptr<TMainForm> form = OpenView(test, view, language);
+        QApplication::processEvents();
+        const QImage before = form->grab().toImage();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        QApplication::processEvents();
+        QCOMPARE(QApplication::font(), LookFont());
+        QVERIFY(form->grab().toImage() == before);
+    }
 };
 
 QTEST_MAIN(CaptionsFitTest)
