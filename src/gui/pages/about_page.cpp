@@ -6,6 +6,7 @@
 #include "gui/services/qt_text.h"
 #include "gui/services/services.h"
 #include "gui/widgets/image_list.h"
+#include "gui/widgets/look.h"
 #include "gui/widgets/widgets.h"
 
 TAboutPage::TAboutPage(Services& services, THandlerRunner runHandler)
@@ -31,7 +32,7 @@ TAboutPage::TAboutPage(Services& services, THandlerRunner runHandler)
         underlined.setUnderline(true);
         link->setFont(underlined);
         QPalette p = link->palette();
-        p.setColor(QPalette::WindowText, p.color(QPalette::Link));
+        p.setColor(QPalette::WindowText, LookColours().Link);
         link->setPalette(p);
     }
     PLACE(Label9, QLabel, this, 12, 98, 421, 66);

@@ -4,8 +4,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -42,8 +47,77 @@ QFont LookFont() {
     return font;
 }
 
+namespace {
+
+// Fusion, with the edges of check boxes, radio buttons and text boxes in the look's outline
+// colour: Fusion takes them from the window colour, so each is drawn with a palette whose
+// window colour darkens to that outline.
+class TLookStyle final : public QProxyStyle {
+public:
+    TLookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const bool indicator =
+            element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton;
+        if (option != nullptr &&
+            (indicator || element == PE_FrameLineEdit || element == PE_PanelLineEdit)) {
+            WithOutline(option, element, [&](const QStyleOption* edged) {
+                QProxyStyle::drawPrimitive(element, edged, painter, widget);
+            });
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (option != nullptr && (control == CC_SpinBox || control == CC_ComboBox)) {
+            WithOutline(option, PE_FrameLineEdit, [&](const QStyleOption* edged) {
+                QProxyStyle::drawComplexControl(
+                    control, static_cast<const QStyleOptionComplex*>(edged), painter, widget);
+            });
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    template <class Draw>
+    static void WithOutline(const QStyleOption* option, PrimitiveElement element,
+                            const Draw& draw) {
+        // Fusion's outline is the window colour darkened by 140 %, an indicator's then
+        // lightened by 110 %; a focused edge comes from the highlight colour, smoothed over two
+        // pixels, which the focus colour's margin allows for.
+        const TLookColours& look = LookColours();
+        QColor window =
+            (element == PE_IndicatorRadioButton ? look.RadioOutline : look.Outline).lighter(140);
+        if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton) {
+            window = window.darker(110);
+        }
+        const auto edged = [&](auto copy) {
+            copy.palette.setColor(QPalette::Window, window);
+            copy.palette.setColor(QPalette::Highlight, look.FocusOutline);
+            draw(&copy);
+        };
+        if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option)) {
+            edged(*spin);
+        } else if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            edged(*combo);
+        } else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+            edged(*frame);
+        } else if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            edged(*button);
+        } else {
+            edged(*option);
+        }
+    }
+};
+
+}  // namespace
+
 void SetUpApplicationLook(QApplication& app) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new TLookStyle);
     app.setFont(LookFont());
     app.installEventFilter(new TFontKeeper(&app));
 }
@@ -90,7 +164,54 @@ QPalette SampleDarkPalette() {
     return p;
 }
 
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 namespace {
+
+// `from`, moved toward `toward` in steps of a twentieth, until it stands out from each of `on`
+// by `ratio`: the desktop's own colour wherever it already reads.
+QColor Contrasting(const QColor& from, const QColor& toward, std::initializer_list<QColor> on,
+                   double ratio) {
+    const auto reads = [&](const QColor& colour) {
+        return std::all_of(on.begin(), on.end(),
+                           [&](const QColor& b) { return ContrastRatio(colour, b) >= ratio; });
+    };
+    QColor colour = from;
+    for (int step = 1; step <= 20 && !reads(colour); ++step) {
+        const double t = step / 20.0;
+        colour = QColor::fromRgbF(static_cast<float>(from.redF() * (1 - t) + toward.redF() * t),
+                                  static_cast<float>(from.greenF() * (1 - t) + toward.greenF() * t),
+                                  static_cast<float>(from.blueF() * (1 - t) + toward.blueF() * t));
+    }
+    return colour;
+}
+
+// Fusion draws the edges of check boxes, radio buttons and text boxes in the window colour
+// darkened, which on many palettes, dark ones above all, hardly differs from the page. The
+// edges start from that colour and move toward the text's until they stand out; a margin over
+// the 3:1 and 4.5:1 the rules ask keeps the rounding of Fusion's own shading above them.
+TLookColours WithEdges(TLookColours c, const QPalette& palette) {
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    // Some pages lie on the tab pane, others on the window colour.
+    const std::initializer_list<QColor> under = {c.Page, window};
+    c.Outline = Contrasting(window.darker(140), text, under, 3.6);
+    c.RadioOutline = Contrasting(c.Outline, text, under, 7);
+    c.FocusOutline = Contrasting(palette.color(QPalette::Highlight), text, under, 5);
+    c.Link = Contrasting(palette.color(QPalette::Link), text, {c.Page}, 4.7);
+    return c;
+}
 
 TLookColours LookColoursFor(const QPalette& palette) {
     TLookColours c;
@@ -112,7 +233,8 @@ TLookColours LookColoursFor(const QPalette& palette) {
         c.TrackFrom = QColor(226, 229, 233);
         c.TrackTo = QColor(243, 245, 247);
         c.TrackEdge = QColor(190, 196, 204);
-        return c;
+        c.Page = QColor(0xfb, 0xfc, 0xfd);
+        return WithEdges(c, palette);
     }
     c.TopBandFrom = QColor(46, 50, 57);
     c.TopBandTo = QColor(38, 42, 48);
@@ -130,7 +252,8 @@ TLookColours LookColoursFor(const QPalette& palette) {
     c.TrackFrom = QColor(52, 56, 62);
     c.TrackTo = QColor(44, 48, 54);
     c.TrackEdge = QColor(82, 88, 96);
-    return c;
+    c.Page = QColor(0x25, 0x29, 0x2f);
+    return WithEdges(c, palette);
 }
 
 }  // namespace

@@ -32,12 +32,20 @@ struct TLookColours {
     QColor StrengthRed, StrengthOrange, StrengthGreen;
     QColor BarBackground, BarEmptyBlock;   // the block bars
     QColor TrackFrom, TrackTo, TrackEdge;  // the file job's track
+    QColor Page;                           // the pages' background
+    QColor Outline;                        // the edge of a check box or a text box: 3:1 on the page
+    QColor RadioOutline;  // a radio button's circle, whose smoothed edge pales: more than that
+    QColor FocusOutline;  // the edge of the text box with the focus: 3:1 on the page
+    QColor Link;          // the About page's links: the palette's link colour, 4.5:1 on the page
 };
 bool IsDarkPalette(const QPalette& palette);
 // A dark desktop's palette, as qt6ct's "darker" scheme gives it: what the renderer and the tests
 // draw the dark look with.
 QPalette SampleDarkPalette();
 const TLookColours& LookColours();
+
+// The contrast of two colours, from 1 to 21, as the accessibility rules (WCAG) measure it.
+double ContrastRatio(const QColor& a, const QColor& b);
 
 // The bold fixed-pitch font of the result box and the password fields.
 QFont FixedPitchFont(int pixelSize = 13);

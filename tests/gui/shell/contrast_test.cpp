@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every text the window shows reads well on a light and on a dark palette: between the text's
-// colour and the background under it, as drawn, a contrast of at least 4.5:1 (WCAG AA).
+// Every text the window shows reads well on a light palette and on the dark ones of the common
+// desktops: between the text's colour and the background under it, as drawn, a contrast of at
+// least 4.5:1 (WCAG AA); and every control's edge stands out from what lies around it by 3:1.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtTest>
@@ -84,6 +88,125 @@ QRect TextArea(TMainForm& form, QWidget* widget, const QString& text) {
     return QRect(widget->mapTo(&form, area.topLeft()), area.size());
 }
 
+// The dark palettes the desktops give a Qt program, as read off them: KDE's Breeze Dark colour
+// scheme, GTK's Adwaita-dark through Qt's GTK platform theme, and qt6ct's "darker" scheme.
+struct TDesktopPalette {
+    const char* Name;
+    QColor Window, WindowText, Base, Button, Highlight, Link, Light, Mid, Dark;
+};
+
+const TDesktopPalette DesktopPalettes[] = {
+    {"kde",
+     {49, 54, 59},
+     {239, 240, 241},
+     {35, 38, 41},
+     {49, 54, 59},
+     {61, 174, 233},
+     {41, 128, 185},
+     {69, 76, 84},
+     {43, 47, 52},
+     {28, 31, 34}},
+    {"adwaita",
+     {50, 50, 50},
+     {240, 240, 240},
+     {36, 36, 36},
+     {50, 50, 50},
+     {48, 140, 198},
+     {48, 140, 198},
+     {75, 75, 75},
+     {38, 38, 38},
+     {33, 33, 33}},
+    {"qt6ct",
+     {34, 32, 32},
+     {255, 255, 255},
+     {61, 61, 61},
+     {66, 66, 69},
+     {18, 96, 138},
+     {9, 134, 211},
+     {151, 151, 151},
+     {74, 73, 71},
+     {48, 47, 46}},
+};
+
+QPalette PaletteOf(const TDesktopPalette& d) {
+    QPalette p(d.Button, d.Window);
+    for (const auto& [role, colour] :
+         {std::pair{QPalette::WindowText, d.WindowText}, std::pair{QPalette::Text, d.WindowText},
+          std::pair{QPalette::ButtonText, d.WindowText}, std::pair{QPalette::Base, d.Base},
+          std::pair{QPalette::AlternateBase, d.Window}, std::pair{QPalette::Highlight, d.Highlight},
+          std::pair{QPalette::HighlightedText, d.WindowText}, std::pair{QPalette::Link, d.Link},
+          std::pair{QPalette::Light, d.Light}, std::pair{QPalette::Mid, d.Mid},
+          std::pair{QPalette::Dark, d.Dark}}) {
+        p.setColor(QPalette::Active, role, colour);
+        p.setColor(QPalette::Inactive, role, colour);
+    }
+    return p;
+}
+
+// How far the edge of `box` (a ring two pixels wide along its sides' middles) stands out from
+// what lies around it (the most common colour two pixels outside).
+double EdgeContrast(const QImage& shot, const QRect& box) {
+    std::map<QRgb, int> around;
+    const auto count = [&](int x, int y) {
+        if (shot.rect().contains(x, y)) {
+            ++around[shot.pixel(x, y)];
+        }
+    };
+    for (int x = box.left() + 3; x <= box.right() - 3; ++x) {
+        count(x, box.top() - 2);
+        count(x, box.bottom() + 2);
+    }
+    for (int y = box.top() + 3; y <= box.bottom() - 3; ++y) {
+        count(box.left() - 2, y);
+        count(box.right() + 2, y);
+    }
+    if (around.empty()) {
+        return 21;
+    }
+    const QColor outside(std::max_element(around.begin(), around.end(), [](auto& a, auto& b) {
+                             return a.second < b.second;
+                         })->first);
+    double best = 1;
+    const QPoint middle = box.center();
+    for (int d = 0; d <= 1; ++d) {
+        for (const QPoint& p :
+             {QPoint(box.left() + d, middle.y()), QPoint(box.right() - d, middle.y()),
+              QPoint(middle.x(), box.top() + d), QPoint(middle.x(), box.bottom() - d)}) {
+            if (shot.rect().contains(p)) {
+                best = std::max(best, Contrast(outside, QColor(shot.pixel(p))));
+            }
+        }
+    }
+    return best;
+}
+
+// The box a control's edge is drawn around, on the window: a check box's or a radio button's
+// indicator, a text box's frame; nothing for other controls.
+QRect EdgeBox(TMainForm& form, QWidget* widget) {
+    QRect box;
+    if (qobject_cast<QCheckBox*>(widget) != nullptr ||
+        qobject_cast<QRadioButton*>(widget) != nullptr) {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        box = widget->style()->subElementRect(qobject_cast<QCheckBox*>(widget)
+                                                  ? QStyle::SE_CheckBoxIndicator
+                                                  : QStyle::SE_RadioButtonIndicator,
+                                              &option, widget);
+    } else if (qobject_cast<QLineEdit*>(widget) != nullptr ||
+               qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+               qobject_cast<QComboBox*>(widget) != nullptr) {
+        if (qobject_cast<QLineEdit*>(widget) != nullptr &&
+            (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr ||
+             qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr)) {
+            return {};  // the inner box of a spin box or a combo box
+        }
+        box = widget->rect();
+    } else {
+        return {};
+    }
+    return QRect(widget->mapTo(&form, box.topLeft()), box.size());
+}
+
 }  // namespace
 
 class ContrastTest : public QObject {
@@ -96,29 +219,13 @@ private slots:
     }
     void cleanup() { QApplication::setPalette(Light); }
 
-    void everyTextReads_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<TLanguage>("language");
-        QTest::addColumn<QString>("view");
-        for (const bool dark : {false, true}) {
-            for (const auto& [language, tag] :
-                 {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
-                for (const QString& view : EveryView()) {
-                    QTest::newRow(qPrintable(QLatin1String(dark ? "dark " : "light ") +
-                                             QLatin1String(tag) + QLatin1Char(' ') + view))
-                        << dark << language << view;
-                }
-            }
-        }
-    }
+    void everyTextReads_data() { AddPaletteRows(); }
 
     void everyTextReads() {
-        QFETCH(bool, dark);
+        QFETCH(QString, palette);
         QFETCH(TLanguage, language);
         QFETCH(QString, view);
-        if (dark) {
-            QApplication::setPalette(SampleDarkPalette());
-        }
+        const bool dark = UsePalette(palette);
         TTestServices test;
         const std::unique_ptr<TMainForm> window = OpenView(test, view, language);
         TMainForm& form = *window;
@@ -153,7 +260,71 @@ private slots:
         QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QStringLiteral(", "))));
     }
 
+    // A check box, a radio button or a text box can be seen before it is read: its edge, or
+    // what it is filled with, stands out from what lies around it by 3:1, checked or not.
+    void everyEdgeStandsOut_data() { AddPaletteRows(); }
+
+    void everyEdgeStandsOut() {
+        QFETCH(QString, palette);
+        QFETCH(TLanguage, language);
+        QFETCH(QString, view);
+        UsePalette(palette);
+        TTestServices test;
+        const std::unique_ptr<TMainForm> window = OpenView(test, view, language);
+        TMainForm& form = *window;
+        QApplication::processEvents();
+        const QImage shot = form.grab().toImage();
+        QStringList poor;
+        for (QWidget* widget : form.findChildren<QWidget*>()) {
+            const QRect box = EdgeBox(form, widget);
+            if (!widget->isVisible() || !widget->isEnabled() || box.isEmpty()) {
+                continue;
+            }
+            const double contrast = EdgeContrast(shot, box);
+            if (contrast < 3) {
+                poor
+                    << QStringLiteral("%1 %2:1").arg(widget->objectName()).arg(contrast, 0, 'f', 2);
+            }
+        }
+        QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QStringLiteral(", "))));
+    }
+
 private:
+    // Every view in both languages on the light palette, the program's sample dark one and
+    // each desktop's dark one.
+    static void AddPaletteRows() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<TLanguage>("language");
+        QTest::addColumn<QString>("view");
+        QStringList palettes = {QStringLiteral("light"), QStringLiteral("dark")};
+        for (const TDesktopPalette& desktop : DesktopPalettes) {
+            palettes << QLatin1String(desktop.Name);
+        }
+        for (const QString& palette : palettes) {
+            for (const auto& [language, tag] :
+                 {std::pair{TLanguage::English, "en"}, std::pair{TLanguage::Russian, "ru"}}) {
+                for (const QString& view : EveryView()) {
+                    QTest::newRow(qPrintable(palette + QLatin1Char(' ') + QLatin1String(tag) +
+                                             QLatin1Char(' ') + view))
+                        << palette << language << view;
+                }
+            }
+        }
+    }
+
+    // Sets the named palette; whether it is a dark one.
+    bool UsePalette(const QString& name) {
+        if (name == QLatin1String("dark")) {
+            QApplication::setPalette(SampleDarkPalette());
+        }
+        for (const TDesktopPalette& desktop : DesktopPalettes) {
+            if (name == QLatin1String(desktop.Name)) {
+                QApplication::setPalette(PaletteOf(desktop));
+            }
+        }
+        return name != QLatin1String("light");
+    }
+
     QPalette Light;
 };
 
