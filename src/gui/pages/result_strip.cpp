@@ -106,8 +106,10 @@ void TResultStrip::WriteCaptions(const TCaptionTexts& c) {
     const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
     FileProgress_->WriteCaptions(c);
     Strength_->WriteCaptions();
-    NameForReaders(GeneredPassText,
-                   ToQString(ExtraText(TExtraText::ResultBoxName, MessageLanguage())));
+    // The box and the area its text is drawn in, which a screen reader meets as its child.
+    for (QWidget* box : {static_cast<QWidget*>(GeneredPassText), GeneredPassText->viewport()}) {
+        NameForReaders(box, ToQString(ExtraText(TExtraText::ResultBoxName, MessageLanguage())));
+    }
     BitBtn1->setText(literal(TCaptionId::CopyPasswordButton));
     N13->setText(literal(TCaptionId::AddToAccountsItem));
     N8->setText(literal(TCaptionId::CopyItem));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -70,10 +73,51 @@ void DrawFocusFrame(QWidget* control) {
 
 }  // namespace
 
+namespace {
+
+// The link's focus child to a screen reader: a link the size of the label, named as it is
+// (NameForReaders), that a press follows.
+class TLinkAccessible final : public QAccessibleWidget {
+public:
+    explicit TLinkAccessible(QWidget* focus) : QAccessibleWidget(focus, QAccessible::Link) {}
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            emit Label()->clicked();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TClickLabel* Label() const { return static_cast<TClickLabel*>(widget()->parentWidget()); }
+};
+
+QAccessibleInterface* LinkAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && widget->property("veltraneLinkFocus").toBool()) {
+        return new TLinkAccessible(widget);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent), Focus_(new QWidget(this)) {
+    static const bool installed = [] {
+        QAccessible::installFactory(LinkAccessible);
+        return true;
+    }();
+    (void)installed;
     setCursor(Qt::PointingHandCursor);
+    Focus_->setProperty("veltraneLinkFocus", true);
     Focus_->setFocusPolicy(Qt::StrongFocus);
-    Focus_->setGeometry(0, 0, 0, 0);
+    // As large as the label, so that a screen reader shows where the link is; it draws nothing
+    // and lets the mouse through to the label.
+    Focus_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Focus_->setGeometry(rect());
     Focus_->installEventFilter(this);
     connect(this, &QObject::objectNameChanged, Focus_,
             [this](const QString& name) { Focus_->setObjectName(name + QStringLiteral("Focus")); });
@@ -101,6 +145,11 @@ bool TClickLabel::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QLabel::eventFilter(watched, event);
+}
+
+void TClickLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    Focus_->setGeometry(rect());
 }
 
 void TClickLabel::paintEvent(QPaintEvent* event) {

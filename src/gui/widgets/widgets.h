@@ -74,12 +74,14 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The keyboard reaches the link through a child of no size that takes the focus (a label
-    // that takes it lays its text out anew, a pixel higher): Enter or Space on it clicks, and
-    // the label shows a focus frame while it has the focus. Named "<label>Focus".
+    // The keyboard reaches the link through a child that takes the focus (a label that takes
+    // it lays its text out anew, a pixel higher): Enter or Space on it clicks, and the label
+    // shows a focus frame while it has the focus. A screen reader meets it as a link over the
+    // label. Named "<label>Focus".
     QWidget* Focus_ = nullptr;
 };
 

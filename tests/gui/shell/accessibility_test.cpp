@@ -8,6 +8,7 @@
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
 #include "gui/widgets/block_bar.h"
+#include "gui/widgets/widgets.h"
 #include "support/window_views.h"
 
 namespace {
@@ -74,6 +75,32 @@ private slots:
         QCOMPARE(value->maximumValue().toInt(), Control<TBlockBar>(form, "StrengthBar")->maximum());
         QCOMPARE(AccessibleName(Control<QWidget>(form, "GeneredPassText")),
                  QStringLiteral("Result"));
+        // The area the text is drawn in, which a reader meets inside the box, is named too.
+        QCOMPARE(AccessibleName(Control<TResultBox>(form, "GeneredPassText")->viewport()),
+                 QStringLiteral("Result"));
+    }
+
+    // The About page's links are links to a reader, where they lie on the page, and a press
+    // follows one as a click does.
+    void theLinksAreLinks() {
+        TTestServices test;
+        const std::unique_ptr<TMainForm> window =
+            OpenView(test, QStringLiteral("about"), TLanguage::English);
+        QStringList pressed;
+        for (const char* name : {"Label11Focus", "Label12Focus", "Label39Focus", "Image7Focus"}) {
+            auto* focus = Control<QWidget>(*window, name);
+            QAccessibleInterface* link = QAccessible::queryAccessibleInterface(focus);
+            QVERIFY(link != nullptr);
+            QCOMPARE(link->role(), QAccessible::Link);
+            QVERIFY(!link->text(QAccessible::Name).isEmpty());
+            QCOMPARE(link->rect(), QRect(focus->parentWidget()->mapToGlobal(QPoint(0, 0)),
+                                         focus->parentWidget()->size()));
+            QAccessibleActionInterface* action = link->actionInterface();
+            QVERIFY(action != nullptr);
+            QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            action->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(test.Opened->size(), 4);
     }
 };
 
