@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "gui/widgets/button_bar.h"
 #include "gui/widgets/image_list.h"
 #include "gui/widgets/look.h"
+#include "platform/files.h"
 #include "platform/program_title.h"
 #include "strength/weak_password.h"
 #include "vault/record_search.h"
@@ -613,6 +615,20 @@ void TAccountsPage::ProtectVault() {
 
 void TAccountsPage::NoticeCompatibleVault() {
     if (CompatibleNoticed_ || Vault_.Format() != TVaultFormat::Compatible || !Vault_.SignedIn()) {
+        return;
+    }
+    // The conversion writes the file: a vault this run may not write is not offered it.
+    if (!isEnabled() || IsReadOnlyFile(Services_.VaultPath)) {
+        return;
+    }
+    // A sign-in at the start (/auth_) comes before the window shows: the question waits for it.
+    if (!window()->isVisible() && !CompatibleNoticeWaited_) {
+        CompatibleNoticeWaited_ = true;
+        Services_.Later(0, [page = QPointer<TAccountsPage>(this)] {
+            if (page != nullptr) {
+                page->RunHandler_([page] { page->NoticeCompatibleVault(); });
+            }
+        });
         return;
     }
     CompatibleNoticed_ = true;

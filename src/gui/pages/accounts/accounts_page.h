@@ -258,4 +258,5 @@ private:
     std::set<std::string> CopiesTold_;  // copies left alone that the user was told of
     bool LockWanted_ = false;           // a lock asked for while one of them ran
     bool CompatibleNoticed_ = false;    // the compatible format's notice has been given
+    bool CompatibleNoticeWaited_ = false;  // it waited once for the window to show
 };

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <filesystem>
+
 #include <memory>
 
 #include "gui/pages/accounts/accounts_list_model.h"
@@ -495,6 +497,33 @@ private slots:
                  ToQString(ExtraText(TExtraText::CompatibleVaultNotice, TLanguage::English)));
         QVERIFY(ReadFile(test.VaultPath()).starts_with(StrongVaultMagic));
         QCOMPARE(SitesOnDisk(test.VaultPath(), "m"), std::vector<std::string>{"site"});
+    }
+
+    // After a sign-in at the start (/auth_) the notice waits for the window to show; a vault
+    // the run may not write is never offered the conversion.
+    void theNoticeWaitsForTheWindowAndForAFileItCanWrite() {
+        TTestServices test;
+        SaveOneAccount(test.VaultPath(), {"site", "login", "pw1"});
+        {
+            TMainForm form(test.Make(TLanguage::English, {"/auth_m"}));
+            QVERIFY(form.Vault().SignedIn());
+            QVERIFY(test.Dialog->Shown.empty());
+            form.show();
+            test.Dialog->Expect(TDialogKind::Question, TDialogAnswer::No);
+            test.RunLater();
+            QVERIFY(test.Dialog->AllShown());
+            QCOMPARE(ToQString(test.Dialog->Shown.front().Text),
+                     ToQString(ExtraText(TExtraText::CompatibleVaultNotice, TLanguage::English)));
+        }
+        const std::string before = ReadFile(test.VaultPath());
+        std::filesystem::permissions(test.VaultPath(), std::filesystem::perms::owner_read);
+        test.Dialog->Shown.clear();
+        TMainForm form(test.Make(TLanguage::English, {"/auth_m"}));
+        form.show();
+        test.RunLater();
+        QVERIFY(test.Dialog->Shown.empty());
+        QCOMPARE(ReadFile(test.VaultPath()), before);
+        std::filesystem::permissions(test.VaultPath(), std::filesystem::perms::owner_all);
     }
 };
 
