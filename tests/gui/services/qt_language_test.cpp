@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
 
 #include "core/text_encoding.h"
@@ -42,6 +43,15 @@ private slots:
         shown.sort();
         buttons.sort();
         QCOMPARE(shown, buttons);
+    }
+
+    // The file dialogs' type column follows the language, folders included.
+    void fileTypesSpeakTheProgramsLanguage() {
+        const QString folder = QDir::tempPath();
+        QVERIFY(UseQtLanguage(TLanguage::Russian));
+        QCOMPARE(QFileIconProvider().type(QFileInfo(folder)), QStringLiteral("Папка"));
+        QVERIFY(UseQtLanguage(TLanguage::English));
+        QCOMPARE(QFileIconProvider().type(QFileInfo(folder)), QStringLiteral("Folder"));
     }
 
     // The save dialog leaves the replace question to the program, which adds ".txt" after the
