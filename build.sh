@@ -29,7 +29,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     help2man desktop-file-utils appstream man-db dpkg-dev debhelper file devscripts lintian python3
     locales libc-l10n
-    xvfb xauth
+    xvfb xauth qt6ct at-spi2-core python3-pyatspi
 )
 
 # Every name above is a real package, not one that another only provides, so a machine that has

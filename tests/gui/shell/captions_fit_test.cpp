@@ -2,57 +2,12 @@
 // Every caption fits its control, in both languages and in every view: the buttons, boxes and
 // labels at their fixed places, and the tabs without scrolling. Run also with the Condensed
 // face hidden from fontconfig, as on a machine without it.
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QLabel>
-#include <QTabBar>
-#include <QToolButton>
 #include <QtTest>
 
 #include "gui/shell/main_form.h"
 #include "gui/widgets/look.h"
+#include "support/captions.h"
 #include "support/window_views.h"
-
-namespace {
-
-// The captions of the window as it stands that do not fit their controls.
-QStringList Clipped(TMainForm& form) {
-    QStringList clipped;
-    for (QWidget* widget : form.findChildren<QWidget*>()) {
-        if (!widget->isVisible()) {
-            continue;
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(widget);
-            button != nullptr && !button->text().isEmpty() &&
-            qobject_cast<QToolButton*>(button) == nullptr &&
-            button->sizeHint().width() > button->width()) {
-            clipped << QStringLiteral("%1 (%2 > %3)")
-                           .arg(button->objectName())
-                           .arg(button->sizeHint().width())
-                           .arg(button->width());
-        }
-        if (auto* label = qobject_cast<QLabel*>(widget);
-            label != nullptr && !label->wordWrap() && !label->text().isEmpty()) {
-            const int needed = label->fontMetrics().horizontalAdvance(label->text());
-            if (needed > label->contentsRect().width()) {
-                clipped << QStringLiteral("%1 (%2 > %3)")
-                               .arg(label->objectName())
-                               .arg(needed)
-                               .arg(label->contentsRect().width());
-            }
-        }
-        if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-            for (QToolButton* scroll : tabs->findChildren<QToolButton*>()) {
-                if (scroll->isVisible()) {
-                    clipped << QStringLiteral("the tabs scroll");
-                }
-            }
-        }
-    }
-    return clipped;
-}
-
-}  // namespace
 
 class CaptionsFitTest : public QObject {
     Q_OBJECT
@@ -69,7 +24,7 @@ private slots:
         TTestServices test;
         const std::unique_ptr<TMainForm> form = OpenView(test, view, language);
         QApplication::processEvents();
-        const QStringList clipped = Clipped(*form);
+        const QStringList clipped = ClippedCaptions(*form);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     }
 
