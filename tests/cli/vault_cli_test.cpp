@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -996,4 +998,50 @@ TEST_F(VaultCliTest, MergesTheCopiesBesideTheVault) {
     EXPECT_FALSE(std::filesystem::exists(good));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_EQ(Run({"list"}, "m\n").Out, "mail\tann\tp1\nshop\tcy\tp2\n");
+}
+
+// An action that only reads takes no lock, so it runs while another program saves; one that
+// may write waits for the lock and gives up, changing nothing.
+TEST_F(VaultCliTest, OnlyTheActionsThatWriteTakeTheLock) {
+    ASSERT_EQ(Run({"create"}, "m\nm\n").Code, CliExitOk);
+    ASSERT_EQ(Run({"add", "--site", "s", "--login", "l", "--notes", "n"}, "m\np\n").Code,
+              CliExitOk);
+    const std::string csv = Write("in.csv", "name,url,username,password\nx,,y,z\n");
+    const std::string before = ReadFile(Vault);
+    const int holder = ::open((Vault + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Input;
+        bool Writes;
+    } cases[] = {
+        {{"list"}, "m\n", false},
+        {{"list", "--search", "s"}, "m\n", false},
+        {{"show", "--site", "s"}, "m\n", false},
+        {{"export", "--csv"}, "m\n", false},
+        {{"check"}, "m\n", false},
+        {{"history", "--site", "s"}, "m\n", false},
+        {{"merge", "--dry-run"}, "m\n", false},
+        {{"add", "--site", "t", "--login", "l"}, "m\np\n", true},
+        {{"edit", "--site", "s", "--notes", "o"}, "m\n", true},
+        {{"remove", "--site", "s"}, "m\n", true},
+        {{"import", "--csv", csv}, "m\n", true},
+        {{"convert", "--to", "compatible", "--drop-extras"}, "m\n", true},
+        {{"passwd"}, "m\nKx8#mP2qLw9$vN4t\nKx8#mP2qLw9$vN4t\n", true},
+        {{"merge"}, "m\n", true},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.Arguments, c.Input);
+        EXPECT_EQ(run.Code, c.Writes ? CliExitFailure : CliExitOk) << c.Arguments[0] << run.Err;
+        if (c.Writes) {
+            EXPECT_EQ(run.Err,
+                      "veltrane-cli: " + Vault + ": The vault is in use by another program.\n")
+                << c.Arguments[0];
+        }
+    }
+    // Another vault's lock is its own.
+    EXPECT_EQ(RunOn(Dir + "/new.vtk", {"create"}, "m\nm\n").Code, CliExitOk);
+    EXPECT_EQ(ReadFile(Vault), before);
+    ::close(holder);
 }
