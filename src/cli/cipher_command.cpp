@@ -113,6 +113,11 @@ public:
         if (File_ == "-" || (Output_ && !SameFile(File_, *Output_))) {
             return RunStream(context);
         }
+        return Outcome(RunFileRequest(FileRequest(context)), context);
+    }
+
+private:
+    TFileRequest FileRequest(TCliContext& context) const {
         TFileRequest request;
         request.Path = File_;
         request.Encrypt = Encrypt_;
@@ -131,7 +136,10 @@ public:
         };
         request.InPlaceAllowed = InPlace_;
         request.Force = Force_;
-        const TFileOutcome outcome = RunFileRequest(request);
+        return request;
+    }
+
+    int Outcome(const TFileOutcome& outcome, TCliContext& context) const {
         // What is wrong is said of the file by its name.
         const auto why = [this, &outcome, &context] {
             return File_ + ": " +
@@ -167,7 +175,6 @@ public:
         return Refused(outcome.Problem, context);
     }
 
-private:
     static bool SameFile(const std::string& one, const std::string& other) {
         const std::optional<TFileStamp> a = StampOf(one);
         const std::optional<TFileStamp> b = StampOf(other);
@@ -176,43 +183,24 @@ private:
 
     // Strong only, from standard input or a file, to standard output or a file written beside.
     int RunStream(TCliContext& context) {
-        const TLanguage language = context.Language;
-        if (Fast_ || Secure_) {
-            throw TUsageError{Utf8Text(TExtraText::CliStreamNeedsStrong, language)};
-        }
-        const bool fromInput = File_ == "-";
-        if (fromInput && (!PasswordFile_ || *PasswordFile_ == "-")) {
-            throw TUsageError{Utf8Text(TExtraText::CliStreamPasswordFromInput, language)};
-        }
-        TFile inputFile;
-        if (!fromInput && !inputFile.OpenStream(File_)) {
-            return Refused(File_, inputFile.Problem(), context);
+        CheckStreamOptions(context.Language);
+        TStreamEnds ends;
+        ends.FromInput = File_ == "-";
+        ends.ToOutput = !Output_ || *Output_ == "-";
+        if (!ends.FromInput && !ends.InputFile.OpenStream(File_)) {
+            return Refused(File_, ends.InputFile.Problem(), context);
         }
         TInputSource input(context.In);
-        TFileSource file(inputFile);
-        TByteSource& in = fromInput ? static_cast<TByteSource&>(input) : file;
-
-        const bool toOutput = !Output_ || *Output_ == "-";
-        TReplacementFile copy;
-        if (!toOutput) {
-            const std::string target = ResolvedPath(*Output_);
-            // An output file that is there already keeps its permissions and owner.
-            TFile existing;
-            const bool exists = StampOf(target).has_value();
-            if (exists && IsReadOnlyFile(target)) {
-                return Refused(*Output_, TFileProblem{TFileFailure::ReadOnly, {}}, context);
-            }
-            if (exists &&
-                (!existing.Open(target, TFile::TAccess::Read) || !existing.RegularFileSize())) {
-                return Refused(*Output_, existing.Problem(), context);
-            }
-            if (!copy.Create(target, exists ? &existing : nullptr, 0)) {
-                return Refused(*Output_, copy.Problem(), context);
+        TFileSource file(ends.InputFile);
+        TByteSource& in = ends.FromInput ? static_cast<TByteSource&>(input) : file;
+        if (!ends.ToOutput) {
+            if (const std::optional<int> refused = CreateOutputCopy(ends.Copy, context)) {
+                return *refused;
             }
         }
         TOutputSink standardOutput(context.Out);
-        TReplacementSink replacement(copy);
-        TByteSink& out = toOutput ? static_cast<TByteSink&>(standardOutput) : replacement;
+        TReplacementSink replacement(ends.Copy);
+        TByteSink& out = ends.ToOutput ? static_cast<TByteSink&>(standardOutput) : replacement;
 
         const TPasswordSource password = [this, &context] {
             return ReadPassword(
@@ -221,36 +209,81 @@ private:
         };
         const TFileFailure why = Encrypt_ ? StrongEncryptStream(in, out, password, Force_)
                                           : StrongDecryptStream(in, out, password);
+        return StreamOutcome(why, ends, standardOutput, context);
+    }
+
+    // Where a stream comes from and goes to.
+    struct TStreamEnds {
+        bool FromInput = false;
+        bool ToOutput = false;
+        TFile InputFile;
+        TReplacementFile Copy;  // the output file's new content, written beside it
+    };
+
+    void CheckStreamOptions(TLanguage language) const {
+        if (Fast_ || Secure_) {
+            throw TUsageError{Utf8Text(TExtraText::CliStreamNeedsStrong, language)};
+        }
+        if (File_ == "-" && (!PasswordFile_ || *PasswordFile_ == "-")) {
+            throw TUsageError{Utf8Text(TExtraText::CliStreamPasswordFromInput, language)};
+        }
+    }
+
+    // The copy beside the output file that replaces it once the whole result is in; an exit
+    // code when the file refuses.
+    std::optional<int> CreateOutputCopy(TReplacementFile& copy, TCliContext& context) const {
+        const std::string target = ResolvedPath(*Output_);
+        // An output file that is there already keeps its permissions and owner.
+        TFile existing;
+        const bool exists = StampOf(target).has_value();
+        if (exists && IsReadOnlyFile(target)) {
+            return Refused(*Output_, TFileProblem{TFileFailure::ReadOnly, {}}, context);
+        }
+        if (exists &&
+            (!existing.Open(target, TFile::TAccess::Read) || !existing.RegularFileSize())) {
+            return Refused(*Output_, existing.Problem(), context);
+        }
+        if (!copy.Create(target, exists ? &existing : nullptr, 0)) {
+            return Refused(*Output_, copy.Problem(), context);
+        }
+        return std::nullopt;
+    }
+
+    // What the stream's end says, and its exit code.
+    int StreamOutcome(TFileFailure why, TStreamEnds& ends, const TOutputSink& standardOutput,
+                      TCliContext& context) const {
+        const TLanguage language = context.Language;
         switch (why) {
             case TFileFailure::None:
-                if (!toOutput && !copy.Commit()) {
-                    return Refused(*Output_, copy.Problem(), context);
+                if (!ends.ToOutput && !ends.Copy.Commit()) {
+                    return Refused(*Output_, ends.Copy.Problem(), context);
                 }
                 return CliExitOk;
             case TFileFailure::ReadFailed:
-                if (fromInput) {
+                if (ends.FromInput) {
                     ReportError(context.Err,
                                 Utf8Text(TExtraText::StandardInputReadFailed, language));
                     return CliExitFailure;
                 }
-                return Refused(File_, inputFile.Problem(), context);
+                return Refused(File_, ends.InputFile.Problem(), context);
             case TFileFailure::WriteFailed:
-                if (toOutput) {
+                if (ends.ToOutput) {
                     errno = standardOutput.Error();
                     CheckOutput(context.Out, language);  // throws with the reason
                     return CliExitFailure;
                 }
-                return Refused(*Output_, copy.Problem(), context);
+                return Refused(*Output_, ends.Copy.Problem(), context);
             case TFileFailure::StrongDamaged: {
                 // Unlike a file job's, what came before the damage may have been written.
                 const std::string said =
-                    toOutput ? Utf8Text(TExtraText::StreamStrongDamaged, language)
-                             : Utf8Text(TExtraText::StreamStrongDamagedFile, language, {*Output_});
-                ReportError(context.Err, fromInput ? said : File_ + ": " + said);
+                    ends.ToOutput
+                        ? Utf8Text(TExtraText::StreamStrongDamaged, language)
+                        : Utf8Text(TExtraText::StreamStrongDamagedFile, language, {*Output_});
+                ReportError(context.Err, ends.FromInput ? said : File_ + ": " + said);
                 return CliExitDamaged;
             }
             default:
-                if (fromInput) {
+                if (ends.FromInput) {
                     ReportError(context.Err,
                                 Cp1251ToUtf8(FileProblemText(TFileProblem{why, {}}).In(language)));
                     return ExitFor(why);

@@ -311,51 +311,70 @@ void CheckActionWord(CLI::App& command, const std::vector<std::string>& words, s
     }
 }
 
+// CLI11's words for a missing or unexpected argument, in Russian; nothing for other mistakes.
+std::optional<std::string> RussianArgumentMistake(const CLI::ParseError& error,
+                                                  const std::string& message) {
+    const std::size_t colon = message.find(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && colon != std::string::npos) {
+        return Utf8Text(TExtraText::CliNotExpected, TLanguage::Russian,
+                        {message.substr(colon + 2)});
+    }
+    const std::string required = " is required";
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && message.ends_with(required)) {
+        return Utf8Text(TExtraText::CliIsRequired, TLanguage::Russian,
+                        {message.substr(0, message.size() - required.size())});
+    }
+    // "NAME excludes OTHER"
+    const std::size_t excludes = message.find(" excludes ");
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr &&
+        excludes != std::string::npos) {
+        return Utf8Text(TExtraText::CliExcludes, TLanguage::Russian,
+                        {message.substr(0, excludes), message.substr(excludes + 10)});
+    }
+    return std::nullopt;
+}
+
+// CLI11's words for a wrong value or a wrong number of them, in Russian; nothing for other
+// mistakes.
+std::optional<std::string> RussianValueMistake(const CLI::ParseError& error,
+                                               const std::string& message) {
+    const std::size_t colon = message.find(": ");
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    // "Could not convert: NAME = VALUE"
+    const std::size_t equals = message.find(" = ");
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr &&
+        equals != std::string::npos && equals > colon) {
+        return Utf8Text(
+            TExtraText::CliBadValue, TLanguage::Russian,
+            {message.substr(colon + 2, equals - colon - 2), message.substr(equals + 3)});
+    }
+    // "NAME: 1 required TYPE missing", "NAME: At least N required but received M", or "At Most"
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        const bool tooMany = message.find(": At Most ") != std::string::npos;
+        return Utf8Text(tooMany ? TExtraText::CliTooManyValues : TExtraText::CliValueMissing,
+                        TLanguage::Russian, {message.substr(0, colon)});
+    }
+    return std::nullopt;
+}
+
 // CLI11's message for a mistake in the arguments, in the tool's language where it has the words.
 std::string ParseMistake(const CLI::ParseError& error, CLI::App& app, TLanguage language) {
     const std::string message = OneLine(error.what());
     // The kind of mistake by its type: CLI11 names some errors after the command they are in.
-    const bool extra = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
-    const bool missing = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr;
-    const std::size_t colon = message.find(": ");
-    if (missing && message == "A subcommand is required") {
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
+        message == "A subcommand is required") {
         return Utf8Text(TExtraText::CliCommandRequired, language, {CommandNames(app)});
     }
     // In English CLI11's own words stand.
     if (language != TLanguage::Russian) {
         return message;
     }
-    if (extra && colon != std::string::npos) {
-        return Utf8Text(TExtraText::CliNotExpected, language, {message.substr(colon + 2)});
+    if (std::optional<std::string> said = RussianArgumentMistake(error, message)) {
+        return *said;
     }
-    const std::string required = " is required";
-    if (missing && message.ends_with(required)) {
-        return Utf8Text(TExtraText::CliIsRequired, language,
-                        {message.substr(0, message.size() - required.size())});
-    }
-    // "Could not convert: NAME = VALUE"
-    const std::size_t equals = message.find(" = ");
-    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr &&
-        colon != std::string::npos && equals != std::string::npos && equals > colon) {
-        return Utf8Text(
-            TExtraText::CliBadValue, language,
-            {message.substr(colon + 2, equals - colon - 2), message.substr(equals + 3)});
-    }
-    // "NAME: 1 required TYPE missing", "NAME: At least N required but received M", or "At Most"
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
-        colon != std::string::npos) {
-        const bool tooMany = message.find(": At Most ") != std::string::npos;
-        return Utf8Text(tooMany ? TExtraText::CliTooManyValues : TExtraText::CliValueMissing,
-                        language, {message.substr(0, colon)});
-    }
-    // "NAME excludes OTHER"
-    const std::size_t excludes = message.find(" excludes ");
-    if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr &&
-        excludes != std::string::npos) {
-        return Utf8Text(TExtraText::CliExcludes, language,
-                        {message.substr(0, excludes), message.substr(excludes + 10)});
-    }
-    return message;
+    return RussianValueMistake(error, message).value_or(message);
 }
 
 int ParseAndRun(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,

@@ -96,6 +96,45 @@ TSecretText InCodePage(const TSecretText& utf8, TLanguage language) {
 
 }  // namespace
 
+namespace {
+
+// The password's line, and the repeat's when `confirm`, from a stream.
+void ReadFromStream(std::istream& in, TSecretText& first, TSecretText& second, bool confirm,
+                    TLanguage language) {
+    if (!NextLine(in, first, language) || (confirm && !NextLine(in, second, language))) {
+        NoPassword(language);
+    }
+}
+
+void ReadFromFile(const std::string& name, TSecretText& first, TSecretText& second, bool confirm,
+                  TLanguage language) {
+    TFile file;
+    if (!file.OpenStream(name)) {
+        // The option and the file as the user named it: which of the tool's files failed.
+        throw TUsageError{"--password-file " + name + ": " +
+                          Cp1251ToUtf8(FileProblemText(file.Problem()).In(language))};
+    }
+    TFileLines lines(file, language);
+    if (!lines.Next(first) || (confirm && !lines.Next(second))) {
+        NoPassword(language);
+    }
+}
+
+// Typed hidden after the prompt, and again after the repeat's when `twice`.
+void ReadFromTerminal(TTerminal& terminal, const std::string& prompt,
+                      const std::string& repeatPrompt, TSecretText& first, TSecretText& second,
+                      bool twice, TLanguage language) {
+    if (!terminal.ReadHidden(prompt, first) ||
+        (twice && !terminal.ReadHidden(repeatPrompt, second))) {
+        NoPassword(language);
+    }
+    if (first.Size() > LongestLine || second.Size() > LongestLine) {
+        TooLong(language);
+    }
+}
+
+}  // namespace
+
 TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswordPurpose purpose,
                          TCliContext& context, TExtraText prompt, TExtraText repeatPrompt) {
     const TLanguage language = context.Language;
@@ -107,33 +146,15 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
     bool confirm = purpose == TPasswordPurpose::NewMasterAsTyped;
     if (passwordFile && *passwordFile == "-") {
         // "-" is standard input, as scripts and the tools beside this one take it.
-        if (!NextLine(context.In, first, language) ||
-            (confirm && !NextLine(context.In, second, language))) {
-            NoPassword(language);
-        }
+        ReadFromStream(context.In, first, second, confirm, language);
     } else if (passwordFile) {
-        TFile file;
-        if (!file.OpenStream(*passwordFile)) {
-            // The option and the file as the user named it: which of the tool's files failed.
-            throw TUsageError{"--password-file " + *passwordFile + ": " +
-                              Cp1251ToUtf8(FileProblemText(file.Problem()).In(language))};
-        }
-        TFileLines lines(file, language);
-        if (!lines.Next(first) || (confirm && !lines.Next(second))) {
-            NoPassword(language);
-        }
+        ReadFromFile(*passwordFile, first, second, confirm, language);
     } else if (context.Terminal.InputIsTerminal()) {
-        if (!context.Terminal.ReadHidden(Utf8Text(prompt, language), first) ||
-            (twice && !context.Terminal.ReadHidden(Utf8Text(repeatPrompt, language), second))) {
-            NoPassword(language);
-        }
+        ReadFromTerminal(context.Terminal, Utf8Text(prompt, language),
+                         Utf8Text(repeatPrompt, language), first, second, twice, language);
         confirm = twice;
-        if (first.Size() > LongestLine || second.Size() > LongestLine) {
-            TooLong(language);
-        }
-    } else if (!NextLine(context.In, first, language) ||
-               (confirm && !NextLine(context.In, second, language))) {
-        NoPassword(language);
+    } else {
+        ReadFromStream(context.In, first, second, confirm, language);
     }
     // The line is taken: what is left of it in the input's buffer goes.
     WipeReadInput(context.In);

@@ -114,6 +114,8 @@ private:
 
     std::string Text(std::istream& in, const TVaultRun& run) const;
     std::vector<TEntry> Records(const TVaultRun& run);
+    TEntry RowRecord(const TCsvRow& row, const std::vector<std::string>& header,
+                     const TCsvColumns& columns, const TVaultRun& run);
 
     bool Csv_ = false;
     bool Quiet_ = false;
@@ -126,31 +128,75 @@ private:
     std::vector<std::pair<std::string, std::size_t>> NotKept_;
 };
 
+// The CSV file, or standard input for "-" (after the master password's line), a block at a
+// time.
+class TCsvSource {
+public:
+    TCsvSource(const std::string& name, std::istream& in, const TVaultRun& run)
+        : Name_(name), FromInput_(name == "-"), In_(in), Run_(run) {
+        if (!FromInput_ && !File_.OpenStream(name)) {
+            throw Unreadable();
+        }
+    }
+    // The file's size, when it is a regular file.
+    std::optional<std::uint64_t> Size() {
+        return FromInput_ ? std::nullopt : File_.RegularFileSize();
+    }
+    // The next block's length, 0 at the end.
+    std::size_t Next(std::string& block) {
+        if (!FromInput_) {
+            const std::optional<std::size_t> got = File_.ReadNext(block.data(), block.size());
+            if (!got) {
+                throw Unreadable();
+            }
+            return *got;
+        }
+        In_.read(block.data(), static_cast<std::streamsize>(block.size()));
+        if (In_.bad()) {
+            throw TWorkFailure{Run_.Text(TExtraText::StandardInputReadFailed)};
+        }
+        return static_cast<std::size_t>(In_.gcount());
+    }
+
+private:
+    TWorkFailure Unreadable() const {
+        return TWorkFailure{
+            Cp1251ToUtf8(FileUnreadableText(Name_, File_.Problem()).In(Run_.Language))};
+    }
+
+    const std::string& Name_;
+    const bool FromInput_;
+    std::istream& In_;
+    const TVaultRun& Run_;
+    TFile File_;
+};
+
+// Where the last line of a growing text starts, and its number: CR LF is one line end, as the
+// reader takes it.
+struct TLineCount {
+    std::size_t Start = 0;
+    int Line = 1;
+    void Count(const std::string& text, std::size_t from) {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            const char ch = text[i];
+            if (ch == '\r' || ch == '\n') {
+                Line += ch == '\r' || i == 0 || text[i - 1] != '\r' ? 1 : 0;
+                Start = i + 1;
+            }
+        }
+    }
+};
+
 // The CSV file's text, read with its bounds kept as it comes: a file that is too large is
 // refused before a byte is read, and a stream without end (a device, a pipe) once it has
-// given more than a file may hold or a line longer than a row may be. "-" is standard input,
-// after the master password's line.
+// given more than a file may hold or a line longer than a row may be.
 std::string TImportAction::Text(std::istream& in, const TVaultRun& run) const {
     const std::string& name = *FileName_;
-    const bool fromInput = name == "-";
-    TFile file;
-    if (!fromInput && !file.OpenStream(name)) {
-        throw TWorkFailure{Cp1251ToUtf8(FileUnreadableText(name, file.Problem()).In(run.Language))};
-    }
-    const auto next = [&](std::string& block) -> std::optional<std::size_t> {
-        if (!fromInput) {
-            return file.ReadNext(block.data(), block.size());
-        }
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        if (in.bad()) {
-            throw TWorkFailure{run.Text(TExtraText::StandardInputReadFailed)};
-        }
-        return static_cast<std::size_t>(in.gcount());
-    };
+    TCsvSource source(name, in, run);
     const auto tooLarge = [&] {
         return TWorkFailure{run.Text(TExtraText::CliCsvTooLarge, {name})};
     };
-    const std::optional<std::uint64_t> size = fromInput ? std::nullopt : file.RegularFileSize();
+    const std::optional<std::uint64_t> size = source.Size();
     if (size && *size > CsvLargest) {
         throw tooLarge();
     }
@@ -165,37 +211,44 @@ std::string TImportAction::Text(std::istream& in, const TVaultRun& run) const {
         }
     });
     text.reserve(size ? static_cast<std::size_t>(*size) : block.size());
-    std::size_t lineStart = 0;
-    int line = 1;
-    while (true) {
-        const std::optional<std::size_t> got = next(block);
-        if (!got) {
-            throw TWorkFailure{
-                Cp1251ToUtf8(FileUnreadableText(name, file.Problem()).In(run.Language))};
-        }
-        if (*got == 0) {
-            break;
-        }
-        if (text.size() + *got > CsvLargest) {
+    TLineCount lines;
+    while (const std::size_t got = source.Next(block)) {
+        if (text.size() + got > CsvLargest) {
             throw tooLarge();
         }
         const std::size_t from = text.size();
-        AppendWiping(text, std::string_view(block.data(), *got));
-        for (std::size_t i = from; i < text.size(); ++i) {
-            const char ch = text[i];
-            if (ch == '\r' || ch == '\n') {
-                // CR LF is one line end, as the reader takes it.
-                line += ch == '\r' || i == 0 || text[i - 1] != '\r' ? 1 : 0;
-                lineStart = i + 1;
-            }
-        }
-        if (text.size() - lineStart > CsvLongestLine) {
+        AppendWiping(text, std::string_view(block.data(), got));
+        lines.Count(text, from);
+        if (text.size() - lines.Start > CsvLongestLine) {
             throw TWorkFailure{
-                run.Text(TExtraText::CliCsvLineTooLong, {name, std::to_string(line)})};
+                run.Text(TExtraText::CliCsvLineTooLong, {name, std::to_string(lines.Line)})};
         }
     }
     read = true;
     return text;
+}
+
+// The record of one row of data, and where it stands in the file.
+TEntry TImportAction::RowRecord(const TCsvRow& row, const std::vector<std::string>& header,
+                                const TCsvColumns& columns, const TVaultRun& run) {
+    const std::string line =
+        run.Text(TExtraText::CliCsvBadRow, {*FileName_, std::to_string(row.Line), ""});
+    if (row.Fields.size() != header.size()) {
+        throw TWorkFailure{line + run.Text(TExtraText::CliCsvColumns)};
+    }
+    const auto field = [&row](const std::optional<std::size_t>& column) {
+        return column ? row.Fields[*column] : std::string();
+    };
+    // The site is what the list's menu opens: the address where the row has one.
+    std::string site = field(columns.Url);
+    if (site.empty()) {
+        site = field(columns.Name);
+    }
+    Where_.push_back(line.substr(0, line.size() - 2));
+    TEntry entry = CheckedRecord(std::move(site), field(columns.Login), field(columns.Password),
+                                 field(columns.Notes), Where_.back(), run);
+    WithNotes_ += entry.Notes.empty() ? 0u : 1u;
+    return entry;
 }
 
 // The records of the CSV file, and for each where it stands in the file.
@@ -234,29 +287,10 @@ std::vector<TEntry> TImportAction::Records(const TVaultRun& run) {
     }
     std::vector<std::size_t> unkept(columns->Unkept.size());
     for (std::size_t r = 1; r < rows.size(); ++r) {
-        const TCsvRow& row = rows[r];
-        const std::string line =
-            run.Text(TExtraText::CliCsvBadRow, {*FileName_, std::to_string(row.Line), ""});
-        if (row.Fields.size() != header.size()) {
-            throw TWorkFailure{line + run.Text(TExtraText::CliCsvColumns)};
-        }
-        const auto field = [&row](const std::optional<std::size_t>& column) {
-            return column ? row.Fields[*column] : std::string();
-        };
-        // The site is what the list's menu opens: the address where the row has one.
-        std::string site = field(columns->Url);
-        if (site.empty()) {
-            site = field(columns->Name);
-        }
-        Where_.push_back(line.substr(0, line.size() - 2));
-        TEntry entry =
-            CheckedRecord(std::move(site), field(columns->Login), field(columns->Password),
-                          field(columns->Notes), Where_.back(), run);
-        WithNotes_ += entry.Notes.empty() ? 0u : 1u;
-        AppendRecordTo(added, std::move(entry));
+        AppendRecordTo(added, RowRecord(rows[r], header, *columns, run));
         for (std::size_t i = 0; i < columns->Unkept.size(); ++i) {
             const std::size_t column = columns->Unkept[i];
-            unkept[i] += CarriesSomething(header[column], row.Fields[column]) ? 1u : 0u;
+            unkept[i] += CarriesSomething(header[column], rows[r].Fields[column]) ? 1u : 0u;
         }
     }
     for (std::size_t i = 0; i < columns->Unkept.size(); ++i) {
