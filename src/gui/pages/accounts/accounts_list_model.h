@@ -79,6 +79,10 @@ public:
     void Remove(int row);
     // An edited record stays in view until the search changes, even if it no longer matches.
     void Store(int row, TEntry entry);
+    // A record's notes, which the list does not show.
+    void SetNotes(std::size_t record, std::string notes) {
+        Vault_.SetNotes(record, std::move(notes));
+    }
     void SetHeaders(QStringList headers);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -2,12 +2,9 @@
 #include "gui/pages/accounts/accounts_page.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
-
-#include <filesystem>
 
 #include "core/errors.h"
 #include "core/scope_exit.h"
@@ -25,7 +22,6 @@
 #include "strength/weak_password.h"
 #include "vault/record_search.h"
 #include "vault/site_address.h"
-#include "vault/vault_check.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -34,21 +30,6 @@ namespace {
 template <typename Entry>
 auto& Field(Entry& entry, int column) {
     return column == 0 ? entry.Site : column == 1 ? entry.Login : entry.Password;
-}
-
-// How the report words a problem.
-TExtraText ProblemText(TPasswordProblem problem) {
-    switch (problem) {
-        case TPasswordProblem::Empty:
-            return TExtraText::PasswordEmptyFinding;
-        case TPasswordProblem::Common:
-            return TExtraText::PasswordCommonFinding;
-        case TPasswordProblem::Reused:
-            return TExtraText::PasswordReusedFinding;
-        case TPasswordProblem::Weak:
-            break;
-    }
-    return TExtraText::PasswordWeakFinding;
 }
 
 }  // namespace
@@ -77,6 +58,7 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
       Host_(host) {
     setObjectName(QStringLiteral("TabSheet4"));
     List_ = new TAccountsListModel(*this, vault, RunHandler_, this);
+    Extras_ = std::make_unique<TRecordExtras>(services, *List_, clipboard);
     BuildList(clipboard);
     BuildPanels();
     BuildMenu();
@@ -246,7 +228,7 @@ TSaveResult TAccountsPage::SaveAsking(bool changedOnly, bool closing) {
             case TSaveOutcome::Saved:
                 // At closing the window goes, and nothing of the other copy is lost either way.
                 if (!closing && !merged.Empty()) {
-                    TellMerged(TExtraText::VaultMergedOnSave, merged);
+                    Extras_->TellMerged(TExtraText::VaultMergedOnSave, merged);
                 }
                 return result;
             case TSaveOutcome::NothingToSave:
@@ -702,71 +684,20 @@ std::optional<std::size_t> TAccountsPage::SelectedStrongRecord() const {
 }
 
 void TAccountsPage::mnu_NotesClick() {
-    const std::optional<std::size_t> record = SelectedStrongRecord();
-    if (!record) {
-        return;
-    }
-    const TEntry& entry = Vault_.Records()[*record];
-    const std::string title = FormatText(
-        Cp1251ToUtf8(ExtraText(TExtraText::NotesTitle, MessageLanguage())), {entry.Site});
-    std::optional<std::string> notes = Services_.Dialog->EditNotes(title, entry.Notes);
-    if (notes) {
-        Vault_.SetNotes(*record, std::move(*notes));
+    if (const std::optional<std::size_t> record = SelectedStrongRecord()) {
+        Extras_->EditNotes(*record);
     }
 }
 
 void TAccountsPage::mnu_PasswordHistoryClick() {
-    const std::optional<std::size_t> chosen = SelectedStrongRecord();
-    if (!chosen) {
-        return;
+    if (const std::optional<std::size_t> record = SelectedStrongRecord()) {
+        Extras_->ShowHistory(*record);
     }
-    const std::size_t record = *chosen;
-    const TEntry& entry = Vault_.Records()[record];
-    const TLanguage language = MessageLanguage();
-    const std::string title = FormatText(
-        Cp1251ToUtf8(ExtraText(TExtraText::PasswordHistoryTitle, language)), {entry.Site});
-    if (entry.History.empty()) {
-        Services_.Dialog->Inform(ExtraText(TExtraText::PasswordHistoryEmpty, language),
-                                 Utf8ToCp1251ForDisplay(title));
-        return;
-    }
-    TPasswordHistoryView view{
-        title,
-        {Cp1251ToUtf8(ExtraText(TExtraText::PasswordHistoryReplacedColumn, language)),
-         List_->headerData(TAccountsListModel::PasswordColumn, Qt::Horizontal, Qt::DisplayRole)
-             .toString()
-             .toStdString()},
-        {},
-        Cp1251ToUtf8(ExtraText(TExtraText::PasswordHistoryCopy, language)),
-        // The password of the record as it is when the copy is asked for.
-        [this, record](std::size_t past) {
-            const std::vector<TPastPassword>& history = Vault_.Records().at(record).History;
-            if (past < history.size()) {
-                QString text = QString::fromStdString(history[past].Password);
-                Clipboard_.Copy(text, TCopyOrigin::Vault);
-                WipeSharedText(text);
-            }
-        }};
-    const TScopeExit wipe([&view] {
-        for (std::vector<std::string>& cells : view.Rows) {
-            WipeString(cells.back());
-        }
-    });
-    for (const TPastPassword& past : entry.History) {
-        view.Rows.push_back({QDateTime::fromMSecsSinceEpoch(past.ReplacedAt)
-                                 .toLocalTime()
-                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                 .toStdString(),
-                             List_->PasswordsShown()
-                                 ? past.Password
-                                 : TAccountsListModel::PasswordMark().toStdString()});
-    }
-    Services_.Dialog->ShowPasswordHistory(view);
 }
 
 void TAccountsPage::MergeConflictCopies() {
     const TVaultSession::TCopiesMerged merged = List_->MergeConflictCopies();
-    TellCopiesLeftAlone(merged.LeftAlone);
+    Extras_->TellCopiesLeftAlone(merged.LeftAlone);
     if (merged.Paths.empty()) {
         return;
     }
@@ -785,74 +716,14 @@ void TAccountsPage::MergeConflictCopies() {
     }
     TVaultSession::RemoveMergedCopies(merged.Paths);
     if (!merged.Report.Empty()) {
-        TellMerged(TExtraText::VaultCopiesMerged, merged.Report);
+        Extras_->TellMerged(TExtraText::VaultCopiesMerged, merged.Report);
     }
-}
-
-void TAccountsPage::TellCopiesLeftAlone(
-    const std::vector<std::pair<std::string, TExtraText>>& copies) {
-    const TLanguage language = MessageLanguage();
-    const auto text = [language](TExtraText id) { return Cp1251ToUtf8(ExtraText(id, language)); };
-    TReport shown{Cp1251ToUtf8(ProgramTitle),
-                  text(TExtraText::CopiesLeftAloneHeading),
-                  {text(TExtraText::CopyFileColumn), text(TExtraText::CopyWhyColumn)},
-                  {}};
-    for (const auto& [path, why] : copies) {
-        // Once a run: a copy left alone stays so until the user deals with it.
-        // The vault's own folder: the name says which.
-        if (CopiesTold_.insert(path).second) {
-            shown.Rows.push_back({std::filesystem::path(path).filename().string(), text(why)});
-        }
-    }
-    if (!shown.Rows.empty()) {
-        Services_.Dialog->ShowReport(shown);
-    }
-}
-
-void TAccountsPage::TellMerged(TExtraText heading, const TMergeReport& report) {
-    const TLanguage language = MessageLanguage();
-    const auto text = [language](TExtraText id) { return Cp1251ToUtf8(ExtraText(id, language)); };
-    TReport shown{Cp1251ToUtf8(ProgramTitle),
-                  text(heading),
-                  {text(TExtraText::MergeWhatColumn),
-                   List_->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-                   List_->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString()},
-                  {}};
-    for (const auto& [word, names] : {std::pair{TExtraText::MergeAddedWord, &report.Added},
-                                      std::pair{TExtraText::MergeChangedWord, &report.Changed},
-                                      std::pair{TExtraText::MergeRemovedWord, &report.Removed},
-                                      std::pair{TExtraText::MergeRestoredWord, &report.Restored}}) {
-        for (const TRecordName& name : *names) {
-            shown.Rows.push_back({text(word), name.Site, name.Login});
-        }
-    }
-    Services_.Dialog->ShowReport(shown);
 }
 
 void TAccountsPage::mnu_CheckPasswordsClick() {
-    if (!Vault_.SignedIn()) {
-        return;
+    if (Vault_.SignedIn()) {
+        Extras_->CheckPasswords([this](const std::function<void()>& work) { RunOffThread(work); });
     }
-    std::vector<TPasswordFinding> findings;
-    RunOffThread([&findings, &records = List_->Entries()] { findings = CheckPasswords(records); });
-    const TLanguage language = MessageLanguage();
-    const auto text = [language](TExtraText id) { return Cp1251ToUtf8(ExtraText(id, language)); };
-    if (findings.empty()) {
-        Services_.Dialog->Inform(ExtraText(TExtraText::CheckPasswordsHealthy, language),
-                                 ExtraText(TExtraText::CheckPasswordsTitle, language));
-        return;
-    }
-    TReport report{text(TExtraText::CheckPasswordsTitle),
-                   text(TExtraText::CheckPasswordsHeading),
-                   {List_->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-                    List_->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-                    text(TExtraText::CheckPasswordsProblemColumn)},
-                   {}};
-    for (const TPasswordFinding& finding : findings) {
-        const TEntry& entry = List_->Entries()[finding.Record];
-        report.Rows.push_back({entry.Site, entry.Login, text(ProblemText(finding.Problem))});
-    }
-    Services_.Dialog->ShowReport(report);
 }
 
 void TAccountsPage::SearchEditChange() {

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/language.h"
 #include "core/text_tables.h"
 #include "gui/pages/accounts/accounts_list_model.h"
+#include "gui/pages/accounts/record_extras.h"
 #include "gui/widgets/widgets.h"
 #include "vault/vault_session.h"
 
@@ -183,10 +185,6 @@ private:
     // Copies of a strong vault that sync programs left beside it, merged in at sign-in, saved,
     // removed, and told of.
     void MergeConflictCopies();
-    // What another copy brought, in a report under `heading`.
-    // The copies a sync program seemed to leave that were not merged, and why; each once a run.
-    void TellCopiesLeftAlone(const std::vector<std::pair<std::string, TExtraText>>& copies);
-    void TellMerged(TExtraText heading, const TMergeReport& report);
     // The conversion of a compatible vault to the strong format, with its save.
     void ProtectVault();
     // The vault cipher's progress: events go through at its fixed points only.
@@ -249,14 +247,15 @@ private:
     TAccountsHost& Host_;
     // The records behind the list, one row each, in order.
     TAccountsListModel* List_ = nullptr;
+    // The boxes beside the list: notes, history, the check and merge reports.
+    std::unique_ptr<TRecordExtras> Extras_;
     // The view in front, which OK, Cancel and the page's entry act on: a sign-in or create
     // panel that is up stays in front of the list or the editor beneath it.
     TView View_ = TView::List;
     bool Busy_ = false;
-    bool SearchOpen_ = false;           // the search box is open
-    int HandlersRunning_ = 0;           // the page's handlers on the stack, a box's wait included
-    std::set<std::string> CopiesTold_;  // copies left alone that the user was told of
-    bool LockWanted_ = false;           // a lock asked for while one of them ran
-    bool CompatibleNoticed_ = false;    // the compatible format's notice has been given
+    bool SearchOpen_ = false;         // the search box is open
+    int HandlersRunning_ = 0;         // the page's handlers on the stack, a box's wait included
+    bool LockWanted_ = false;         // a lock asked for while one of them ran
+    bool CompatibleNoticed_ = false;  // the compatible format's notice has been given
     bool CompatibleNoticeWaited_ = false;  // it waited once for the window to show
 };
