@@ -68,11 +68,17 @@ kill_trials() {
         cp "$dir/original" "$work/data"
         "$cli" encrypt "$mode" "$work/data" --password-file "$dir/password" &
         local pid=$!
-        sleep "$(awk -v t="$trial" -v n="$count" -v r="$RANDOM" -v reach="$reach" \
-            'BEGIN { printf "%.3f", (t - 1 + r / 32768) / n * reach }')"
-        kill -9 "$pid" 2> /dev/null || true
         local code=0
-        wait "$pid" 2> /dev/null || code=$?
+        if ((trial == count)); then
+            # The last job is let end: one kill always comes after a job's end, however busy the
+            # machine made the others slower than the measured one.
+            wait "$pid" 2> /dev/null || code=$?
+        else
+            sleep "$(awk -v t="$trial" -v n="$count" -v r="$RANDOM" -v reach="$reach" \
+                'BEGIN { printf "%.3f", (t - 1 + r / 32768) / n * reach }')"
+            kill -9 "$pid" 2> /dev/null || true
+            wait "$pid" 2> /dev/null || code=$?
+        fi
         if cmp -s "$work/data" "$dir/original"; then
             [[ $code == 137 ]] || fail "$mode trial $trial: the file is unchanged, yet code $code"
         elif whole_result "$mode"; then
