@@ -59,6 +59,8 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     setObjectName(QStringLiteral("TabSheet4"));
     List_ = new TAccountsListModel(*this, vault, RunHandler_, this);
     Extras_ = std::make_unique<TRecordExtras>(services, *List_, clipboard);
+    Saver_ = std::make_unique<TVaultSaver>(services, vault, *List_, *Extras_,
+                                           [this](bool busy) { SetBusy(busy); });
     BuildList(clipboard);
     BuildPanels();
     BuildMenu();
@@ -153,14 +155,6 @@ void TAccountsPage::PageEntered() {
     }
 }
 
-TCipherProgress TAccountsPage::Progress(TLongJob& job) const {
-    return [&job](std::uint64_t done, std::uint64_t total) {
-        if (done % CipherProgressStep == 0 || done == total) {
-            job.Step(done == total);
-        }
-    };
-}
-
 void TAccountsPage::AppendRecord(const TEntry& entry) {
     List_->Append(entry);
 }
@@ -180,92 +174,15 @@ void TAccountsPage::LoadVault() {
     }
     TLongJob job(Services_, [](bool) {});
     job.Start();
-    List_->Load(Progress(job));
-}
-
-TSaveResult TAccountsPage::SaveAsking(bool changedOnly, bool closing) {
-    // The window never waits for another program's lock on its event thread: it asks.
-    TSaveConsent consent;
-    // What other copies brought, when the file changed elsewhere, until the save is done.
-    TMergeReport merged;
-    while (true) {
-        // Busy while it writes, as during a sign-in: a long save lets events through, and an
-        // edit taken then would not be in the file.
-        TLongJob job(Services_, [this](bool busy) { SetBusy(busy); });
-        job.Start();
-        const TSaveResult result = changedOnly ? Vault_.SaveAtClose(consent, 0, Progress(job))
-                                               : Vault_.Save(consent, 0, Progress(job));
-        job.Finish();
-        const auto ask = [this](const std::string& question) {
-            return Services_.Dialog->Ask(question, ProgramTitle);
-        };
-        const TLanguage language = MessageLanguage();
-        switch (result.Outcome) {
-            case TSaveOutcome::ChangedElsewhere:
-                // Another copy of a strong vault under this key is merged, never written over.
-                if (std::optional<TMergeReport> brought = List_->MergeChangedFile()) {
-                    merged.Include(*brought);
-                    break;
-                }
-                if (!ask(ExtraText(TExtraText::VaultChangedElsewhere, language))) {
-                    return result;
-                }
-                consent.OverChangedFile = true;
-                break;
-            case TSaveOutcome::Damaged:
-                if (!ask(FormatText(ExtraText(TExtraText::VaultDamagedQuestion, language),
-                                    {std::to_string(Vault_.DamagedLine().value_or(0)),
-                                     Utf8ToCp1251ForDisplay(VaultBackupPath(Vault_.Path()))}))) {
-                    return result;
-                }
-                consent.OverDamagedFile = true;
-                break;
-            case TSaveOutcome::InUse:
-                if (!ask(ExtraText(TExtraText::VaultInUseRetry, language))) {
-                    return result;
-                }
-                break;
-            case TSaveOutcome::Saved:
-                // At closing the window goes, and nothing of the other copy is lost either way.
-                if (!closing && !merged.Empty()) {
-                    Extras_->TellMerged(TExtraText::VaultMergedOnSave, merged);
-                }
-                return result;
-            case TSaveOutcome::NothingToSave:
-            case TSaveOutcome::Failed:
-                return result;
-        }
-    }
+    List_->Load(VaultCipherProgress(job));
 }
 
 bool TAccountsPage::SaveVault() {
-    if (!OwnEnabled(this)) {
-        return false;
-    }
-    const TSaveResult result = SaveAsking(false);
-    if (result.Outcome == TSaveOutcome::Failed) {
-        throw *result.Error;
-    }
-    return result.Outcome == TSaveOutcome::Saved;
+    return OwnEnabled(this) && Saver_->Save();
 }
 
 bool TAccountsPage::SaveAtClose() {
-    if (!OwnEnabled(this)) {
-        return true;
-    }
-    const TSaveResult result = SaveAsking(true, true);
-    switch (result.Outcome) {
-        case TSaveOutcome::InUse:
-            // The user chose not to try again now: the accounts stay here, unsaved.
-            return false;
-        case TSaveOutcome::Failed:
-            return Services_.Dialog->Ask(
-                FormatText(ExtraText(TExtraText::CloseWithoutSaving, MessageLanguage()),
-                           {result.Error->Text(MessageLanguage())}),
-                ProgramTitle);
-        default:
-            return true;
-    }
+    return !OwnEnabled(this) || Saver_->SaveAtClose();
 }
 
 void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
@@ -306,7 +223,7 @@ bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
     if (!List_->SignIn(std::move(check))) {
         return false;
     }
-    MergeConflictCopies();
+    Saver_->MergeConflictCopies();
     // A compatible vault is read again, as it may have changed since the page first read it;
     // a strong one's records were read just now.
     if (Vault_.Format() == TVaultFormat::Compatible) {
@@ -639,7 +556,7 @@ bool TAccountsPage::Lock() {
     // Again while anything is left to save: a change that came while the save ran is not in
     // the file yet.
     while (Vault_.Changed()) {
-        const TSaveResult result = SaveAsking(true);
+        const TSaveResult result = Saver_->SaveAsking(true);
         if (result.Outcome == TSaveOutcome::Failed) {
             throw *result.Error;
         }
@@ -692,31 +609,6 @@ void TAccountsPage::mnu_NotesClick() {
 void TAccountsPage::mnu_PasswordHistoryClick() {
     if (const std::optional<std::size_t> record = SelectedStrongRecord()) {
         Extras_->ShowHistory(*record);
-    }
-}
-
-void TAccountsPage::MergeConflictCopies() {
-    const TVaultSession::TCopiesMerged merged = List_->MergeConflictCopies();
-    Extras_->TellCopiesLeftAlone(merged.LeftAlone);
-    if (merged.Paths.empty()) {
-        return;
-    }
-    // Until the result is saved, the copies stay: the next sign-in merges them again. Copies
-    // that bring nothing are held whole by the vault already: they go without a write, so two
-    // machines that settle a conflict at once make no new one.
-    if (merged.Report.Differs) {
-        const TSaveResult result = SaveAsking(true);
-        if (result.Outcome == TSaveOutcome::Failed) {
-            throw *result.Error;
-        }
-        if (result.Outcome != TSaveOutcome::Saved &&
-            result.Outcome != TSaveOutcome::NothingToSave) {
-            return;
-        }
-    }
-    TVaultSession::RemoveMergedCopies(merged.Paths);
-    if (!merged.Report.Empty()) {
-        Extras_->TellMerged(TExtraText::VaultCopiesMerged, merged.Report);
     }
 }
 

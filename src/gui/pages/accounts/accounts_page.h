@@ -24,6 +24,7 @@
 #include "core/text_tables.h"
 #include "gui/pages/accounts/accounts_list_model.h"
 #include "gui/pages/accounts/record_extras.h"
+#include "gui/pages/accounts/vault_saver.h"
 #include "gui/widgets/widgets.h"
 #include "vault/vault_session.h"
 
@@ -155,10 +156,6 @@ private:
     void RunAfterEvent(std::function<void()> handler);
     // The record commands, or OK and Cancel.
     void ShowRecordCommands(bool records);
-    // A save through the session, with the questions its outcomes ask until one ends it; only
-    // what this run changed when `changedOnly`. What another copy brought is told unless the
-    // window is closing.
-    TSaveResult SaveAsking(bool changedOnly, bool closing = false);
     // Tells the user why the vault's format cannot store a record.
     void RefuseRecord(const TRecordCheck& check);
     // Signs in with the sign-in's slow half run off the event thread; false for a wrong
@@ -182,13 +179,8 @@ private:
     // A compatible vault protects nothing from whoever has its file: said once a run, at its
     // creation or sign-in, with the conversion offered.
     void NoticeCompatibleVault();
-    // Copies of a strong vault that sync programs left beside it, merged in at sign-in, saved,
-    // removed, and told of.
-    void MergeConflictCopies();
     // The conversion of a compatible vault to the strong format, with its save.
     void ProtectVault();
-    // The vault cipher's progress: events go through at its fixed points only.
-    TCipherProgress Progress(TLongJob& job) const;
 
     TEditableTable* VirtualStringTree1 = nullptr;  // the accounts list: site, login, password
     QFrame* pnl_NewPass = nullptr;                 // record editor panel
@@ -249,6 +241,8 @@ private:
     TAccountsListModel* List_ = nullptr;
     // The boxes beside the list: notes, history, the check and merge reports.
     std::unique_ptr<TRecordExtras> Extras_;
+    // The saves, with their questions, and the merge of the copies beside the vault.
+    std::unique_ptr<TVaultSaver> Saver_;
     // The view in front, which OK, Cancel and the page's entry act on: a sign-in or create
     // panel that is up stays in front of the list or the editor beneath it.
     TView View_ = TView::List;
