@@ -61,6 +61,19 @@ TAccountsPage::TAccountsPage(Services& services, TVaultSession& vault, THandlerR
     Extras_ = std::make_unique<TRecordExtras>(services, *List_, clipboard);
     Saver_ = std::make_unique<TVaultSaver>(services, vault, *List_, *Extras_,
                                            [this](bool busy) { SetBusy(busy); });
+    Opening_ = std::make_unique<TVaultOpening>(
+        services, vault, *List_, *Saver_,
+        TOpeningPage{[this](const std::function<void()>& work) { RunOffThread(work); },
+                     [this] { LoadVault(); }, [this] { return SaveVault(); },
+                     [this] { return isEnabled() && !IsReadOnlyFile(Services_.VaultPath); },
+                     [this] { return window()->isVisible(); },
+                     [this, page = QPointer<TAccountsPage>(this)](std::function<void()> handler) {
+                         Services_.Later(0, [page, handler = std::move(handler)] {
+                             if (page != nullptr) {
+                                 page->RunHandler_(handler);
+                             }
+                         });
+                     }});
     BuildList(clipboard);
     BuildPanels();
     BuildMenu();
@@ -186,50 +199,15 @@ bool TAccountsPage::SaveAtClose() {
 }
 
 void TAccountsPage::SignInAutomatically(const TLanguageChoice& choice) {
-    // Nobody makes a strong vault with an empty master password: no derivation at every start.
-    if (Vault_.Format() == TVaultFormat::Strong && Vault_.FileExists() &&
-        choice.AutoSignInText->Empty()) {
-        return;
-    }
-    // Used once, at the start: the sign-in's work has its own copy, wiped when it goes, and
-    // none is left for the rest of the run.
-    const TScopeExit forget([&choice] { choice.AutoSignInText->Clear(); });
-    std::function<TSignInCheck()> work;
-    try {
-        work = Vault_.PrepareSignIn(*choice.AutoSignInText);
-    } catch (const VeltraneError& error) {
-        if (error.Id() != TTextId::Extra(TExtraText::PasswordNotInCodePage)) {
-            throw;
-        }
-        // The character is part of a password, so the message does not name it.
-        Services_.Dialog->Warn(ExtraText(TExtraText::PasswordNotInCodePage, MessageLanguage()),
-                               ProgramTitle);
-        return;
-    }
-    if (!SignIn(work)) {
+    if (!Opening_->SignInAutomatically(choice)) {
         return;
     }
     ShowView(TView::List);
     // Without a file there is nothing yet to lock: its creation opens it.
     if (Vault_.FileExists()) {
         emit vaultOpened();
-        NoticeCompatibleVault();
+        Opening_->NoticeCompatibleVault();
     }
-}
-
-bool TAccountsPage::SignIn(const std::function<TSignInCheck()>& work) {
-    TSignInCheck check;
-    RunOffThread([&check, &work] { check = work(); });
-    if (!List_->SignIn(std::move(check))) {
-        return false;
-    }
-    Saver_->MergeConflictCopies();
-    // A compatible vault is read again, as it may have changed since the page first read it;
-    // a strong one's records were read just now.
-    if (Vault_.Format() == TVaultFormat::Compatible) {
-        LoadVault();
-    }
-    return true;
 }
 
 void TAccountsPage::RunOffThread(const std::function<void()>& work) {
@@ -287,41 +265,25 @@ void TAccountsPage::btn_OKClick() {
         if (Edit9->text().isEmpty() || Edit9->text() != Edit10->text()) {
             return;
         }
-        const TSecretText typed = Utf8SecretFromQString(Edit9->text());
-        // The user may keep a weak master password, once told what it costs.
-        if (TypedPasswordIsWeak(typed.View()) &&
-            !Services_.Dialog->Ask(ExtraText(TExtraText::WeakMasterQuestion, MessageLanguage()),
-                                   ProgramTitle)) {
-            Edit9->setFocus();
-            return;
-        }
-        std::optional<TVaultMaster> master;
-        RunOffThread([&master, &typed, format = Vault_.NewFormat(), limits = Vault_.Limits()] {
-            master = TVaultMaster::Make(typed, format, limits);
-        });
-        Vault_.Create(std::move(*master));
-        // Not written (another program holds the vault, and the user let it be): the view
-        // stays, and a later OK or the close tries again.
-        if (!SaveVault()) {
-            return;
+        switch (Opening_->Create(Utf8SecretFromQString(Edit9->text()))) {
+            case TVaultOpening::TCreated::Declined:
+                Edit9->setFocus();
+                return;
+            case TVaultOpening::TCreated::NotSaved:
+                // The view stays, and a later OK or the close tries again.
+                return;
+            case TVaultOpening::TCreated::Made:
+                break;
         }
         ClearWiping(Edit9);
         ClearWiping(Edit10);
         ShowView(TView::List);
         emit vaultOpened();
-        NoticeCompatibleVault();
+        Opening_->NoticeCompatibleVault();
         return;
     }
     if (View_ == TView::SignIn) {
-        // A locked vault is read again first; a wrong password leaves it locked.
-        const bool locked = Vault_.Locked();
-        if (locked) {
-            LoadVault();
-        }
-        if (!SignIn(Vault_.PrepareSignIn(Utf8SecretFromQString(Edit11->text())))) {
-            if (locked) {
-                List_->Lock();
-            }
+        if (!Opening_->SignInWith(Utf8SecretFromQString(Edit11->text()))) {
             Label38->show();
             Edit11->setFocus();
             return;
@@ -329,7 +291,7 @@ void TAccountsPage::btn_OKClick() {
         ClearWiping(Edit11);
         ShowView(TView::List);
         emit vaultOpened();
-        NoticeCompatibleVault();
+        Opening_->NoticeCompatibleVault();
         return;
     }
     if (Edit5->text().isEmpty() || Edit6->text().isEmpty() || Edit7->text().isEmpty()) {
@@ -499,42 +461,7 @@ void TAccountsPage::mnu_ProtectVaultClick() {
                                    ProgramTitle)) {
         return;
     }
-    ProtectVault();
-}
-
-void TAccountsPage::ProtectVault() {
-    const TSecretText master = Vault_.CompatibleMaster();
-    std::optional<TVaultMaster> strong;
-    RunOffThread([&strong, &master, limits = Vault_.Limits()] {
-        strong = TVaultMaster::Make(master, TVaultFormat::Strong, limits);
-    });
-    Vault_.ChangeMaster(std::move(*strong));
-    SaveVault();
-}
-
-void TAccountsPage::NoticeCompatibleVault() {
-    if (CompatibleNoticed_ || Vault_.Format() != TVaultFormat::Compatible || !Vault_.SignedIn()) {
-        return;
-    }
-    // The conversion writes the file: a vault this run may not write is not offered it.
-    if (!isEnabled() || IsReadOnlyFile(Services_.VaultPath)) {
-        return;
-    }
-    // A sign-in at the start (/auth_) comes before the window shows: the question waits for it.
-    if (!window()->isVisible() && !CompatibleNoticeWaited_) {
-        CompatibleNoticeWaited_ = true;
-        Services_.Later(0, [page = QPointer<TAccountsPage>(this)] {
-            if (page != nullptr) {
-                page->RunHandler_([page] { page->NoticeCompatibleVault(); });
-            }
-        });
-        return;
-    }
-    CompatibleNoticed_ = true;
-    if (Services_.Dialog->Ask(ExtraText(TExtraText::CompatibleVaultNotice, MessageLanguage()),
-                              ProgramTitle)) {
-        ProtectVault();
-    }
+    Opening_->ProtectVault();
 }
 
 void TAccountsPage::RequestLock() {

@@ -24,6 +24,7 @@
 #include "core/text_tables.h"
 #include "gui/pages/accounts/accounts_list_model.h"
 #include "gui/pages/accounts/record_extras.h"
+#include "gui/pages/accounts/vault_opening.h"
 #include "gui/pages/accounts/vault_saver.h"
 #include "gui/widgets/widgets.h"
 #include "vault/vault_session.h"
@@ -158,9 +159,6 @@ private:
     void ShowRecordCommands(bool records);
     // Tells the user why the vault's format cannot store a record.
     void RefuseRecord(const TRecordCheck& check);
-    // Signs in with the sign-in's slow half run off the event thread; false for a wrong
-    // master password.
-    bool SignIn(const std::function<TSignInCheck()>& work);
     // Slow work (a key's derivation) on another thread while the window stays alive and the
     // page waits, busy, under the wait cursor; what the work threw is thrown here.
     void RunOffThread(const std::function<void()>& work);
@@ -176,11 +174,6 @@ private:
     bool Lock();
     // The "Open website" item's site goes, wiped.
     void ForgetSiteItem();
-    // A compatible vault protects nothing from whoever has its file: said once a run, at its
-    // creation or sign-in, with the conversion offered.
-    void NoticeCompatibleVault();
-    // The conversion of a compatible vault to the strong format, with its save.
-    void ProtectVault();
 
     TEditableTable* VirtualStringTree1 = nullptr;  // the accounts list: site, login, password
     QFrame* pnl_NewPass = nullptr;                 // record editor panel
@@ -243,13 +236,13 @@ private:
     std::unique_ptr<TRecordExtras> Extras_;
     // The saves, with their questions, and the merge of the copies beside the vault.
     std::unique_ptr<TVaultSaver> Saver_;
+    // The creation of the vault and the sign-ins, with the compatible format's notice.
+    std::unique_ptr<TVaultOpening> Opening_;
     // The view in front, which OK, Cancel and the page's entry act on: a sign-in or create
     // panel that is up stays in front of the list or the editor beneath it.
     TView View_ = TView::List;
     bool Busy_ = false;
-    bool SearchOpen_ = false;         // the search box is open
-    int HandlersRunning_ = 0;         // the page's handlers on the stack, a box's wait included
-    bool LockWanted_ = false;         // a lock asked for while one of them ran
-    bool CompatibleNoticed_ = false;  // the compatible format's notice has been given
-    bool CompatibleNoticeWaited_ = false;  // it waited once for the window to show
+    bool SearchOpen_ = false;  // the search box is open
+    int HandlersRunning_ = 0;  // the page's handlers on the stack, a box's wait included
+    bool LockWanted_ = false;  // a lock asked for while one of them ran
 };
