@@ -134,6 +134,8 @@ private:
     void BuildList(TClipboard& clipboard);
     void BuildPanels();
     void BuildMenu();
+    // The controls' and the menu's events to the page's handlers.
+    void ConnectHandlers();
 
     // The page's views, one in front at a time.
     enum class TView {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The accounts page's controls, built where the layout puts them: the list and its search box,
-// the three panels, and the list's menu.
+// the three panels, and the list's menu; and their captions in the chosen language.
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,6 +12,7 @@
 #include "gui/pages/accounts/accounts_page.h"
 #include "gui/pages/accounts/accounts_page_size.h"
 #include "gui/services/clipboard.h"
+#include "gui/services/qt_text.h"
 #include "gui/widgets/image_list.h"
 #include "gui/widgets/look.h"
 
@@ -217,4 +218,89 @@ void TAccountsPage::BuildMenu() {
     // The window's Ctrl+L does the same; the menu names it.
     mnu_Lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     mnu_Lock->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void TAccountsPage::ConnectHandlers() {
+    ConnectHandler(N5, &QAction::triggered, this, RunHandler_, &TAccountsPage::N5Click);
+    ConnectHandler(N1, &QAction::triggered, this, RunHandler_, &TAccountsPage::N1Click);
+    ConnectHandler(N2, &QAction::triggered, this, RunHandler_, &TAccountsPage::N2Click);
+    ConnectHandler(N3, &QAction::triggered, this, RunHandler_, &TAccountsPage::N3Click);
+    ConnectHandler(mnu_Notes, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_NotesClick);
+    ConnectHandler(mnu_PasswordHistory, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_PasswordHistoryClick);
+    ConnectHandler(mnu_ProtectVault, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_ProtectVaultClick);
+    ConnectHandler(mnu_CheckPasswords, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_CheckPasswordsClick);
+    ConnectHandler(mnu_Lock, &QAction::triggered, this, RunHandler_, &TAccountsPage::mnu_LockClick);
+    ConnectHandler(mnu_ShowPasswords, &QAction::triggered, this, RunHandler_,
+                   &TAccountsPage::mnu_ShowPasswordsClick);
+    ConnectHandler(SearchEdit, &QLineEdit::textChanged, this, RunHandler_,
+                   &TAccountsPage::SearchEditChange);
+    ConnectHandler(btn_NewAddGenerate, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_NewAddGenerateClick);
+    ConnectHandler(btn_PasteURL, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PasteURLClick);
+    ConnectHandler(btn_PasteLogin, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PasteLoginClick);
+    ConnectHandler(btn_PastePassword, &QPushButton::clicked, this, RunHandler_,
+                   &TAccountsPage::btn_PastePasswordClick);
+    ConnectHandler(Edit9, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
+    ConnectHandler(Edit10, &QLineEdit::textChanged, this, RunHandler_, &TAccountsPage::Edit9Change);
+}
+
+void TAccountsPage::WriteCaptions(const TCaptionTexts& c) {
+    const auto text = [&c](TCaptionId id) { return ToQString(CaptionIn(c, id)); };
+    const auto literal = [&c](TCaptionId id) { return LiteralCaption(CaptionIn(c, id)); };
+    List_->SetHeaders({text(TCaptionId::SiteColumn), text(TCaptionId::LoginColumn),
+                       text(TCaptionId::PasswordColumn)});
+    Label22->setText(text(TCaptionId::SiteLabel));
+    Label23->setText(text(TCaptionId::LoginLabel));
+    Label24->setText(text(TCaptionId::PasswordLabel));
+    Label35->setText(text(TCaptionId::PasswordsAdvice));
+    Label29->setText(text(TCaptionId::NewMasterLabel));
+    Label30->setText(text(TCaptionId::RepeatMasterLabel));
+    Label31->setText(text(TCaptionId::MasterMismatch));
+    Label32->setText(text(TCaptionId::NewMasterHelp));
+    Label33->setText(text(TCaptionId::MasterLabel));
+    Label34->setText(text(TCaptionId::MasterHelp));
+    Label38->setText(text(TCaptionId::WrongPassword));
+    btn_Remove->setText(literal(TCaptionId::RemoveButton));
+    btn_ChangeRecord->setText(literal(TCaptionId::EditButton));
+    btn_AddRecord->setText(literal(TCaptionId::AddButton));
+    btn_Cancel->setText(literal(TCaptionId::CancelButton));
+    btn_OK->setText(literal(TCaptionId::OkButton));
+    N7->setText(literal(TCaptionId::AddRecordItem));
+    N1->setText(literal(TCaptionId::CopyRecordItem));
+    N2->setText(literal(TCaptionId::EditRecordItem));
+    N3->setText(literal(TCaptionId::RemoveRecordItem));
+    mnu_ProtectVault->setText(
+        LiteralCaption(ExtraText(TExtraText::ProtectVault, MessageLanguage())));
+    mnu_CheckPasswords->setText(
+        LiteralCaption(ExtraText(TExtraText::CheckPasswordsItem, MessageLanguage())));
+    mnu_ShowPasswords->setText(
+        LiteralCaption(ExtraText(TExtraText::ShowPasswordsItem, MessageLanguage())));
+    mnu_Lock->setText(LiteralCaption(ExtraText(TExtraText::LockItem, MessageLanguage())));
+    mnu_Notes->setText(LiteralCaption(ExtraText(TExtraText::MenuNotes, MessageLanguage())));
+    mnu_PasswordHistory->setText(
+        LiteralCaption(ExtraText(TExtraText::MenuPasswordHistory, MessageLanguage())));
+    const auto extra = [](TExtraText id) { return ToQString(ExtraText(id, MessageLanguage())); };
+    NameForReaders(Edit5, Label22->text());
+    NameForReaders(Edit6, Label23->text());
+    NameForReaders(Edit7, Label24->text());
+    NameForReaders(Edit9, Label29->text());
+    NameForReaders(Edit10, Label30->text());
+    NameForReaders(Edit11, Label33->text());
+    NameForReaders(SearchEdit, SearchEdit->placeholderText());
+    NameForReaders(VirtualStringTree1, extra(TExtraText::AccountsListName));
+    NameForReaders(btn_PasteURL, extra(TExtraText::PasteSiteName));
+    NameForReaders(btn_PasteLogin, extra(TExtraText::PasteLoginName));
+    NameForReaders(btn_PastePassword, extra(TExtraText::PastePasswordName));
+    NameForReaders(btn_NewAddGenerate, extra(TExtraText::GenerateIntoName));
+    WriteRevealTips(Edit7Reveal,
+                    ToQString(ExtraText(TExtraText::RevealPasswordTip, MessageLanguage())),
+                    ToQString(ExtraText(TExtraText::ConcealPasswordTip, MessageLanguage())));
+    SearchEdit->setPlaceholderText(
+        ToQString(ExtraText(TExtraText::SearchPlaceholder, MessageLanguage())));
 }
