@@ -531,6 +531,9 @@ void TGeneratorPage::WriteCaptions(const TCaptionTexts& c) {
     // A screen reader names each box after the label beside it; the boxes without one have
     // names of their own.
     const auto extra = [](TExtraText id) { return ToQString(ExtraText(id, MessageLanguage())); };
+    // On Linux a reader names a combo box by the label that is its buddy, and reads its text.
+    Label14->setBuddy(cb_Mode);
+    Label18->setBuddy(ComboBox1);
     NameForReaders(cb_Mode, Label14->text());
     NameForReaders(SpinEdit1, Label1->text());
     NameForReaders(SpinEdit2, Label19->text());

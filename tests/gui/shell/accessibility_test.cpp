@@ -3,7 +3,10 @@
 // the window's language, no two on a page share one, and the strength bar tells its level.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QMap>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "gui/services/qt_text.h"
 #include "gui/shell/main_form.h"
@@ -13,9 +16,19 @@
 
 namespace {
 
+// A control's name as a reader gives it; on Linux a combo box's is the label it is labelled by.
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    return face == nullptr ? QString() : face->text(QAccessible::Name);
+    if (face == nullptr) {
+        return QString();
+    }
+    if (face->role() == QAccessible::ComboBox) {
+        for (const auto& [label, relation] : face->relations(QAccessible::Label)) {
+            return label->text(QAccessible::Name).remove(QLatin1Char(':')).trimmed();
+        }
+        return QString();
+    }
+    return face->text(QAccessible::Name);
 }
 
 // The controls of the window as it stands that take the focus, or show a value.
@@ -54,6 +67,50 @@ private slots:
                      qPrintable(control->objectName() + QStringLiteral(": ") + name));
             seen << name;
         }
+    }
+
+    // Every name is in the window's language: the same control is named otherwise in the
+    // other language, and an English name has no Cyrillic letter, but for the few names that
+    // are the same in both (character sets, a brand).
+    void theNamesAreInTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("view");
+        for (const QString& view : EveryView()) {
+            QTest::newRow(qPrintable(view)) << view;
+        }
+    }
+
+    void theNamesAreInTheWindowsLanguage() {
+        QFETCH(QString, view);
+        const QStringList neutral = {
+            QStringLiteral("A .. Z"),  QStringLiteral("a .. z"),
+            QStringLiteral("А .. Я"),  QStringLiteral("а .. я"),
+            QStringLiteral("0 .. 9"),  QStringLiteral("!@#$%^&*()_+|\\..."),
+            QStringLiteral("Orlenby"), QStringLiteral("Facebook"),
+            QStringLiteral("OK")};
+        const auto names = [&view](TLanguage language) {
+            TTestServices test;
+            const std::unique_ptr<TMainForm> window = OpenView(test, view, language);
+            QMap<QString, QString> named;
+            for (QWidget* control : Named(*window)) {
+                named[control->objectName()] = AccessibleName(control);
+            }
+            return named;
+        };
+        const QMap<QString, QString> english = names(TLanguage::English);
+        const QMap<QString, QString> russian = names(TLanguage::Russian);
+        QStringList wrong;
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            if (neutral.contains(it.value())) {
+                continue;
+            }
+            const bool cyrillic = std::any_of(it.value().begin(), it.value().end(), [](QChar ch) {
+                return ch.script() == QChar::Script_Cyrillic;
+            });
+            if (cyrillic || russian.value(it.key()) == it.value()) {
+                wrong << it.key() + QStringLiteral(": ") + it.value();
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
     }
 
     // The strength bar is a progress bar that says its level in words and its value in numbers.
