@@ -26,6 +26,7 @@
 #include "strength/weak_password.h"
 #include "support/files.h"
 #include "support/memory_scan.h"
+#include "support/vault_folder.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -37,19 +38,12 @@ struct TRun {
     std::string Err;
 };
 
-class VaultCliTest : public ::testing::Test {
+class VaultCliTest : public TVaultFolderTest {
 protected:
-    void SetUp() override {
-        Dir = (std::filesystem::temp_directory_path() / "veltrane-vault-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
-        Vault = Dir + "/veltra.vtk";
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
     // `vault ACTION ...` on this test's vault, with `input` on standard input.
     TRun Run(std::vector<std::string> arguments, const std::string& input) {
         arguments.insert(arguments.begin(), "vault");
-        arguments.insert(arguments.end(), {"--vault", Vault});
+        arguments.insert(arguments.end(), {"--vault", Path});
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
@@ -60,10 +54,10 @@ protected:
     // The same on another vault.
     TRun RunOn(const std::string& vault, std::vector<std::string> arguments,
                const std::string& input) {
-        const std::string own = Vault;
-        Vault = vault;
+        const std::string own = Path;
+        Path = vault;
         TRun run = Run(std::move(arguments), input);
-        Vault = own;
+        Path = own;
         return run;
     }
 
@@ -72,9 +66,6 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-
-    std::string Dir;
-    std::string Vault;
 };
 
 TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
@@ -82,11 +73,11 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     const TRun missing = Run({"list"}, "");
     EXPECT_EQ(missing.Code, CliExitFailure);
     EXPECT_EQ(missing.Err,
-              "veltrane-cli: " + Vault +
+              "veltrane-cli: " + Path +
                   ": there is no vault here; make one with: veltrane-cli vault create\n");
     EXPECT_EQ(Run({"create"}, "мастер\nмастер\n").Code, CliExitOk);
     struct stat info {};
-    ASSERT_EQ(::stat(Vault.c_str(), &info), 0);
+    ASSERT_EQ(::stat(Path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(Run({"create"}, "м\nм\n").Code, CliExitFailure);  // never over an existing vault
     EXPECT_EQ(Run({"add", "--site", "почта", "--login", "Иван"}, "мастер\nпароль\n").Code,
@@ -138,7 +129,7 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
     // A vault that exists is said to before a weak master password is called weak.
     const TRun again = Run({"create"}, "1\n1\n");
     EXPECT_EQ(again.Code, CliExitFailure);
-    EXPECT_EQ(again.Err, "veltrane-cli: A vault already exists: " + Vault + "\n");
+    EXPECT_EQ(again.Err, "veltrane-cli: A vault already exists: " + Path + "\n");
     const TRun quiet = Run({"remove", "-q", "--site", "quiet"}, "мастер\n");
     EXPECT_EQ(quiet.Code, CliExitOk);
     EXPECT_EQ(quiet.Out + quiet.Err, "");
@@ -153,12 +144,12 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
 
     // What was exported comes back in as it was, after a fresh start.
     const std::string file = Write("export.csv", csv);
-    std::filesystem::remove(Vault);
+    std::filesystem::remove(Path);
     Run({"create"}, "новый\nновый\n");
     EXPECT_EQ(Run({"import", "--csv", file}, "новый\n").Err, "Imported 3 record(s).\n");
     EXPECT_EQ(Run({"export", "--csv"}, "новый\n").Out, csv);
     // From a pipe: the master password's line, then the CSV text.
-    std::filesystem::remove(Vault);
+    std::filesystem::remove(Path);
     Run({"create"}, "новый\nновый\n");
     EXPECT_EQ(Run({"import", "--csv", "-"}, "новый\n" + csv).Err, "Imported 3 record(s).\n");
     EXPECT_EQ(Run({"export", "--csv"}, "новый\n").Out, csv);
@@ -168,7 +159,7 @@ TEST_F(VaultCliTest, ARoundTripWithCyrillicText) {
 // compatible vault: nothing is split off, nothing lost.
 TEST_F(VaultCliTest, ALineBreakInAFieldNeverSplitsARecord) {
     const TSettings settings = DefaultSettings();
-    SaveVaultFile(Vault, "m", {}, {settings.RecordKey, settings.FileKeyPhrase});
+    SaveVaultFile(Path, "m", {}, {settings.RecordKey, settings.FileKeyPhrase});
     const std::string csv =
         Write("t.csv", "name,url,username,password\nbank.example,,me,\"first\r\nsecond\"\n");
     EXPECT_EQ(Run({"import", "--csv", csv}, "m\n").Err, "Imported 1 record(s).\n");
@@ -219,7 +210,7 @@ long PeakMiBOf(const std::function<void()>& work) {
 // memory whatever the file holds.
 TEST_F(VaultCliTest, RefusedCsvFilesAreNamedShortlyAndNeverQuoted) {
     const TSettings settings = DefaultSettings();
-    SaveVaultFile(Vault, "m", {}, {settings.RecordKey, settings.FileKeyPhrase});
+    SaveVaultFile(Path, "m", {}, {settings.RecordKey, settings.FileKeyPhrase});
     const std::string huge = Dir + "/huge.csv";
     std::ofstream(huge, std::ios::binary).flush();
     std::filesystem::resize_file(huge, 300u << 20);
@@ -239,7 +230,7 @@ TEST_F(VaultCliTest, RefusedCsvFilesAreNamedShortlyAndNeverQuoted) {
         {Dir + "/missing.csv", "Cannot read the file " + Dir + "/missing.csv: No such file"},
         {Dir, "Cannot read the file " + Dir + ": it is a folder"},
     };
-    const std::string before = ReadFile(Vault);
+    const std::string before = ReadFile(Path);
     for (const auto& c : cases) {
         const TRun run = Run({"import", "--csv", c.File}, "m\n");
         EXPECT_EQ(run.Code, CliExitFailure) << c.File;
@@ -249,7 +240,7 @@ TEST_F(VaultCliTest, RefusedCsvFilesAreNamedShortlyAndNeverQuoted) {
         EXPECT_EQ(run.Err.find("secret"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("ppppppppppppppppppppppppppppppppp"), std::string::npos) << c.File;
     }
-    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(ReadFile(Path), before);
 #if !defined(__SANITIZE_ADDRESS__)
     // Refused before it is read, or as soon as a line is too long.
     for (const std::string& file : {huge, std::string("/dev/zero")}) {
@@ -264,8 +255,8 @@ TEST_F(VaultCliTest, RefusedCsvFilesAreNamedShortlyAndNeverQuoted) {
 
 // A file far larger than any vault is refused at once, before any key is derived.
 TEST_F(VaultCliTest, AVaultFileLargerThanAnyVaultIsRefusedAtOnce) {
-    std::ofstream(Vault, std::ios::binary).flush();
-    std::filesystem::resize_file(Vault, 2ull << 30);
+    std::ofstream(Path, std::ios::binary).flush();
+    std::filesystem::resize_file(Path, 2ull << 30);
     const TRun run = Run({"list"}, "m\n");
     EXPECT_EQ(run.Code, CliExitFailure);
     EXPECT_NE(run.Err.find("The file is larger than 256 MiB"), std::string::npos) << run.Err;
@@ -279,14 +270,14 @@ TEST_F(VaultCliTest, AVaultFileLargerThanAnyVaultIsRefusedAtOnce) {
 TEST_F(VaultCliTest, EveryDamagedHeaderByteIsExitThreeAndChangesNothing) {
     constexpr TStrongLimits quick{1, 8};
     {
-        TVaultSession session(Vault, {}, TVaultFormat::Strong, quick);
+        TVaultSession session(Path, {}, TVaultFormat::Strong, quick);
         session.Create(TSecretText(std::string("m")));
         session.Add({"s", "l", "p"});
         ASSERT_EQ(session.Save({}, 0).Outcome, TSaveOutcome::Saved);
     }
     const std::string file = Write("file.bin", "data");
     ASSERT_TRUE(StrongEncryptFile(file, "pw", {}, nullptr, false, quick));
-    const std::string vault = ReadFile(Vault);
+    const std::string vault = ReadFile(Path);
     const std::string sealed = ReadFile(file);
     for (std::size_t at = 0; at < StrongHeaderSize; ++at) {
         for (const int flip : {0x01, 0x80}) {
@@ -297,7 +288,7 @@ TEST_F(VaultCliTest, EveryDamagedHeaderByteIsExitThreeAndChangesNothing) {
             EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "m\np\n").Code,
                       CliExitWrongPassword)
                 << "vault byte " << at;
-            EXPECT_EQ(ReadFile(Vault), damaged) << "vault byte " << at;
+            EXPECT_EQ(ReadFile(Path), damaged) << "vault byte " << at;
 
             damaged = sealed;
             damaged[at] = static_cast<char>(damaged[at] ^ flip);
@@ -320,7 +311,7 @@ TEST_F(VaultCliTest, EachActionTakesItsOwnOptionsOnly) {
     ASSERT_EQ(Run({"add", "--site", "mail.example", "--login", "Anna"}, "m\np1\n").Code, CliExitOk);
     ASSERT_EQ(Run({"add", "--site", "mail.example", "--login", "bob"}, "m\np2\n").Code, CliExitOk);
     ASSERT_EQ(Run({"add", "--site", "почта.рф", "--login", "Иван"}, "m\np3\n").Code, CliExitOk);
-    const std::string before = ReadFile(Vault);
+    const std::string before = ReadFile(Path);
     const struct {
         std::vector<std::string> Arguments;
         std::string Named;
@@ -346,7 +337,7 @@ TEST_F(VaultCliTest, EachActionTakesItsOwnOptionsOnly) {
         EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
         EXPECT_EQ(run.Out, "");
     }
-    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(ReadFile(Path), before);
 
     // The window's search, by the same function: any case, sites and logins.
     EXPECT_EQ(Run({"list", "--search", "ANNA"}, "m\n").Out, "mail.example\tAnna\tp1\n");
@@ -366,34 +357,34 @@ TEST_F(VaultCliTest, EachActionTakesItsOwnOptionsOnly) {
     const TRun twice = Run({"add", "--site", "mail.example", "--login", "bob"}, "m\nnew\n");
     EXPECT_EQ(twice.Code, CliExitFailure);
     EXPECT_NE(twice.Err.find("--replace"), std::string::npos);
-    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(ReadFile(Path), before);
     EXPECT_EQ(
         Run({"add", "--site", "mail.example", "--login", "bob", "--replace"}, "m\nnew\n").Code,
         CliExitOk);
     EXPECT_EQ(Run({"show", "--site", "mail.example", "--login", "bob"}, "m\n").Out,
               "mail.example\tbob\tnew\n");
     // Removing what is not there changes nothing and says so.
-    const std::string replaced = ReadFile(Vault);
+    const std::string replaced = ReadFile(Path);
     EXPECT_EQ(Run({"remove", "--site", "nowhere"}, "m\n").Code, CliExitFailure);
-    EXPECT_EQ(ReadFile(Vault), replaced);
+    EXPECT_EQ(ReadFile(Path), replaced);
     // The vault may be named before the action, and no action is list.
     std::istringstream in("m\n");
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunCli({"vault", "--vault", Vault}, in, out, err, TLanguage::English), CliExitOk);
+    EXPECT_EQ(RunCli({"vault", "--vault", Path}, in, out, err, TLanguage::English), CliExitOk);
     EXPECT_EQ(out.str(), "mail.example\tAnna\tp1\nmail.example\tbob\tnew\nпочта.рф\tИван\tp3\n");
 }
 
 TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
     // A vault in the compatible format, with its limits.
     const TSettings settings = DefaultSettings();
-    SaveVaultFile(Vault, "m", {{"s", "l", "p"}}, {settings.RecordKey, settings.FileKeyPhrase});
-    std::ifstream before(Vault, std::ios::binary);
+    SaveVaultFile(Path, "m", {{"s", "l", "p"}}, {settings.RecordKey, settings.FileKeyPhrase});
+    std::ifstream before(Path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(before), {}};
 
     const TRun wrong = Run({"list"}, "M\n");
     EXPECT_EQ(wrong.Code, CliExitWrongPassword);
-    EXPECT_EQ(wrong.Err, "veltrane-cli: " + Vault + ": Wrong master password.\n");
+    EXPECT_EQ(wrong.Err, "veltrane-cli: " + Path + ": Wrong master password.\n");
     EXPECT_EQ(wrong.Out, "");
     EXPECT_EQ(Run({"add", "--site", "x", "--login", "y"}, "M\np\n").Code, CliExitWrongPassword);
     // A record the format cannot carry is exit 1 whichever field holds the text, whether it
@@ -430,7 +421,7 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
         << refused.Err;
     EXPECT_EQ(Run({"import", "--csv", Write("q.csv", "a,b,c,\"d")}, "m\n").Code, CliExitFailure);
 
-    std::ifstream after(Vault, std::ios::binary);
+    std::ifstream after(Path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
     EXPECT_EQ(Run({"export"}, "m\n").Code, CliExitUsage);  // --csv is needed
     EXPECT_EQ(Run({"list"}, "").Code, CliExitUsage);       // no master password at all
@@ -440,7 +431,7 @@ TEST_F(VaultCliTest, WrongPasswordsAndRefusedRecordsChangeNothing) {
 // format cannot carry; passwd leaves the old master password useless.
 TEST_F(VaultCliTest, AStrongVaultConvertsAndChangesItsMasterPassword) {
     EXPECT_EQ(Run({"create"}, "мастер 🔑\nмастер 🔑\n").Code, CliExitOk);
-    std::ifstream file(Vault, std::ios::binary);
+    std::ifstream file(Path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}).substr(0, 16),
               std::string("VELTRANE VAULT\n\0", 16));
     const std::string odd = "a+node+b 漢字 😀";
@@ -464,7 +455,7 @@ TEST_F(VaultCliTest, AStrongVaultConvertsAndChangesItsMasterPassword) {
     EXPECT_EQ(Run({"convert", "--to", "compatible"}, "мастер\n").Code, CliExitOk);
     const TSettings settings = DefaultSettings();
     const TVaultContent compatible =
-        LoadVaultFile(Vault, {settings.RecordKey, settings.FileKeyPhrase});
+        LoadVaultFile(Path, {settings.RecordKey, settings.FileKeyPhrase});
     EXPECT_EQ(compatible.MasterPassword.View(), "\xEC\xE0\xF1\xF2\xE5\xF0");
     EXPECT_EQ(compatible.Entries,
               (std::vector<TCompatibleRecord>{
@@ -562,7 +553,7 @@ TEST_F(VaultCliTest, ImportsTheExportsOfOtherPasswordManagers) {
         std::istringstream in("m\n");
         std::ostringstream out;
         std::ostringstream err;
-        RunCli({"vault", "import", "--csv", Write("ru.csv", cases[0].Csv), "--vault", Vault}, in,
+        RunCli({"vault", "import", "--csv", Write("ru.csv", cases[0].Csv), "--vault", Path}, in,
                out, err, TLanguage::Russian);
         EXPECT_EQ(err.str(),
                   "Загружено записей: 2.\nНе импортировано, так как в хранилище для них нет "
@@ -744,7 +735,7 @@ TEST_F(VaultCliTest, AWaitingCommandHoldsNoMasterPassword) {
     }
     const TMarker master(19);
     {
-        TVaultSession writer(Vault, {DefaultSettings().RecordKey, DefaultSettings().FileKeyPhrase},
+        TVaultSession writer(Path, {DefaultSettings().RecordKey, DefaultSettings().FileKeyPhrase},
                              TVaultFormat::Strong, {1, 8});
         writer.Create(TSecretText(master.Plain()));
         writer.Add({"site", "login", "password"});
@@ -770,7 +761,7 @@ TEST_F(VaultCliTest, AWaitingCommandHoldsNoMasterPassword) {
         TWaitingOutput waiting([&] { copies = CopiesInMemory(master); });
         std::ostream out(&waiting);
         std::ostringstream err;
-        std::vector<std::string> arguments{"vault", action, "--vault", Vault};
+        std::vector<std::string> arguments{"vault", action, "--vault", Path};
         if (std::string_view(action) == "show") {
             arguments.insert(arguments.end(), {"--site", "site"});
         } else if (std::string_view(action) == "export") {
@@ -791,7 +782,7 @@ TEST_F(VaultCliTest, EveryRefusedVaultNamesItsFile) {
     const std::string good = Dir + "/good.vtk";
     ASSERT_EQ(RunOn(good, {"create"}, "m\nm\n").Code, CliExitOk);
     const struct {
-        std::string Vault;
+        std::string Path;
         int Code;
         const char* English;
         const char* Russian;
@@ -806,10 +797,10 @@ TEST_F(VaultCliTest, EveryRefusedVaultNamesItsFile) {
             std::istringstream in("wrong\n");
             std::ostringstream out;
             std::ostringstream err;
-            const int code = RunCli({"vault", "list", "--vault", c.Vault}, in, out, err, language);
-            EXPECT_EQ(code, c.Code) << c.Vault;
+            const int code = RunCli({"vault", "list", "--vault", c.Path}, in, out, err, language);
+            EXPECT_EQ(code, c.Code) << c.Path;
             const std::string said = err.str();
-            EXPECT_TRUE(said.starts_with("veltrane-cli: " + c.Vault + ": ")) << said;
+            EXPECT_TRUE(said.starts_with("veltrane-cli: " + c.Path + ": ")) << said;
             EXPECT_NE(said.find(language == TLanguage::English ? c.English : c.Russian),
                       std::string::npos)
                 << said;
@@ -824,48 +815,48 @@ TEST_F(VaultCliTest, MergesOfNothingWriteNothing) {
     const std::string fixture = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";
     const std::string old = Dir + "/old.vtk";
     std::filesystem::copy_file(fixture, old);
-    std::filesystem::copy_file(fixture, Vault);
+    std::filesystem::copy_file(fixture, Path);
     const std::string master = "Ключ 🔑\n";
     // The upgrade: any change saves version 3.
     ASSERT_EQ(Run({"edit", "--site", "a+node+b", "--notes", "n"}, master).Code, CliExitOk);
-    ASSERT_EQ(ReadFile(Vault)[16], 3);
+    ASSERT_EQ(ReadFile(Path)[16], 3);
     const auto count = [&](const std::string& vault) {
         const std::string list = RunOn(vault, {"list"}, master).Out;
         return std::count(list.begin(), list.end(), '\n');
     };
     for (int round = 0; round < 2; ++round) {
-        const std::string before = ReadFile(Vault);
+        const std::string before = ReadFile(Path);
         struct stat was {};
-        ASSERT_EQ(::stat(Vault.c_str(), &was), 0);
+        ASSERT_EQ(::stat(Path.c_str(), &was), 0);
         const TRun merged = Run({"merge", old}, master);
         EXPECT_EQ(merged.Code, CliExitOk) << merged.Err;
         EXPECT_EQ(merged.Out, "");
         EXPECT_EQ(merged.Err, "The copies hold the same accounts; nothing to merge.\n");
         struct stat is {};
-        ASSERT_EQ(::stat(Vault.c_str(), &is), 0);
+        ASSERT_EQ(::stat(Path.c_str(), &is), 0);
         EXPECT_EQ(is.st_ino, was.st_ino);
-        EXPECT_EQ(ReadFile(Vault), before);
-        EXPECT_EQ(count(Vault), 2);
+        EXPECT_EQ(ReadFile(Path), before);
+        EXPECT_EQ(count(Path), 2);
         // And the old copy takes the upgrade's notes, but no record twice.
-        EXPECT_EQ(RunOn(old, {"merge", Vault}, master).Out,
+        EXPECT_EQ(RunOn(old, {"merge", Path}, master).Out,
                   round == 0 ? "changed\ta+node+b\tline\\r\\nbreak\n" : "");
         EXPECT_EQ(count(old), 2);
     }
-    EXPECT_EQ(Run({"merge", Vault}, master).Err,
+    EXPECT_EQ(Run({"merge", Path}, master).Err,
               "The copies hold the same accounts; nothing to merge.\n");
 
     // A copy with something new: --dry-run prints it and leaves the vault as it was.
     const std::string copy = Dir + "/copy.vtk";
-    std::filesystem::copy_file(Vault, copy);
+    std::filesystem::copy_file(Path, copy);
     ASSERT_EQ(RunOn(copy, {"add", "--site", "new", "--login", "me"}, master + "p\n").Code,
               CliExitOk);
-    const std::string before = ReadFile(Vault);
+    const std::string before = ReadFile(Path);
     const TRun dry = Run({"merge", "--dry-run", copy}, master);
     EXPECT_EQ(dry.Code, CliExitOk);
     EXPECT_EQ(dry.Out, "added\tnew\tme\n");
-    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(ReadFile(Path), before);
     EXPECT_EQ(Run({"merge", copy}, master).Out, "added\tnew\tme\n");
-    EXPECT_NE(ReadFile(Vault), before);
+    EXPECT_NE(ReadFile(Path), before);
 }
 
 // edit changes only what it is told; records of one site and login are told apart, and one is
@@ -885,11 +876,11 @@ TEST_F(VaultCliTest, EditsAndRecordsOfOneSiteAndLogin) {
     // A second mail/you, as a merge of two machines leaves: each command names it, or refuses.
     const std::string copy = Dir + "/copy.vtk";
     Run({"remove", "--site", "mail"}, "m\n");
-    std::filesystem::copy_file(Vault, copy);
+    std::filesystem::copy_file(Path, copy);
     Run({"add", "--site", "mail", "--login", "you"}, "m\nhere\n");
     RunOn(copy, {"add", "--site", "mail", "--login", "you"}, "m\nthere\n");
     ASSERT_EQ(Run({"merge", copy}, "m\n").Code, CliExitOk);
-    const std::string before = ReadFile(Vault);
+    const std::string before = ReadFile(Path);
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"show", "--site", "mail", "--login", "you"},
           {"history", "--site", "mail", "--login", "you"},
@@ -902,7 +893,7 @@ TEST_F(VaultCliTest, EditsAndRecordsOfOneSiteAndLogin) {
             "veltrane-cli: Several records have this site and login; name one with --id:\n"
             "mail\tyou\t20"))
             << refused.Err;
-        EXPECT_EQ(ReadFile(Vault), before) << command[0];
+        EXPECT_EQ(ReadFile(Path), before) << command[0];
     }
     const TRun several = Run({"show", "--site", "mail", "--login", "you"}, "m\n");
     const std::size_t line = several.Err.find('\n') + 1;
@@ -926,14 +917,14 @@ TEST_F(VaultCliTest, MergesAnotherCopy) {
     Run({"add", "--site", "mail", "--login", "ann"}, "m\np1\n");
     Run({"add", "--site", "bank", "--login", "bob"}, "m\np2\n");
     const std::string copy = Dir + "/veltra.sync-conflict-20270102-101500-ABCDEF.vtk";
-    std::filesystem::copy_file(Vault, copy);
-    const std::string vault = Vault;
+    std::filesystem::copy_file(Path, copy);
+    const std::string vault = Path;
     // The other machine: a new record, a changed password, a removal.
-    Vault = copy;
+    Path = copy;
     Run({"add", "--site", "shop", "--login", "cy"}, "m\np3\n");
     Run({"add", "--site", "mail", "--login", "ann", "--replace"}, "m\nq1\n");
     Run({"remove", "--site", "bank"}, "m\n");
-    Vault = vault;
+    Path = vault;
     Run({"add", "--site", "news", "--login", "dee"}, "m\np4\n");
 
     const TRun merged = Run({"merge", copy}, "m\n");
@@ -947,15 +938,15 @@ TEST_F(VaultCliTest, MergesAnotherCopy) {
     EXPECT_EQ(again.Err, "The copies hold the same accounts; nothing to merge.\n");
 
     // Another master password: asked for, and a wrong one changes nothing.
-    const std::string before = ReadFile(Vault);
-    Vault = copy;
+    const std::string before = ReadFile(Path);
+    Path = copy;
     Run({"passwd"}, "m\nother\nother\n");
-    Vault = vault;
+    Path = vault;
     const TRun wrong = Run({"merge", copy}, "m\nnope\n");
     EXPECT_EQ(wrong.Code, CliExitFailure);
     EXPECT_EQ(wrong.Err, "veltrane-cli: " + copy +
                              " does not open with that master password; nothing is written.\n");
-    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(ReadFile(Path), before);
     // Its master password has no line: said so, not how the input ended.
     const TRun unasked = Run({"merge", copy}, "m\n");
     EXPECT_EQ(unasked.Code, CliExitFailure);
@@ -965,7 +956,7 @@ TEST_F(VaultCliTest, MergesAnotherCopy) {
     EXPECT_EQ(Run({"merge", copy}, "m\nother\n").Code, CliExitOk);
     const TRun missing = Run({"merge", Dir + "/none.vtk"}, "m\n");
     EXPECT_EQ(missing.Code, CliExitFailure);
-    EXPECT_EQ(ReadFile(Vault).size(), before.size());
+    EXPECT_EQ(ReadFile(Path).size(), before.size());
     // An empty vault of another master password is called what it is.
     const std::string empty = Dir + "/empty.vtk";
     ASSERT_EQ(RunOn(empty, {"create"}, "e\ne\n").Code, CliExitOk);
@@ -979,11 +970,11 @@ TEST_F(VaultCliTest, MergesTheCopiesBesideTheVault) {
     Run({"create"}, "m\nm\n");
     Run({"add", "--site", "mail", "--login", "ann"}, "m\np1\n");
     EXPECT_EQ(Run({"merge"}, "m\n").Err,
-              "No copies a sync program left lie beside " + Vault + "; nothing to merge.\n");
+              "No copies a sync program left lie beside " + Path + "; nothing to merge.\n");
     const std::string good = Dir + "/veltra.sync-conflict-20270102-101500-AAAAAA.vtk";
     const std::string other = Dir + "/veltra (conflicted copy 2027-01-02).vtk";
     const std::string folder = Dir + "/veltra.sync-conflict-20270102-101500-BBBBBB.vtk";
-    std::filesystem::copy_file(Vault, good);
+    std::filesystem::copy_file(Path, good);
     RunOn(good, {"add", "--site", "shop", "--login", "cy"}, "m\np2\n");
     RunOn(other, {"create"}, "o\no\n");
     std::filesystem::create_directory(folder);
@@ -1007,8 +998,8 @@ TEST_F(VaultCliTest, OnlyTheActionsThatWriteTakeTheLock) {
     ASSERT_EQ(Run({"add", "--site", "s", "--login", "l", "--notes", "n"}, "m\np\n").Code,
               CliExitOk);
     const std::string csv = Write("in.csv", "name,url,username,password\nx,,y,z\n");
-    const std::string before = ReadFile(Vault);
-    const int holder = ::open((Vault + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string before = ReadFile(Path);
+    const int holder = ::open((Path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     const struct {
@@ -1036,12 +1027,12 @@ TEST_F(VaultCliTest, OnlyTheActionsThatWriteTakeTheLock) {
         EXPECT_EQ(run.Code, c.Writes ? CliExitFailure : CliExitOk) << c.Arguments[0] << run.Err;
         if (c.Writes) {
             EXPECT_EQ(run.Err,
-                      "veltrane-cli: " + Vault + ": The vault is in use by another program.\n")
+                      "veltrane-cli: " + Path + ": The vault is in use by another program.\n")
                 << c.Arguments[0];
         }
     }
     // Another vault's lock is its own.
     EXPECT_EQ(RunOn(Dir + "/new.vtk", {"create"}, "m\nm\n").Code, CliExitOk);
-    EXPECT_EQ(ReadFile(Vault), before);
+    EXPECT_EQ(ReadFile(Path), before);
     ::close(holder);
 }

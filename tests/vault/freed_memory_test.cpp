@@ -4,7 +4,9 @@
 // the global operator delete.
 
 #include <gtest/gtest.h>
+
 #include <malloc.h>
+#include "support/vault_folder.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -67,15 +69,8 @@ protected:
     }
 };
 
-class FreedMemoryTest : public ::testing::Test {
+class FreedMemoryTest : public TVaultFolderTest {
 protected:
-    void SetUp() override {
-        Dir = (std::filesystem::temp_directory_path() / "veltrane-freed-XXXXXX").string();
-        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
-        Path = Dir + "/veltra.vtk";
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
     // 20 001 records, the password of record 4 the one searched for.
     void MakeVault(TVaultFormat format, const std::string& password) {
         std::filesystem::remove(Path);
@@ -89,8 +84,6 @@ protected:
     }
 
     const TVaultKeys Keys{DefaultSettings().RecordKey, DefaultSettings().FileKeyPhrase};
-    std::string Dir;
-    std::string Path;
 };
 
 // Loading, signing in, adding, removing and saving, in both formats, give back no buffer that

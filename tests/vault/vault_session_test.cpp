@@ -17,6 +17,7 @@
 #include "support/leftover_copy.h"
 #include "support/memory_scan.h"
 #include "support/records.h"
+#include "support/vault_folder.h"
 #include "vault/vault_file.h"
 
 namespace {
@@ -29,22 +30,12 @@ TSecretText Secret(std::string text) {
     return TSecretText(std::move(text));
 }
 
-class VaultSessionTest : public ::testing::Test {
+class VaultSessionTest : public TVaultFolderTest {
 protected:
-    void SetUp() override {
-        Dir = (std::filesystem::temp_directory_path() / "veltrane-session-XXXXXX").string();
-        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
-        Path = Dir + "/veltra.vtk";
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
     void Write(const std::string& master, std::vector<TCompatibleRecord> entries) {
         SaveVaultFile(Path, {Secret(master), std::move(entries)}, Keys);
     }
     std::vector<TCompatibleRecord> OnDisk() const { return LoadVaultFile(Path, Keys).Entries; }
-
-    std::string Dir;
-    std::string Path;
 };
 
 TEST_F(VaultSessionTest, CreateSignInAndEdit) {
