@@ -269,8 +269,9 @@ std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStro
     return OpenStrongVaultOf(bytes, header, key, nullptr);
 }
 
-std::optional<TVaultRecords> OpenStrongVault(std::string&& bytes, const TStrongHeader& header,
-                                             const TStrongKey& key) {
+std::optional<TVaultRecords> OpenStrongVaultReleasing(std::string& bytes,
+                                                      const TStrongHeader& header,
+                                                      const TStrongKey& key) {
     return OpenStrongVaultOf(bytes, header, key, &bytes);
 }
 

@@ -53,8 +53,11 @@ std::optional<TVaultRecords> OpenStrongVault(std::string_view bytes, const TStro
                                              const TStrongKey& key);
 // The same, letting the file's bytes go once they are deciphered, before the records are read
 // out of them: a large vault's sealed and opened bytes and its records are never held at once.
-std::optional<TVaultRecords> OpenStrongVault(std::string&& bytes, const TStrongHeader& header,
-                                             const TStrongKey& key);
+// When it returns nothing (the key is not the vault's) the bytes are left as they were, for
+// the caller to keep; when it throws, they may be gone.
+std::optional<TVaultRecords> OpenStrongVaultReleasing(std::string& bytes,
+                                                      const TStrongHeader& header,
+                                                      const TStrongKey& key);
 
 // The identity of the version 1 record at `place` (from 0) whose bytes in the opened data are
 // `record` (its three texts, each with its length): BLAKE2b of 16 bytes, keyed with the vault's

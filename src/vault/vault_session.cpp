@@ -132,8 +132,9 @@ void TVaultSession::Load(const TCipherProgress& progress) {
         // Signed in already with this vault's key: no second derivation.
         if (SignedIn_ && !Master_.Empty() && Master_.Format() == TVaultFormat::Strong &&
             Master_.Key().Fits(header)) {
+            // A key that does not fit leaves the bytes, which are kept sealed below.
             if (std::optional<TVaultRecords> vault =
-                    OpenStrongVault(std::move(bytes), header, Master_.Key())) {
+                    OpenStrongVaultReleasing(bytes, header, Master_.Key())) {
                 WipeEntries(Records_);
                 Records_ = std::move(vault->Records);
                 Removals_ = std::move(vault->Removals);

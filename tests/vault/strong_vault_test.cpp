@@ -15,6 +15,7 @@
 #include "support/documented_reader.h"
 #include "support/files.h"
 #include "support/records.h"
+#include "support/vault_folder.h"
 #include "vault/vault_file.h"
 #include "vault/vault_session.h"
 
@@ -149,15 +150,8 @@ std::optional<std::vector<TEntry>> ReadAsDocumented(const std::string& file,
     return vault->Records;
 }
 
-class StrongVaultTest : public ::testing::Test {
+class StrongVaultTest : public TVaultFolderTest {
 protected:
-    void SetUp() override {
-        Dir = (std::filesystem::temp_directory_path() / "veltrane-strong-XXXXXX").string();
-        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
-        Path = Dir + "/veltra.vtk";
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
     // A strong vault of the odd records under "master".
     std::string Make(const std::vector<TEntry>& records = Odd) {
         std::filesystem::remove(Path);
@@ -178,9 +172,6 @@ protected:
         header.Version = StrongVaultVersion;
         return StrongSealText(StrongVaultMagic, header, *key, data);
     }
-
-    std::string Dir;
-    std::string Path;
 };
 
 TEST_F(StrongVaultTest, AnyTextComesBackAndNothingOfItIsInTheFile) {
@@ -221,6 +212,23 @@ TEST_F(StrongVaultTest, EmptyRecordsAndRemovalsComeBack) {
         EXPECT_EQ(opened->Records, kept);
         EXPECT_EQ(opened->Removals, removals);
     }
+}
+
+// The opening that lets the file's bytes go keeps them whole for a key that does not open
+// them, and releases them once it has the records.
+TEST_F(StrongVaultTest, ReleasingKeepsTheBytesForAWrongKey) {
+    const TStrongHeader header = NewStrongHeader(QuickLimits);
+    const std::unique_ptr<TStrongKey> key = TStrongKey::Derive("master", header);
+    const std::unique_ptr<TStrongKey> other = TStrongKey::Derive("other", header);
+    const std::string sealed = SealStrongVault(*key, Odd, {});
+    std::string bytes = sealed;
+    EXPECT_FALSE(OpenStrongVaultReleasing(bytes, ReadStrongVaultHeader(bytes), *other));
+    EXPECT_EQ(bytes, sealed);
+    const std::optional<TVaultRecords> opened =
+        OpenStrongVaultReleasing(bytes, ReadStrongVaultHeader(sealed), *key);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Records, Odd);
+    EXPECT_TRUE(bytes.empty());
 }
 
 // Every save seals with a fresh stream header under the key the sign-in derived.
@@ -503,8 +511,7 @@ TEST(StrongVaultFixture, VersionThreeOpensAsDocumented) {
 // (version 3, at the next save) and the version 1 copy itself merge without a record twice;
 // its removals reach the other copies and are forgotten after 90 days.
 TEST(StrongVaultFixture, VersionOneUpgradesOnEveryMachineAlike) {
-    std::string dir = (std::filesystem::temp_directory_path() / "veltrane-v1-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string dir = MakeTempFolder("veltrane-v1");
     const std::string fixture = std::string(VELTRANE_TEST_DATA) + "/strong_vault_v1.vtk";
     const std::string here = dir + "/here.vtk";
     const std::string there = dir + "/there.vtk";
