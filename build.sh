@@ -17,11 +17,13 @@
 #   ./build.sh test-release       a Release build in build-release/ with Debian's build flags,
 #                                 a smoke run and hardening-check of both programs
 #   ./build.sh check-format       fails on any C++ source that clang-format would change
+#   ./build.sh tidy               clang-tidy over src/ with the checks of .clang-tidy, each
+#                                 finding an error (after a build, for compile_commands.json)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format clang-tidy
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libxcb1-dev
     libsodium-dev libisal-dev libzxcvbn-dev libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -164,6 +166,16 @@ case "${1:-}" in
         install_missing
         check_format
         ;;
+    tidy)
+        install_missing
+        build build
+        find src -name '*.cpp' -print0 | sort -z |
+            xargs -0 run-clang-tidy-14 -p build -j "$(nproc)" -quiet > build/tidy.log 2>&1 || {
+            grep -E 'warning:|error:' build/tidy.log >&2 || cat build/tidy.log >&2
+            exit 1
+        }
+        echo "clang-tidy: no finding"
+        ;;
     test-sanitized)
         install_missing
         build build-sanitize -DVELTRANE_SANITIZE=ON -DVELTRANE_BUILD_BENCH=OFF
@@ -179,7 +191,7 @@ case "${1:-}" in
         run_tests build-core-scalar
         ;;
     *)
-        echo "usage: $0 run|test|package|source-package|test-fuzz|test-sanitized|test-core-scalar|test-release|check-format" >&2
+        echo "usage: $0 run|test|package|source-package|test-fuzz|test-sanitized|test-core-scalar|test-release|check-format|tidy" >&2
         exit 2
         ;;
 esac

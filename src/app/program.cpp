@@ -194,6 +194,7 @@ void HideSignInSecret(int argc, char* argv[]) {
     // and its length: the other arguments as one line, then zeros, and a last byte that is not
     // zero, which tells the kernel to stop at the first zero (as setproctitle does).
     WipeMemory(area, size);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the zeros are already there.
     std::memcpy(area, shown.data(), std::min(shown.size(), size - 2));
     area[size - 1] = ' ';
 }

@@ -65,6 +65,7 @@ void TGenerationOptions::Add(TCliOptions& options, TLanguage language, bool with
         return Utf8Text(id, language, {Number(range.Min), Number(range.Max)});
     };
     std::vector<std::string> modes;
+    modes.reserve(ModeNames.size());
     for (const auto& [name, mode] : ModeNames) {
         modes.push_back(name);
     }

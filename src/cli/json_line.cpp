@@ -12,16 +12,20 @@ struct TJsonLine::TObject {
 TJsonLine::TJsonLine() : Object_(std::make_unique<TObject>()) {}
 
 TJsonLine::~TJsonLine() {
-    for (auto& [key, value] : Object_->Json.items()) {
-        if (value.is_string()) {
-            WipeString(value.get_ref<std::string&>());
-        } else if (value.is_array()) {
-            for (auto& item : value) {
-                if (item.is_string()) {
-                    WipeString(item.get_ref<std::string&>());
+    // Nothing here throws for values of the types checked first; a destructor lets nothing out.
+    try {
+        for (auto& [key, value] : Object_->Json.items()) {
+            if (value.is_string()) {
+                WipeString(value.get_ref<std::string&>());
+            } else if (value.is_array()) {
+                for (auto& item : value) {
+                    if (item.is_string()) {
+                        WipeString(item.get_ref<std::string&>());
+                    }
                 }
             }
         }
+    } catch (...) {
     }
 }
 

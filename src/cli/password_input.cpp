@@ -144,12 +144,10 @@ TSecretText ReadPassword(const std::optional<std::string>& passwordFile, TPasswo
                        purpose == TPasswordPurpose::SetAsTyped ||
                        purpose == TPasswordPurpose::NewMasterAsTyped;
     bool confirm = purpose == TPasswordPurpose::NewMasterAsTyped;
-    if (passwordFile && *passwordFile == "-") {
-        // "-" is standard input, as scripts and the tools beside this one take it.
-        ReadFromStream(context.In, first, second, confirm, language);
-    } else if (passwordFile) {
+    // "-" is standard input, as scripts and the tools beside this one take it.
+    if (passwordFile && *passwordFile != "-") {
         ReadFromFile(*passwordFile, first, second, confirm, language);
-    } else if (context.Terminal.InputIsTerminal()) {
+    } else if (!passwordFile && context.Terminal.InputIsTerminal()) {
         ReadFromTerminal(context.Terminal, Utf8Text(prompt, language),
                          Utf8Text(repeatPrompt, language), first, second, twice, language);
         confirm = twice;

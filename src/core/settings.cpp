@@ -226,9 +226,8 @@ std::string DonationAddress(const TSettings& settings) {
     std::string account;
     for (const char c : settings.DonationAccount) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 && byte < 0x80) {
-            account += c;
-        } else if (std::strchr("-._~@", c) != nullptr && c != '\0') {
+        if ((std::isalnum(byte) != 0 && byte < 0x80) ||
+            (std::strchr("-._~@", c) != nullptr && c != '\0')) {
             account += c;
         } else {
             char escaped[4];

@@ -313,6 +313,7 @@ std::optional<double> MemorableEntropy(const TMemorableSettings& settings,
         }
     }
     std::vector<std::string> sorted;
+    sorted.reserve(word.size());
     for (const auto& entry : word) {
         sorted.push_back(entry.first);
     }

@@ -191,7 +191,9 @@ bool LeftoverCopiesExist(const std::string& target) {
 void RemoveLeftoverCopies(const std::string& target) {
     const std::string folder = FolderOf(target);
     for (const std::string& name : LeftoverNames(target)) {
-        const std::string path = folder + "/" + name;
+        std::string path = folder;
+        path += '/';
+        path += name;
         struct stat info {};
         // Only a plain file of this user's is a copy; whatever else took such a name stays.
         if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&

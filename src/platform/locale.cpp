@@ -125,5 +125,7 @@ std::string SystemReasonText(int error) {
             return ::strerror_l(error, russian);
         }
     }
-    return std::strerror(error);
+    // strerror may share one buffer among threads; file jobs report from theirs.
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
 }

@@ -29,6 +29,7 @@ void KeepLargeHeap() {
     const std::uintptr_t to = after & ~(hugePage - 1);
     if (to > from) {
         // Only advice: where the system has no huge pages, the heap stays as it was.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): an address rounded to a page, on purpose.
         madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     }
 #endif

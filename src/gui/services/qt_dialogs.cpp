@@ -37,7 +37,7 @@ QString QtFileFilter(const std::string& cp1251) {
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
-        const QString pattern = parts[i + 1];
+        const QString& pattern = parts[i + 1];
         // "Text files (*.txt)" names its pattern already; "All files" does not.
         filters << (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')'))
                         ? description
