@@ -228,7 +228,8 @@ private:
     TButton* btn_Cancel = nullptr;                 // "Cancel", on the button bar
 
     Services& Services_;
-    TVaultSession& Vault_;
+    // Read only: the page changes the vault through the list's model and its parts alone.
+    const TVaultSession& Vault_;
     THandlerRunner RunHandler_;
     TClipboard& Clipboard_;
     TAccountsHost& Host_;
