@@ -24,7 +24,7 @@ cd "$(dirname "$0")"
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format clang-tidy
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libxcb1-dev libzbar-dev libqrencode-dev qrencode
     libsodium-dev libisal-dev libzxcvbn-dev libcli11-dev nlohmann-json3-dev liboath-dev oathtool
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra dbus pwgen openssl
