@@ -249,34 +249,40 @@ TOtpParse ParseOtp(std::string_view text) {
 }
 
 TSecretText OtpUri(const TOtpSetup& setup) {
+    static constexpr std::array<const char*, 3> Algorithms = {"SHA1", "SHA256", "SHA512"};
+    // What is no secret first, so that the secret is copied once, into a string that never
+    // moves and is wiped when it goes.
+    std::string head = std::string(Scheme) + (setup.Kind == TOtpKind::Totp ? "totp/" : "hotp/");
+    if (!setup.Issuer.empty()) {
+        head += PercentEncoded(setup.Issuer) + ':';
+    }
+    head += PercentEncoded(setup.Label) + "?secret=";
+    std::string tail;
+    if (!setup.Issuer.empty()) {
+        tail += "&issuer=" + PercentEncoded(setup.Issuer);
+    }
+    tail += std::string("&algorithm=") + Algorithms[static_cast<std::size_t>(setup.Algorithm)] +
+            "&digits=" + std::to_string(setup.Digits);
+    tail += setup.Kind == TOtpKind::Totp ? "&period=" + std::to_string(setup.Period)
+                                         : "&counter=" + std::to_string(setup.Counter);
     char* base32 = nullptr;
     std::size_t length = 0;
     InitOath();
     oath_base32_encode(setup.Secret.View().data(), setup.Secret.Size(), &base32, &length);
-    std::string secret(base32 != nullptr ? base32 : "", length);
+    std::string_view secret(base32 != nullptr ? base32 : "", base32 != nullptr ? length : 0);
+    while (!secret.empty() && secret.back() == '=') {
+        secret.remove_suffix(1);
+    }
+    std::string uri;
+    ReserveWiping(uri, head.size() + secret.size() + tail.size());
+    AppendWiping(uri, head);
+    AppendWiping(uri, secret);
+    AppendWiping(uri, tail);
     if (base32 != nullptr) {
         WipeMemory(base32, length);
         std::free(base32);
     }
-    while (!secret.empty() && secret.back() == '=') {
-        secret.pop_back();
-    }
-    static constexpr std::array<const char*, 3> Algorithms = {"SHA1", "SHA256", "SHA512"};
-    std::string uri = std::string(Scheme) + (setup.Kind == TOtpKind::Totp ? "totp/" : "hotp/");
-    if (!setup.Issuer.empty()) {
-        uri += PercentEncoded(setup.Issuer) + ':';
-    }
-    uri += PercentEncoded(setup.Label) + "?secret=" + secret;
-    WipeString(secret);
-    if (!setup.Issuer.empty()) {
-        uri += "&issuer=" + PercentEncoded(setup.Issuer);
-    }
-    uri += std::string("&algorithm=") + Algorithms[static_cast<std::size_t>(setup.Algorithm)] +
-           "&digits=" + std::to_string(setup.Digits);
-    uri += setup.Kind == TOtpKind::Totp ? "&period=" + std::to_string(setup.Period)
-                                        : "&counter=" + std::to_string(setup.Counter);
-    TSecretText text(std::move(uri));
-    return text;
+    return TSecretText(std::move(uri));
 }
 
 std::string OtpCode(const TOtpSetup& setup, std::int64_t unixTime) {

@@ -20,6 +20,9 @@ public:
               MakeRemoveAction, MakeExportAction, MakeImportAction, MakeConvertAction,
               MakeHistoryAction, MakeMergeAction, MakePasswdAction, MakeCheckAction}) {
             Actions_.push_back({make(), false});
+            if (std::string_view(Actions_.back().first->Name()) == "list") {
+                List_ = Actions_.back().first.get();
+            }
         }
     }
 
@@ -60,13 +63,14 @@ public:
     }
 
 private:
+    // The action given; without one, list.
     TVaultAction& Chosen() {
         for (auto& [action, chosen] : Actions_) {
             if (chosen) {
                 return *action;
             }
         }
-        return *Actions_[1].first;  // list
+        return *List_;
     }
 
     int RunAction(TCliContext& context, const std::string& path) {
@@ -114,6 +118,7 @@ private:
 
     std::optional<std::string> VaultFile_;
     std::vector<std::pair<std::unique_ptr<TVaultAction>, bool>> Actions_;
+    TVaultAction* List_ = nullptr;  // the action when none is given
 };
 
 }  // namespace

@@ -46,10 +46,9 @@ std::vector<std::string> QrCodeTexts(const QImage& picture) {
 }
 
 QImage QrCodeImage(std::string_view text, int scale) {
-    const std::string data(text);
     const std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-        QRcode_encodeData(static_cast<int>(data.size()),
-                          reinterpret_cast<const unsigned char*>(data.data()), 0, QR_ECLEVEL_M),
+        QRcode_encodeData(static_cast<int>(text.size()),
+                          reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_M),
         QRcode_free);
     if (!code) {
         return {};

@@ -164,6 +164,9 @@ QPalette SampleDarkPalette() {
     return p;
 }
 
+namespace {
+
+// The contrast of two colours, from 1 to 21, as the accessibility rules (WCAG) measure it.
 double ContrastRatio(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& colour) {
         const auto channel = [](double c) {
@@ -176,8 +179,6 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-namespace {
 
 // `from`, moved toward `toward` in steps of a twentieth, until it stands out from each of `on`
 // by `ratio`: the desktop's own colour wherever it already reads.

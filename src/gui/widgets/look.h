@@ -44,8 +44,5 @@ bool IsDarkPalette(const QPalette& palette);
 QPalette SampleDarkPalette();
 const TLookColours& LookColours();
 
-// The contrast of two colours, from 1 to 21, as the accessibility rules (WCAG) measure it.
-double ContrastRatio(const QColor& a, const QColor& b);
-
 // The bold fixed-pitch font of the result box and the password fields.
 QFont FixedPitchFont(int pixelSize = 13);

@@ -37,6 +37,13 @@ double Contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The colour counted most often.
+QColor MostCommon(const std::map<QRgb, int>& counts) {
+    return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                      return a.second < b.second;
+                  })->first);
+}
+
 // The contrast of a text drawn in `area` of `shot`: the area's most common colour is taken
 // for the background, the pixel that stands out from it most for the text.
 double TextContrast(const QImage& shot, const QRect& area) {
@@ -50,9 +57,7 @@ double TextContrast(const QImage& shot, const QRect& area) {
     if (counts.empty()) {
         return 21;
     }
-    const QColor background(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                                return a.second < b.second;
-                            })->first);
+    const QColor background = MostCommon(counts);
     double best = 1;
     for (const auto& [pixel, count] : counts) {
         best = std::max(best, Contrast(background, QColor(pixel)));
@@ -163,9 +168,7 @@ double EdgeContrast(const QImage& shot, const QRect& box) {
     if (around.empty()) {
         return 21;
     }
-    const QColor outside(std::max_element(around.begin(), around.end(), [](auto& a, auto& b) {
-                             return a.second < b.second;
-                         })->first);
+    const QColor outside = MostCommon(around);
     double best = 1;
     const QPoint middle = box.center();
     for (int d = 0; d <= 1; ++d) {
